@@ -1,0 +1,9 @@
+#pragma once
+// Holder of the camera shake the cutscenes play.
+
+#include "platform/Component.h"
+
+class CameraShake : public Component
+{
+public:
+};

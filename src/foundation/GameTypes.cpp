@@ -1,0 +1,41 @@
+#include "foundation/GameTypes.h"
+
+#include "control/CameraShake.h"
+#include "control/CameraZoom.h"
+#include "foundation/DropableResourcePool.h"
+#include "foundation/GameController.h"
+#include "foundation/GameInstaller.h"
+#include "foundation/PoolManager.h"
+#include "foundation/PoolParticle.h"
+#include "platform/Fields.h"
+#include "platform/PlatformTypes.h"
+#include "player/DropableResource.h"
+#include "player/ObjectPositionSaver.h"
+#include "player/Player.h"
+#include "presentation/DeathPopup.h"
+#include "presentation/ShuttlePopup.h"
+#include "resources/ResourceMiningUI.h"
+#include "resources/ResourceMiningUIPool.h"
+#include "services/SocialSdkInitializer.h"
+#include "ship/Spaceship.h"
+
+void RegisterGameTypes()
+{
+    RegisterPlatformTypes();
+    RegisterType<GameInstaller>("GameInstaller");
+    RegisterType<GameController>("GameController");
+    RegisterType<PoolManager>("PoolManager");
+    RegisterType<PoolParticle>("PoolParticle");
+    RegisterType<DropableResourcePool>("DropableResourcePool");
+    RegisterType<SocialSdkInitializer>("SocialSdkInitializer");
+    RegisterType<Player>("Player");
+    RegisterType<CameraShake>("CameraShake");
+    RegisterType<CameraZoom>("CameraZoom");
+    RegisterType<ResourceMiningUI>("ResourceMiningUI");
+    RegisterType<ResourceMiningUIPool>("ResourceMiningUIPool");
+    RegisterType<DeathPopup>("DeathPopup");
+    RegisterType<ShuttlePopup>("ShuttlePopup");
+    RegisterType<DropableResource>("DropableResource");
+    RegisterType<ObjectPositionSaver>("ObjectPositionSaver");
+    RegisterType<Spaceship>("Spaceship");
+}

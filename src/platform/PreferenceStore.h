@@ -1,0 +1,93 @@
+#pragma once
+// The persistent key-value store behind the game's saved settings and progress.
+// Everything is answered from memory; writes only mark keys pending until Flush commits them in one
+// transaction.
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class PreferenceStore
+{
+  public:
+    // A longer string is refused: such a value is a bug, and it would make every later flush slow.
+    static constexpr size_t MAX_STRING_BYTES = 1024 * 1024;
+
+    // Opens (or creates) the save file. A damaged or foreign file is moved to
+    // "<file>.corrupt-<YYYYmmdd-HHMMSS>" (UTC), one error line names both paths, and a fresh store is created
+    // at `file`. Throws std::runtime_error only when no store can be written there (the folder cannot be
+    // written, the file cannot be opened).
+    static std::unique_ptr<PreferenceStore> Open(const std::filesystem::path& file);
+    // No file: Flush commits to an in-memory database.
+    static std::unique_ptr<PreferenceStore> InMemory();
+    ~PreferenceStore(); // flushes pending changes, so a clean quit loses nothing
+
+    PreferenceStore(const PreferenceStore&) = delete;
+    PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+    // Reading a key stored as another kind answers the default.
+    int GetInt(const std::string& key, int defaultValue = 0) const;
+    void SetInt(const std::string& key, int value);
+    float GetFloat(const std::string& key, float defaultValue = 0.0f) const;
+    void SetFloat(const std::string& key, float value);
+    std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
+    // False (with a warning) when the value is longer than MAX_STRING_BYTES; the old value stays.
+    bool SetString(const std::string& key, const std::string& value);
+    bool HasKey(const std::string& key) const;
+
+    // Writes every pending change in one transaction. On failure logs an error, keeps the changes for a retry
+    // and returns false.
+    bool Flush();
+    size_t PendingChanges() const { return m_Pending.size(); }
+    const std::filesystem::path& File() const { return m_File; }
+    bool RecoveredFromCorruptFile() const { return !m_CorruptFileMovedTo.empty(); }
+    const std::filesystem::path& CorruptFileMovedTo() const { return m_CorruptFileMovedTo; }
+
+  private:
+    using Value = std::variant<int, float, std::string>;
+    struct Entry
+    {
+        Value Stored;
+        bool Pending = false;
+    };
+    struct KeyHash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    };
+    using EntryMap = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
+    struct DbCloser
+    {
+        void operator()(sqlite3* db) const;
+    };
+    struct StatementFinalizer
+    {
+        void operator()(sqlite3_stmt* statement) const;
+    };
+
+    PreferenceStore() = default;
+    static std::unique_ptr<PreferenceStore> Create(const std::filesystem::path& file, bool inMemory);
+    int Load(sqlite3* db);
+    void LoadRow(sqlite3_stmt* row);
+    const Value* Find(std::string_view key) const;
+    EntryMap::value_type& Slot(const std::string& key); // the key's node, created if new, marked pending
+    void MarkPending(EntryMap::value_type& node);
+    bool WritePending(std::string& error);
+    int WriteEntry(const EntryMap::value_type& node);
+
+    std::filesystem::path m_File;
+    std::filesystem::path m_CorruptFileMovedTo;
+    EntryMap m_Entries;
+    // Nodes of m_Entries waiting for a flush; unordered_map nodes stay put when the table rehashes.
+    std::vector<EntryMap::value_type*> m_Pending;
+    std::unique_ptr<sqlite3, DbCloser> m_Db;
+    std::unique_ptr<sqlite3_stmt, StatementFinalizer> m_Upsert;
+};

@@ -1,0 +1,140 @@
+#pragma once
+// Routines: resumable functions started on a component, written as C++20 coroutines.
+//
+//   Routine Blink() { while (true) { Toggle(); co_await WaitForSeconds{0.5f}; } }
+//   m_Blink = StartRoutine(Blink());
+//
+// Starting a routine runs its first step at once, inside the call. Afterwards it resumes in the frame's
+// routine phase (after the per-frame handlers, before the late ones): on the next frame after
+// `co_await NextFrame{}`, or on the first frame at which the given game seconds have passed after
+// `co_await WaitForSeconds{s}`. A routine never resumes twice in one frame.
+
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <vector>
+
+class RoutineScheduler;
+
+struct NextFrame
+{
+};
+
+struct WaitForSeconds
+{
+    float Seconds;
+};
+
+// Names one started routine; stale once the routine has ended or been stopped.
+struct RoutineHandle
+{
+    uint32_t Slot = UINT32_MAX;
+    uint32_t Generation = 0;
+    explicit operator bool() const { return Slot != UINT32_MAX; }
+    void Reset() { *this = RoutineHandle{}; }
+    bool operator==(const RoutineHandle&) const = default;
+};
+
+class Routine
+{
+public:
+    struct promise_type;
+    using Handle = std::coroutine_handle<promise_type>;
+
+    enum class WaitKind
+    {
+        None,
+        NextFrame,
+        Seconds
+    };
+
+    struct promise_type
+    {
+        RoutineScheduler* Scheduler = nullptr;
+        WaitKind Wait = WaitKind::None;
+        uint64_t SuspendedFrame = 0;
+        double WakeTime = 0.0;
+
+        Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        // The game's logic throws nothing; an escaping exception is a programming error.
+        void unhandled_exception() { std::terminate(); }
+
+        std::suspend_always await_transform(NextFrame);
+        std::suspend_always await_transform(WaitForSeconds wait);
+    };
+
+    Routine(Routine&& other) noexcept : m_Handle(other.m_Handle) { other.m_Handle = nullptr; }
+    Routine& operator=(Routine&&) = delete;
+    ~Routine()
+    {
+        if (m_Handle)
+            m_Handle.destroy();
+    }
+
+    // Hands the coroutine over to a scheduler.
+    Handle Release()
+    {
+        Handle h = m_Handle;
+        m_Handle = nullptr;
+        return h;
+    }
+
+private:
+    explicit Routine(Handle handle) : m_Handle(handle) {}
+    Handle m_Handle;
+};
+
+// Runs the routines of one scene. Owners are opaque keys (the component that started them).
+class RoutineScheduler
+{
+public:
+    RoutineScheduler() = default;
+    RoutineScheduler(const RoutineScheduler&) = delete;
+    RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+    ~RoutineScheduler();
+
+    RoutineHandle Start(const void* owner, Routine routine);
+    void Stop(RoutineHandle handle);
+    // Returns how many were stopped.
+    int StopAll(const void* owner);
+    bool IsRunning(RoutineHandle handle) const;
+    size_t Count() const { return m_Slots.size() - m_FreeSlots.size(); }
+
+    // The clock the waits are measured on; set by the frame loop before handlers run.
+    void SetClock(uint64_t frame, double time)
+    {
+        m_Frame = frame;
+        m_Time = time;
+    }
+    uint64_t Frame() const { return m_Frame; }
+    double Time() const { return m_Time; }
+
+    // The frame's routine phase: resumes every routine whose wait is over, in the order they were started.
+    void ResumeAll();
+
+private:
+    struct Slot
+    {
+        Routine::Handle Coroutine;
+        const void* Owner = nullptr;
+        uint32_t Generation = 0;
+        bool InUse = false;
+        bool Running = false;
+        bool Stopped = false;
+    };
+
+    bool IsLive(RoutineHandle handle) const;
+    bool IsReady(const Slot& slot) const;
+    void Step(uint32_t index);
+    void Free(uint32_t index);
+    void RemoveStaleOrderEntries();
+
+    std::vector<Slot> m_Slots;
+    std::vector<uint32_t> m_FreeSlots;
+    std::vector<RoutineHandle> m_Order; // start order; stale entries are skipped and swept
+    uint64_t m_Frame = 0;
+    double m_Time = 0.0;
+};

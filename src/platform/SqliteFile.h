@@ -1,0 +1,68 @@
+#pragma once
+// Internal to platform: opening the game's SQLite files and setting damaged ones aside.
+// The only header that may name SQLite types; game code and public platform headers never include it.
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct SqliteCloser
+{
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+struct SqliteFinalizer
+{
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using SqliteHandle = std::unique_ptr<sqlite3, SqliteCloser>;
+using SqliteStatement = std::unique_ptr<sqlite3_stmt, SqliteFinalizer>;
+
+struct SqliteTable
+{
+    std::string Name;
+    std::vector<std::string> Columns;
+};
+
+// The layout a file must have to count as ours. Every file also gets a `meta` table holding FormatVersion.
+struct SqliteSchema
+{
+    std::string_view CreateSql;
+    std::vector<SqliteTable> Tables;
+    int FormatVersion = 1;
+};
+
+struct SqliteOpenOptions
+{
+    std::string_view Label; // names the file in log lines, e.g. "Preferences"
+    const SqliteSchema* Schema = nullptr;
+    // FULL makes every commit survive a power cut; NORMAL only an application crash, for a cheaper commit.
+    bool SyncEveryCommit = true;
+    // Reads the content once the layout is verified; returning a damage code (SQLITE_CORRUPT, SQLITE_NOTADB)
+    // sets the file aside like any other damage.
+    std::function<int(sqlite3*)> Load;
+};
+
+struct SqliteOpenResult
+{
+    SqliteHandle Db;               // null on failure
+    std::filesystem::path MovedTo; // where a damaged file was set aside, empty when none was
+    std::string Error;             // why Db is null
+};
+
+// Opens (or creates) `file`. A file that is not a readable database of this schema is renamed to
+// "<file>.corrupt-<YYYYmmdd-HHMMSS>" (with its -wal/-shm/-journal beside it), one error line is logged,
+// and a fresh database is created in its place. Never throws.
+SqliteOpenResult OpenSqliteFile(const std::filesystem::path& file, const SqliteOpenOptions& options);
+// The same layout and load, in memory.
+SqliteOpenResult OpenSqliteMemory(const SqliteOpenOptions& options);
+
+// Small conveniences; each returns the SQLite result code.
+int SqliteExec(sqlite3* db, const char* sql);
+SqliteStatement SqlitePrepare(sqlite3* db, std::string_view sql); // null on failure
+int SqliteBindText(sqlite3_stmt* statement, int index, std::string_view text);
+std::string SqliteColumnText(sqlite3_stmt* statement, int column);

@@ -1,0 +1,9 @@
+#include "platform/services/DesktopHaptics.h"
+
+#include "platform/Log.h"
+
+void DesktopHaptics::Pop()
+{
+    ++m_PopCount;
+    Log::Debug("[Haptics] Pop");
+}

@@ -1,0 +1,9 @@
+#pragma once
+// The registry of pickups lying in the world, kept in the saved state.
+
+#include "platform/Component.h"
+
+class ObjectPositionSaver : public Component
+{
+public:
+};

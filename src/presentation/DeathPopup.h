@@ -1,0 +1,9 @@
+#pragma once
+// The popup shown after the astronaut dies; closing it revives them.
+
+#include "platform/Component.h"
+
+class DeathPopup : public Component
+{
+public:
+};

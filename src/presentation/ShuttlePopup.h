@@ -1,0 +1,9 @@
+#pragma once
+// The popup offered when the astronaut reaches the shuttle.
+
+#include "platform/Component.h"
+
+class ShuttlePopup : public Component
+{
+public:
+};

@@ -1,0 +1,109 @@
+#include "services/LocalNotificationHelper.h"
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/services/LocalNotifications.h"
+
+#include <fmt/format.h>
+
+#include <ctime>
+
+namespace
+{
+constexpr const char* ID_NAMES[] = {"D1", "D2", "D3"};
+constexpr std::chrono::hours ONE_DAY{24};
+
+std::tm LocalTime(LocalNotificationHelper::TimePoint time)
+{
+    std::time_t t = std::chrono::system_clock::to_time_t(time);
+    std::tm local{};
+    localtime_r(&t, &local);
+    return local;
+}
+
+std::chrono::seconds TimeOfDay(const std::tm& local)
+{
+    return std::chrono::seconds(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
+}
+
+std::string Clock(std::chrono::seconds s)
+{
+    long total = static_cast<long>(s.count());
+    return fmt::format("{:02d}:{:02d}:{:02d}", total / 3600, (total / 60) % 60, total % 60);
+}
+
+NotificationChannel DefaultChannel()
+{
+    NotificationChannel channel;
+    channel.Id = LocalNotificationHelper::CHANNEL_ID;
+    channel.Name = "default";
+    channel.Description = "default channel";
+    channel.Importance = 3;
+    channel.CanShowBadge = true;
+    channel.EnableLights = true;
+    channel.EnableVibration = true;
+    channel.LockScreenVisibility = 1;
+    channel.CanBypassDnd = false;
+    return channel;
+}
+} // namespace
+
+std::string LocalNotificationHelper::DateTimeText(TimePoint time)
+{
+    std::tm local = LocalTime(time);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
+void LocalNotificationHelper::SetDailyReminders()
+{
+    CancelAllScheduledNotifications();
+    SendNotification(static_cast<int>(NotificationID::D1), Now() + ONE_DAY, TITLE, TEXT);
+    SendNotification(static_cast<int>(NotificationID::D2), Now() + 2 * ONE_DAY, TITLE, TEXT);
+    SendNotification(static_cast<int>(NotificationID::D3), Now() + 3 * ONE_DAY, TITLE, TEXT);
+}
+
+void LocalNotificationHelper::CancelAllScheduledNotifications()
+{
+    ILocalNotifications& service = Engine::Current().Notifications();
+    for (NotificationID id : {NotificationID::D1, NotificationID::D2, NotificationID::D3})
+        if (service.Status(static_cast<int>(id)) == NotificationStatus::Scheduled)
+            CancelNotification(static_cast<int>(id));
+}
+
+void LocalNotificationHelper::CancelNotification(int id) { Engine::Current().Notifications().Cancel(id); }
+
+LocalNotificationHelper::TimePoint LocalNotificationHelper::AdjustDNDDateTime(TimePoint dateTime, bool& isDNDAdjusted)
+{
+    std::chrono::seconds t = TimeOfDay(LocalTime(dateTime));
+    isDNDAdjusted = t >= m_DNDStart || t <= m_DNDEnd;
+    if (!isDNDAdjusted)
+        return dateTime;
+    bool morning = t < m_DNDStart; // the window wraps past midnight
+    std::chrono::seconds shift = morning ? m_DNDEnd - t : (m_Midnight - t) + m_DNDEnd;
+    TimePoint adjusted = dateTime + shift;
+    Log::Debug("Notification was trying to schedule to {}. It's within DND hours ({} - {}). Rescheduling it to {}",
+               Clock(t), Clock(m_DNDStart), Clock(m_DNDEnd), DateTimeText(adjusted));
+    return adjusted;
+}
+
+void LocalNotificationHelper::SendNotification(int id, TimePoint fireTime, const std::string& title,
+                                               const std::string& text)
+{
+    bool adjusted = false;
+    fireTime = AdjustDNDDateTime(fireTime, adjusted);
+    Log::Debug("[LocalNotificationHelper] Trying to Schedule notification {} on {}", ID_NAMES[id],
+               DateTimeText(fireTime));
+    if (!CanSendNotification)
+        return;
+    Notification notification;
+    notification.Title = title;
+    notification.Text = text;
+    notification.SmallIcon = ICON;
+    notification.FireTime = fireTime;
+    notification.ShouldAutoCancel = true;
+    ILocalNotifications& service = Engine::Current().Notifications();
+    service.RegisterChannel(DefaultChannel());
+    service.Schedule(notification, CHANNEL_ID, id);
+}

@@ -1,0 +1,31 @@
+#include "services/SocialSdkInitializer.h"
+
+#include "platform/Engine.h"
+#include "platform/Scene.h"
+#include "platform/services/SocialSdk.h"
+
+void SocialSdkInitializer::Create()
+{
+    Engine::Current().GetScene().CreateObject("SocialSdkInitializer").AddComponent<SocialSdkInitializer>();
+}
+
+void SocialSdkInitializer::Start()
+{
+    Object().KeepAcrossLoads();
+    InitializeOrActivate();
+}
+
+void SocialSdkInitializer::OnApplicationPause(bool paused)
+{
+    if (!paused)
+        InitializeOrActivate();
+}
+
+void SocialSdkInitializer::InitializeOrActivate()
+{
+    ISocialSdk& sdk = GetEngine().SocialSdk();
+    if (sdk.IsInitialized())
+        sdk.ActivateApp();
+    else
+        sdk.Initialize([&sdk] { sdk.ActivateApp(); });
+}

@@ -1,0 +1,17 @@
+#pragma once
+// Starts the social SDK once per launch and reports every app activation to it.
+
+#include "platform/Component.h"
+
+class SocialSdkInitializer : public Component
+{
+public:
+    // The load-time hook: a new object carrying this component.
+    static void Create();
+
+    void Start() override;
+    void OnApplicationPause(bool paused) override;
+
+private:
+    void InitializeOrActivate();
+};

@@ -1,0 +1,18 @@
+#include "services/StartupHooks.h"
+
+#include "platform/Engine.h"
+#include "platform/services/AnalyticsService.h"
+#include "platform/services/Haptics.h"
+#include "services/LocalNotificationHelper.h"
+#include "services/SocialSdkInitializer.h"
+
+void AnalyticsInitializer() { Engine::Current().Analytics().Initialize(); }
+void VibrationInitializer() { Engine::Current().Haptics().Initialize(); }
+
+void AddGameLoadHooks(Engine& engine)
+{
+    engine.AddLoadHook(AnalyticsInitializer);
+    engine.AddLoadHook(VibrationInitializer);
+    engine.AddLoadHook(SocialSdkInitializer::Create);
+    engine.AddLoadHook(LocalNotificationHelper::SetDailyReminders);
+}
