@@ -1,7 +1,7 @@
 #include "foundation/GameTypes.h"
 
-#include "control/CameraShake.h"
-#include "control/CameraZoom.h"
+#include "control/CameraTypes.h"
+#include "control/ControlTypes.h"
 #include "foundation/DropableResourcePool.h"
 #include "foundation/GameController.h"
 #include "foundation/GameInstaller.h"
@@ -11,28 +11,24 @@
 #include "platform/PlatformTypes.h"
 #include "player/DropableResource.h"
 #include "player/ObjectPositionSaver.h"
-#include "player/Player.h"
 #include "presentation/DeathPopup.h"
 #include "presentation/ShuttlePopup.h"
-#include "resources/ResourceMiningUI.h"
-#include "resources/ResourceMiningUIPool.h"
+#include "resources/EconomyTypes.h"
 #include "services/SocialSdkInitializer.h"
 #include "ship/Spaceship.h"
 
 void RegisterGameTypes()
 {
     RegisterPlatformTypes();
+    RegisterControlTypes();
+    RegisterCameraTypes();
+    RegisterEconomyTypes();
     RegisterType<GameInstaller>("GameInstaller");
     RegisterType<GameController>("GameController");
     RegisterType<PoolManager>("PoolManager");
     RegisterType<PoolParticle>("PoolParticle");
     RegisterType<DropableResourcePool>("DropableResourcePool");
     RegisterType<SocialSdkInitializer>("SocialSdkInitializer");
-    RegisterType<Player>("Player");
-    RegisterType<CameraShake>("CameraShake");
-    RegisterType<CameraZoom>("CameraZoom");
-    RegisterType<ResourceMiningUI>("ResourceMiningUI");
-    RegisterType<ResourceMiningUIPool>("ResourceMiningUIPool");
     RegisterType<DeathPopup>("DeathPopup");
     RegisterType<ShuttlePopup>("ShuttlePopup");
     RegisterType<DropableResource>("DropableResource");

@@ -21,6 +21,9 @@ struct Attempt
     SqliteHandle Db;
     int Code = SQLITE_OK;
     std::string Message;
+    // A failed attempt keeps its connection open: closing it deletes the -wal beside a damaged file,
+    // and that log may hold the only copy of recent progress. It is closed after the move aside.
+    SqliteHandle Failed;
 };
 
 bool IsDamage(int code)
@@ -43,7 +46,8 @@ std::string Describe(sqlite3* db, int code)
 
 Attempt Fail(SqliteHandle db, int code)
 {
-    return {nullptr, code, Describe(db.get(), code)};
+    std::string message = Describe(db.get(), code);
+    return {nullptr, code, std::move(message), std::move(db)};
 }
 
 int QuickCheck(sqlite3* db)
@@ -248,13 +252,15 @@ SqliteOpenResult Failure(std::string_view label, const fs::path& file, const std
     return result;
 }
 
-SqliteOpenResult ReplaceDamaged(const fs::path& file, const SqliteOpenOptions& options,
-                                const std::string& why)
+SqliteOpenResult ReplaceDamaged(const fs::path& file, const SqliteOpenOptions& options, Attempt damaged)
 {
     fs::path movedTo;
     std::string error;
-    if (!MoveAside(file, movedTo, error))
+    const bool moved = MoveAside(file, movedTo, error);
+    damaged.Failed.reset();
+    if (!moved)
         return Failure(options.Label, file, error);
+    const std::string& why = damaged.Message;
     Log::Error("{}: {} cannot be read ({}); moved it to {} and started a fresh one", options.Label,
                file.string(), why, movedTo.string());
     Attempt fresh = TryOpen(file.string(), options, false);
@@ -274,7 +280,7 @@ SqliteOpenResult OpenSqliteFile(const fs::path& file, const SqliteOpenOptions& o
         return {std::move(attempt.Db), {}, {}};
     if (!IsDamage(attempt.Code) || !Exists(file))
         return Failure(options.Label, file, attempt.Message);
-    return ReplaceDamaged(file, options, attempt.Message);
+    return ReplaceDamaged(file, options, std::move(attempt));
 }
 
 SqliteOpenResult OpenSqliteMemory(const SqliteOpenOptions& options)

@@ -1,0 +1,3 @@
+#include "control/ControlTypes.h"
+
+void RegisterControlTypes() {}

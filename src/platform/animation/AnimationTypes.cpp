@@ -1,0 +1,3 @@
+#include "platform/animation/AnimationTypes.h"
+
+void RegisterAnimationTypes() {}

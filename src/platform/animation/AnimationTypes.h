@@ -1,0 +1,3 @@
+#pragma once
+// Registers the animation components (animator parameters) with the scene loader.
+void RegisterAnimationTypes();

@@ -1,0 +1,3 @@
+#include "platform/physics/PhysicsTypes.h"
+
+void RegisterPhysicsTypes() {}

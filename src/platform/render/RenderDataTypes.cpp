@@ -1,0 +1,3 @@
+#include "platform/render/RenderDataTypes.h"
+
+void RegisterRenderDataTypes() {}

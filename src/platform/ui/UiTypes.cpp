@@ -1,0 +1,3 @@
+#include "platform/ui/UiTypes.h"
+
+void RegisterUiTypes() {}
