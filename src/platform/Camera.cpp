@@ -13,10 +13,25 @@ void Camera::Describe(Fields<Camera>& f)
         .Field("farClipPlane", &Camera::farClipPlane);
 }
 
+namespace
+{
+// Read from the active flags rather than ActiveInHierarchy, so the installer, which runs before the scene
+// comes to life, sees the same main camera as everyone after it.
+bool ActiveInScene(const SceneObject& object)
+{
+    if (object.IsTemplate())
+        return false;
+    for (const SceneNode* n = &object.Node(); n; n = n->Parent())
+        if (!n->Object().ActiveSelf())
+            return false;
+    return true;
+}
+} // namespace
+
 Camera* Camera::Main(const Scene& scene)
 {
     for (const auto& o : scene.Objects())
-        if (o->ActiveInHierarchy() && o->CompareTag(MAIN_CAMERA_TAG))
+        if (ActiveInScene(*o) && o->CompareTag(MAIN_CAMERA_TAG))
             if (Camera* c = o->GetComponent<Camera>(); c && c->Enabled())
                 return c;
     return nullptr;

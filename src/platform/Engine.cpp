@@ -37,6 +37,11 @@ void FillMissingServices(EngineServices& s)
 }
 } // namespace
 
+EngineServices::EngineServices() = default;
+EngineServices::~EngineServices() = default;
+EngineServices::EngineServices(EngineServices&&) noexcept = default;
+EngineServices& EngineServices::operator=(EngineServices&&) noexcept = default;
+
 Engine::Engine(EngineServices services, uint32_t seed)
     : m_Services(std::move(services)), m_Assets(std::make_unique<AssetLibrary>()), m_Random(seed)
 {

@@ -48,6 +48,12 @@ private:
 // What the engine talks to outside the game. Anything left empty gets its desktop version in memory.
 struct EngineServices
 {
+    // Out of line, so that users of this header need not see every service type.
+    EngineServices();
+    ~EngineServices();
+    EngineServices(EngineServices&&) noexcept;
+    EngineServices& operator=(EngineServices&&) noexcept;
+
     std::unique_ptr<PreferenceStore> Store;
     std::unique_ptr<IAnalyticsService> Analytics;
     std::unique_ptr<IHaptics> Haptics;

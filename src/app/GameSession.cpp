@@ -1,0 +1,149 @@
+#include "app/GameSession.h"
+
+#include "foundation/GameTypes.h"
+#include "platform/AssetLibrary.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Scene.h"
+#include "platform/SceneNode.h"
+#include "platform/services/DesktopAnalytics.h"
+#include "platform/services/DesktopNotifications.h"
+#include "player/Player.h"
+#include "services/StartupHooks.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <ctime>
+#include <random>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+constexpr const char* SAVE_FILE = "save.sqlite";
+constexpr const char* ANALYTICS_FILE = "analytics.sqlite";
+constexpr const char* NOTIFICATIONS_FILE = "notifications.sqlite";
+constexpr const char* LOG_FILE = "starwreck.log";
+constexpr const char* COMPANION_SUFFIXES[] = {"", "-wal", "-shm", "-journal"};
+
+std::string Timestamp()
+{
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
+    return text;
+}
+
+// --fresh never destroys progress: the old save moves aside, with its journal files.
+void SetSaveAside(const fs::path& save)
+{
+    std::error_code error;
+    if (!fs::exists(save, error))
+        return;
+    const std::string target = save.string() + ".before-fresh-" + Timestamp();
+    for (const char* suffix : COMPANION_SUFFIXES)
+    {
+        const fs::path from = save.string() + suffix;
+        if (fs::exists(from, error))
+        {
+            fs::rename(from, target + suffix, error);
+            if (error)
+                throw std::runtime_error("cannot move the old save " + from.string() + " aside: " + error.message());
+        }
+    }
+    Log::Warning("Starting fresh: the old save was kept as {}", target);
+}
+
+void PrepareSaveDir(const fs::path& dir)
+{
+    std::error_code error;
+    fs::create_directories(dir, error);
+    if (!fs::is_directory(dir, error))
+        throw std::runtime_error("cannot create the save folder " + dir.string());
+}
+
+EngineServices MakeServices(const fs::path& dir)
+{
+    EngineServices services;
+    services.Store = PreferenceStore::Open(dir / SAVE_FILE);
+    if (services.Store->RecoveredFromCorruptFile())
+        Log::Warning("Your save could not be read. It was kept as {} and a new game starts.",
+                     services.Store->CorruptFileMovedTo().string());
+    services.Analytics = std::make_unique<DesktopAnalytics>(dir / ANALYTICS_FILE);
+    services.Notifications = std::make_unique<DesktopNotifications>(dir / NOTIFICATIONS_FILE);
+    return services;
+}
+
+uint32_t ChooseSeed(const GameOptions& options)
+{
+    return options.Seed ? *options.Seed : std::random_device{}() & 0x7fffffffu;
+}
+} // namespace
+
+fs::path GameSession::DefaultSaveDir()
+{
+    char* path = SDL_GetPrefPath("Starwreck", "Starwreck");
+    if (!path)
+        return fs::current_path() / "save";
+    fs::path dir = path;
+    SDL_free(path);
+    return dir;
+}
+
+fs::path GameSession::AssetDir()
+{
+    if (const char* overridden = std::getenv("STARWRECK_ASSETS"))
+        return overridden;
+    return STARWRECK_ASSET_DIR;
+}
+
+GameSession::GameSession(const GameOptions& options)
+{
+    const fs::path dir = options.SaveDir.empty() ? DefaultSaveDir() : options.SaveDir;
+    PrepareSaveDir(dir);
+    if (!Log::AttachFile(dir / LOG_FILE))
+        Log::Warning("Cannot write the log file {}; logging to the console only", (dir / LOG_FILE).string());
+    if (options.Fresh)
+        SetSaveAside(dir / SAVE_FILE);
+    if (!options.InputFile.empty())
+        m_Script = InputScript::Load(options.InputFile);
+
+    RegisterGameTypes();
+    const uint32_t seed = ChooseSeed(options);
+    m_Engine = std::make_unique<Engine>(MakeServices(dir), seed);
+    AddGameLoadHooks(*m_Engine);
+    const fs::path assets = AssetDir();
+    m_Engine->Assets().LoadDirectory(assets / "data");
+    m_Engine->LoadScene(options.Scene.empty() ? assets / "scenes" / "level.json" : options.Scene);
+    if (!options.Seed)
+        Log::Debug("Random seed {} (pass --seed {} to repeat this run)", seed, seed);
+}
+
+GameSession::~GameSession()
+{
+    m_Engine.reset();
+    Log::DetachFile();
+}
+
+void GameSession::Frame(float deltaTime)
+{
+    if (m_Script)
+        m_Script->Feed(m_Engine->Clock().Time() + deltaTime, m_Engine->GetInput());
+    m_Engine->Frame(deltaTime);
+}
+
+void GameSession::LogPlayerPosition() const
+{
+    const Player* player = m_Engine->GetScene().FindFirstActive<Player>();
+    if (!player)
+        return;
+    const glm::vec3 p = player->Node().Position();
+    Log::Debug("Player position ({:.2f}, {:.2f}, {:.2f}) after {:.2f} s", p.x, p.y, p.z, m_Engine->Clock().Time());
+}
+
+void GameSession::Quit() { m_Engine->Quit(); }

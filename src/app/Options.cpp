@@ -1,0 +1,69 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace
+{
+const char* const USAGE = R"(usage: starwreck [options]
+
+  --headless            no window: run the game without drawing
+  --frames N            headless: run N frames, then exit (default: until the input script
+                        ends, else 600); with a window: frames before --screenshot
+  --save-dir DIR        where the save lives (default: the platform's preference folder)
+  --scene FILE          the scene to load (default: the shipped level)
+  --seed N              seed of the game's one random source (default: drawn and logged)
+  --fresh               start from an empty save; the old save is kept beside it
+  --screenshot FILE     with a window: write a PNG after --frames N frames, then exit
+  --input FILE          drive the pointer from a script of timed pointer actions
+                        (the format is described in the README)
+  --help                show this text
+)";
+
+int ParseInt(std::string_view option, std::string_view text, long long min, long long max)
+{
+    long long value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < min || value > max)
+        throw OptionError(std::string(option) + " needs a whole number from " + std::to_string(min) + " to " +
+                          std::to_string(max) + ", not '" + std::string(text) + "'");
+    return static_cast<int>(value);
+}
+} // namespace
+
+const char* UsageText() { return USAGE; }
+
+GameOptions ParseOptions(int argc, const char* const* argv)
+{
+    GameOptions options;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string_view arg = argv[i];
+        auto value = [&]() -> std::string_view {
+            if (i + 1 >= argc)
+                throw OptionError(std::string(arg) + " needs a value (see --help)");
+            return argv[++i];
+        };
+        if (arg == "--headless")
+            options.Headless = true;
+        else if (arg == "--frames")
+            options.Frames = ParseInt(arg, value(), 0, 100'000'000);
+        else if (arg == "--save-dir")
+            options.SaveDir = std::string(value());
+        else if (arg == "--scene")
+            options.Scene = std::string(value());
+        else if (arg == "--seed")
+            options.Seed = static_cast<uint32_t>(ParseInt(arg, value(), 0, 2147483647));
+        else if (arg == "--fresh")
+            options.Fresh = true;
+        else if (arg == "--screenshot")
+            options.Screenshot = std::string(value());
+        else if (arg == "--input")
+            options.InputFile = std::string(value());
+        else if (arg == "--help" || arg == "-h")
+            options.Help = true;
+        else
+            throw OptionError("unknown option '" + std::string(arg) + "' (see --help)");
+    }
+    return options;
+}
