@@ -28,10 +28,12 @@ public:
             T& made = holder.AddComponent<T>(); // its creation handler runs here, before m_Instance is set
             m_Instance = &made;
         }
-        if (!m_Instance->initialized)
+        // Through the base, so that a T overriding Initialize as protected is reached too.
+        Singleton<T>* instance = m_Instance;
+        if (!instance->initialized)
         {
-            m_Instance->Initialize();
-            m_Instance->initialized = true;
+            instance->Initialize();
+            instance->initialized = true;
         }
     }
 

@@ -111,6 +111,13 @@ std::vector<std::string> LogCapture::Texts(LogLevel level) const
 
 bool LogCapture::Contains(std::string_view text) const { return Count(text) > 0; }
 
+int LogCapture::CountContaining(std::string_view text) const
+{
+    return static_cast<int>(std::count_if(m_Lines.begin(), m_Lines.end(), [&](const LogLine& line) {
+        return line.Text.find(text) != std::string::npos;
+    }));
+}
+
 int LogCapture::Count(std::string_view text) const
 {
     return static_cast<int>(std::count_if(m_Lines.begin(), m_Lines.end(),

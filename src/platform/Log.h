@@ -63,7 +63,8 @@ public:
     const std::vector<LogLine>& Lines() const { return m_Lines; }
     std::vector<std::string> Texts(LogLevel level) const;
     bool Contains(std::string_view text) const;
-    int Count(std::string_view text) const;
+    int Count(std::string_view text) const;           // lines equal to text
+    int CountContaining(std::string_view text) const; // lines with text anywhere in them
     void Clear() { m_Lines.clear(); }
 
 private:

@@ -1,0 +1,169 @@
+// Object pools: the cyclic free-slot search, the pool manager's spawn/release and the timed return.
+
+#include "support/TestEngine.h"
+
+#include "foundation/ObjectPool.h"
+#include "foundation/PoolManager.h"
+#include "foundation/PoolParticle.h"
+#include "foundation/GameTypes.h"
+#include "platform/Log.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using ::testing::ElementsAre;
+
+namespace
+{
+// A pool of ints that numbers its objects 1, 2, 3, ... in creation order.
+struct NumberedPool
+{
+    int Made = 0;
+    ObjectPool<int> Pool;
+    explicit NumberedPool(int size) : Pool([this] { return ++Made; }, size) {}
+};
+
+TEST(ObjectPoolTest, HandsOutInCyclicOrderStartingAfterTheFirstSlot)
+{
+    const struct
+    {
+        const char* Name;
+        int Size;
+        std::vector<int> Released; // released after the first `Size` items were handed out
+        std::vector<int> Expected; // what the next GetItem calls return, after the first Size
+    } cases[] = {
+        {"all out: a fourth is made", 3, {}, {4, 5}},
+        {"the first back is reused", 3, {1}, {1, 4}},
+        {"the search starts after the last slot taken", 3, {2, 3}, {2, 3, 4}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        NumberedPool p(c.Size);
+        std::vector<int> first;
+        for (int i = 0; i < c.Size; ++i)
+            first.push_back(p.Pool.GetItem());
+        EXPECT_THAT(first, ElementsAre(2, 3, 1));
+        for (int r : c.Released)
+            p.Pool.ReleaseItem(r);
+        std::vector<int> next;
+        for (size_t i = 0; i < c.Expected.size(); ++i)
+            next.push_back(p.Pool.GetItem());
+        EXPECT_EQ(next, c.Expected);
+        EXPECT_EQ(p.Pool.CountUsedItems(), c.Size - static_cast<int>(c.Released.size()) + static_cast<int>(next.size()));
+    }
+}
+
+TEST(ObjectPoolTest, ReleasingWhatItDidNotHandOutWarnsAndChangesNothing)
+{
+    NumberedPool p(2);
+    const int out = p.Pool.GetItem();
+    LogCapture log;
+    p.Pool.ReleaseItem(42);
+    p.Pool.ReleaseItem(1); // made but never handed out
+    EXPECT_THAT(log.Texts(LogLevel::Warning), ElementsAre("This object pool does not contain the item provided: 42",
+                                                          "This object pool does not contain the item provided: 1"));
+    EXPECT_EQ(p.Pool.CountUsedItems(), 1);
+    EXPECT_EQ(p.Pool.Count(), 2);
+    p.Pool.ReleaseItem(out);
+    EXPECT_EQ(p.Pool.CountUsedItems(), 0);
+}
+
+class PoolManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterGameTypes();
+        engine.Load(R"({"objects": [{"name": "Pools", "components": [{"type": "PoolManager", "m_LogStatus": true, "m_Root": "Root"}]},
+                                    {"name": "Root"}],
+                        "templates": [{"name": "Spark", "components": [{"type": "PoolParticle", "m_Duration": 2}]},
+                                      {"name": "Dust"}]})");
+        for (const auto& o : engine.GetScene().Objects())
+            if (o->IsTemplate())
+                (o->Name() == "Spark" ? spark : dust) = o.get();
+    }
+    int Copies(const std::string& name) const
+    {
+        int n = 0;
+        for (const auto& o : engine.GetScene().Objects())
+            n += !o->IsTemplate() && o->Name() == name;
+        return n;
+    }
+    mutable TestEngine engine;
+    SceneObject* spark = nullptr;
+    SceneObject* dust = nullptr;
+};
+
+TEST_F(PoolManagerTest, SpawnsMakeCopiesOnlyWhenNoneIsFree)
+{
+    SceneObject* first = PoolManager::SpawnObject(*dust, {1, 2, 3}, glm::quat(1, 0, 0, 0));
+    EXPECT_EQ(Copies("Dust"), 1);
+    EXPECT_TRUE(first->ActiveInHierarchy());
+    EXPECT_EQ(first->Node().Position(), glm::vec3(1, 2, 3));
+    EXPECT_EQ(first->Node().Parent(), &engine.Object("Root").Node());
+    SceneObject* second = PoolManager::SpawnObject(*dust);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(Copies("Dust"), 2);
+    PoolManager::ReleaseObject(*first);
+    EXPECT_FALSE(first->ActiveSelf());
+    EXPECT_EQ(PoolManager::SpawnObject(*dust), first);
+    EXPECT_EQ(Copies("Dust"), 2);
+}
+
+TEST_F(PoolManagerTest, WarmingMakesInactiveCopiesOnceAndNeverResizes)
+{
+    PoolManager::WarmPool(*dust, 3);
+    PoolManager::WarmPool(*dust, 10);
+    EXPECT_EQ(Copies("Dust"), 3);
+    for (const auto& o : engine.GetScene().Objects())
+        if (!o->IsTemplate() && o->Name() == "Dust")
+            EXPECT_FALSE(o->ActiveSelf());
+}
+
+TEST_F(PoolManagerTest, ReleasingAForeignObjectOnlyDeactivatesIt)
+{
+    SceneObject& stranger = engine.GetScene().CreateObject("Stranger");
+    LogCapture log;
+    PoolManager::ReleaseObject(stranger);
+    EXPECT_FALSE(stranger.ActiveSelf());
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(PoolManagerTest, StatusIsLoggedOncePerTemplateInTheFrameAfterChanges)
+{
+    engine.Frames(1);
+    LogCapture log;
+    SceneObject* a = PoolManager::SpawnObject(*dust);
+    PoolManager::SpawnObject(*dust);
+    PoolManager::ReleaseObject(*a);
+    PoolManager::SpawnObject(*spark);
+    EXPECT_TRUE(log.Lines().empty());
+    engine.Frames(1);
+    auto lines = log.Texts(LogLevel::Debug);
+    std::sort(lines.begin(), lines.end());
+    EXPECT_THAT(lines, ElementsAre("Object Pool for Prefab: Dust In Use: 1 Total 2",
+                                   "Object Pool for Prefab: Spark In Use: 1 Total 1"));
+    log.Clear();
+    engine.Frames(1);
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(PoolManagerTest, AParticleReturnsItselfItsDurationAfterEachActivation)
+{
+    engine.Frames(1);
+    SceneObject* effect = PoolManager::SpawnObject(*spark);
+    engine.Frames(119); // 119/60 s
+    EXPECT_TRUE(effect->ActiveSelf());
+    engine.Frames(1); // 2 s
+    EXPECT_FALSE(effect->ActiveSelf());
+    EXPECT_EQ(PoolManager::SpawnObject(*spark), effect) << "returned to the pool, so reused";
+    engine.Frames(60);
+    PoolManager::ReleaseObject(*effect); // early return stops the timer ...
+    EXPECT_EQ(PoolManager::SpawnObject(*spark), effect);
+    engine.Frames(119); // ... and the next activation waits its own full 2 s
+    EXPECT_TRUE(effect->ActiveSelf());
+    engine.Frames(1);
+    EXPECT_FALSE(effect->ActiveSelf());
+}
+} // namespace

@@ -1,0 +1,84 @@
+// Singleton<T>: the instance placed in the scene, or one made on first use; duplicates remove themselves.
+
+#include "support/TestEngine.h"
+
+#include "foundation/Singleton.h"
+#include "platform/Fields.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class Counter : public Singleton<Counter>
+{
+public:
+    int Initialized = 0;
+    int Awoken = 0;
+    void Awake() override
+    {
+        ++Awoken;
+        Singleton<Counter>::Awake();
+    }
+
+protected:
+    void Initialize() override { ++Initialized; }
+};
+
+class SingletonTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { RegisterType<Counter>("Counter"); }
+    int Holders() const
+    {
+        int n = 0;
+        for (const auto& o : engine.GetScene().Objects())
+            n += !o->IsDestroyed() && o->GetComponent<Counter>() != nullptr;
+        return n;
+    }
+    mutable TestEngine engine;
+};
+
+TEST_F(SingletonTest, WithoutOneInTheSceneTheFirstRequestMakesExactlyOne)
+{
+    engine.Load(R"({"objects": []})");
+    Counter* first = Counter::Instance();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Object().Name(), "Counter");
+    EXPECT_EQ(Counter::Instance(), first);
+    EXPECT_EQ(Holders(), 1);
+    EXPECT_EQ(first->Initialized, 1);
+    EXPECT_TRUE(first->Object().KeepsAcrossLoads());
+}
+
+TEST_F(SingletonTest, ThePlacedOneIsTheInstanceAndIsInitialisedOnce)
+{
+    engine.Load(R"({"objects": [{"name": "Placed", "components": [{"type": "Counter"}]}]})");
+    Counter* placed = engine.Object("Placed").GetComponent<Counter>();
+    EXPECT_EQ(Counter::Instance(), placed);
+    EXPECT_EQ(Counter::Instance(), placed);
+    EXPECT_EQ(placed->Initialized, 1);
+}
+
+TEST_F(SingletonTest, ASecondOneRemovesItsOwnObjectWhenCreated)
+{
+    engine.Load(R"({"objects": [{"name": "Placed", "components": [{"type": "Counter"}]}]})");
+    Counter* placed = Counter::Instance();
+    SceneObject& late = engine.GetScene().CreateObject("Late");
+    late.AddComponent<Counter>();
+    EXPECT_TRUE(late.IsDestroyed());
+    EXPECT_EQ(Counter::Instance(), placed);
+    EXPECT_EQ(Holders(), 1);
+}
+
+TEST_F(SingletonTest, TheInstanceSurvivesASceneLoadAndADestroyedOneIsForgotten)
+{
+    engine.Load(R"({"objects": []})");
+    Counter* made = Counter::Instance();
+    engine.Load(R"({"objects": [{"name": "Other"}]})");
+    EXPECT_EQ(Counter::Instance(), made);
+    engine.GetScene().DestroyImmediate(made->Object());
+    Counter* again = Counter::Instance();
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(again->Object().IsDestroyed());
+}
+} // namespace
