@@ -14,8 +14,6 @@
 
 #include <SDL.h>
 
-#include <chrono>
-#include <ctime>
 #include <random>
 #include <stdexcept>
 
@@ -27,36 +25,13 @@ constexpr const char* SAVE_FILE = "save.sqlite";
 constexpr const char* ANALYTICS_FILE = "analytics.sqlite";
 constexpr const char* NOTIFICATIONS_FILE = "notifications.sqlite";
 constexpr const char* LOG_FILE = "starwreck.log";
-constexpr const char* COMPANION_SUFFIXES[] = {"", "-wal", "-shm", "-journal"};
-
-std::string Timestamp()
-{
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
-    return text;
-}
 
 // --fresh never destroys progress: the old save moves aside, with its journal files.
 void SetSaveAside(const fs::path& save)
 {
-    std::error_code error;
-    if (!fs::exists(save, error))
-        return;
-    const std::string target = save.string() + ".before-fresh-" + Timestamp();
-    for (const char* suffix : COMPANION_SUFFIXES)
-    {
-        const fs::path from = save.string() + suffix;
-        if (fs::exists(from, error))
-        {
-            fs::rename(from, target + suffix, error);
-            if (error)
-                throw std::runtime_error("cannot move the old save " + from.string() + " aside: " + error.message());
-        }
-    }
-    Log::Warning("Starting fresh: the old save was kept as {}", target);
+    const fs::path movedTo = PreferenceStore::SetAside(save, "before-fresh");
+    if (!movedTo.empty())
+        Log::Warning("Starting fresh: the old save was kept as {}", movedTo.string());
 }
 
 void PrepareSaveDir(const fs::path& dir)

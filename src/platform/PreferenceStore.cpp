@@ -62,6 +62,15 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::filesystem::pa
     return Create(file, false);
 }
 
+std::filesystem::path PreferenceStore::SetAside(const std::filesystem::path& file, std::string_view why)
+{
+    std::filesystem::path movedTo;
+    std::string error;
+    if (!MoveSqliteFileAside(file, why, movedTo, error))
+        throw std::runtime_error(error);
+    return movedTo;
+}
+
 std::unique_ptr<PreferenceStore> PreferenceStore::InMemory()
 {
     return Create({}, true);

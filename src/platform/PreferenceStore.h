@@ -26,6 +26,10 @@ class PreferenceStore
     // at `file`. Throws std::runtime_error only when no store can be written there (the folder cannot be
     // written, the file cannot be opened).
     static std::unique_ptr<PreferenceStore> Open(const std::filesystem::path& file);
+    // Starting over without losing the old game: renames an existing save (and its journal files) to
+    // "<file>.<why>-<YYYYmmdd-HHMMSS>" and returns that name; empty when there was no save. Throws
+    // std::runtime_error when it cannot be moved.
+    static std::filesystem::path SetAside(const std::filesystem::path& file, std::string_view why);
     // No file: Flush commits to an in-memory database.
     static std::unique_ptr<PreferenceStore> InMemory();
     ~PreferenceStore(); // flushes pending changes, so a clean quit loses nothing

@@ -195,10 +195,10 @@ bool FamilyExists(const fs::path& path)
                        [&](const char* suffix) { return Exists(fs::path(path.string() + suffix)); });
 }
 
-// Never overwrites an earlier damaged file: a second failure within the same second gets a numbered name.
-fs::path FreeCorruptName(const fs::path& file)
+// Never overwrites an earlier file set aside: a second one within the same second gets a numbered name.
+fs::path FreeAsideName(const fs::path& file, std::string_view why)
 {
-    const std::string base = file.string() + ".corrupt-" + Timestamp();
+    const std::string base = file.string() + "." + std::string(why) + "-" + Timestamp();
     fs::path candidate = base;
     for (int n = 2; FamilyExists(candidate); ++n)
         candidate = base + "-" + std::to_string(n);
@@ -216,9 +216,9 @@ bool Rename(const fs::path& from, const fs::path& to, std::string& error)
 
 // The log files go first and with it: a stale -wal left beside the fresh database would be replayed into it.
 // If anything cannot be moved the damaged file stays where it is, and the next launch tries again.
-bool MoveAside(const fs::path& file, fs::path& movedTo, std::string& error)
+bool MoveAside(const fs::path& file, std::string_view why, fs::path& movedTo, std::string& error)
 {
-    movedTo = FreeCorruptName(file);
+    movedTo = FreeAsideName(file, why);
     for (const char* suffix : COMPANION_SUFFIXES)
     {
         const fs::path companion = file.string() + suffix;
@@ -256,7 +256,7 @@ SqliteOpenResult ReplaceDamaged(const fs::path& file, const SqliteOpenOptions& o
 {
     fs::path movedTo;
     std::string error;
-    const bool moved = MoveAside(file, movedTo, error);
+    const bool moved = MoveAside(file, "corrupt", movedTo, error);
     damaged.Failed.reset();
     if (!moved)
         return Failure(options.Label, file, error);
@@ -281,6 +281,13 @@ SqliteOpenResult OpenSqliteFile(const fs::path& file, const SqliteOpenOptions& o
     if (!IsDamage(attempt.Code) || !Exists(file))
         return Failure(options.Label, file, attempt.Message);
     return ReplaceDamaged(file, options, std::move(attempt));
+}
+
+bool MoveSqliteFileAside(const fs::path& file, std::string_view why, fs::path& movedTo, std::string& error)
+{
+    if (!FamilyExists(file))
+        return true;
+    return MoveAside(file, why, movedTo, error);
 }
 
 SqliteOpenResult OpenSqliteMemory(const SqliteOpenOptions& options)

@@ -58,6 +58,10 @@ struct SqliteOpenResult
 // "<file>.corrupt-<YYYYmmdd-HHMMSS>" (with its -wal/-shm/-journal beside it), one error line is logged,
 // and a fresh database is created in its place. Never throws.
 SqliteOpenResult OpenSqliteFile(const std::filesystem::path& file, const SqliteOpenOptions& options);
+// Renames `file` and its -wal/-shm/-journal to "<file>.<why>-<YYYYmmdd-HHMMSS>". Nothing to move is success
+// with an empty movedTo.
+bool MoveSqliteFileAside(const std::filesystem::path& file, std::string_view why, std::filesystem::path& movedTo,
+                         std::string& error);
 // The same layout and load, in memory.
 SqliteOpenResult OpenSqliteMemory(const SqliteOpenOptions& options);
 
