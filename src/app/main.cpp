@@ -1,7 +1,8 @@
-// Starwreck: parses the command line and runs the game, headless or (once it exists) in a window.
+// Starwreck: parses the command line and runs the game, headless or in a window.
 
 #include "app/GameSession.h"
 #include "app/Options.h"
+#include "app/WindowRunner.h"
 #include "platform/Engine.h"
 #include "platform/Fields.h"
 #include "platform/Log.h"
@@ -55,14 +56,9 @@ int main(int argc, char** argv)
         std::fputs(UsageText(), stdout);
         return 0;
     }
-    if (!options.Headless)
-    {
-        std::fprintf(stderr, "starwreck: this build has no window yet; running headless\n");
-        options.Headless = true;
-    }
     try
     {
-        return RunHeadless(options);
+        return options.Headless ? RunHeadless(options) : RunWindow(options);
     }
     catch (const SceneLoadError& e)
     {

@@ -1,5 +1,6 @@
 #pragma once
-// Holder of the camera shake the cutscenes play.
+// The camera shake service the cutscenes' feedback player plays; bound in the container by the
+// installer. It has no state or behaviour of its own.
 
 #include "platform/Component.h"
 

@@ -1,3 +1,15 @@
 #include "control/ControlTypes.h"
 
-void RegisterControlTypes() {}
+#include "control/CharacterIOInput.h"
+#include "control/CharacterIOMovement.h"
+#include "control/CharacterInput.h"
+#include "control/Joystick.h"
+#include "platform/Fields.h"
+
+void RegisterControlTypes()
+{
+    RegisterType<Joystick>("Joystick");
+    RegisterType<CharacterIOMovement>("CharacterIOMovement");
+    RegisterType<CharacterInput>("CharacterInput");
+    RegisterType<CharacterIOInput>("CharacterIOInput");
+}

@@ -4,6 +4,7 @@ void Input::BeginFrame()
 {
     m_Down = m_Up = false;
     m_KeysDown.clear();
+    m_KeysUp.clear();
     for (const QueuedEvent& e : m_Queue)
     {
         switch (e.Kind)
@@ -25,7 +26,8 @@ void Input::BeginFrame()
                 m_KeysDown.insert(e.KeyCode);
             break;
         case EventKind::KeyUp:
-            m_Keys.erase(e.KeyCode);
+            if (m_Keys.erase(e.KeyCode) > 0)
+                m_KeysUp.insert(e.KeyCode);
             break;
         }
     }

@@ -29,7 +29,8 @@ public:
     glm::vec2 PointerPosition() const { return m_Position; }
 
     bool KeyHeld(Key key) const { return m_Keys.count(key) > 0; }
-    bool KeyDown(Key key) const { return m_KeysDown.count(key) > 0; }
+    bool KeyDown(Key key) const { return m_KeysDown.count(key) > 0; } // went down this frame
+    bool KeyUp(Key key) const { return m_KeysUp.count(key) > 0; }     // went up this frame
 
     void QueuePress(glm::vec2 position) { m_Queue.push_back({EventKind::Press, position, Key::Left}); }
     void QueueMove(glm::vec2 position) { m_Queue.push_back({EventKind::Move, position, Key::Left}); }
@@ -62,4 +63,5 @@ private:
     bool m_Up = false;
     std::set<Key> m_Keys;
     std::set<Key> m_KeysDown;
+    std::set<Key> m_KeysUp;
 };

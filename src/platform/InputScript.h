@@ -1,12 +1,43 @@
 #pragma once
-// A timed script of pointer actions, played through the same input path as the mouse and touch.
-// The file format is documented in the README and in the game's --help.
+// A timed script of pointer actions, played through the same input path as the mouse and touch
+// (game option --input FILE), headless or with a window.
+//
+// Input script format
+// -------------------
+// One action per line; blank lines and everything after '#' are ignored. Times are game seconds,
+// positions screen pixels with the origin at the bottom-left of the window (headless, the window is
+// 540 x 960). The script keeps a clock that starts at 0; each action happens at the script's clock:
+//
+//   at T               set the clock to T seconds (it never goes back)
+//   wait T             move the clock on by T seconds
+//   press X Y          the pointer goes down at (X, Y)
+//   move X Y [T]       the pointer moves to (X, Y): at once, or along a straight line over T seconds,
+//                      one step per frame (the clock moves on by T)
+//   hold T             keep the pointer down where it is for T seconds (after a press)
+//   release [X Y]      the pointer goes up where it is (or at X, Y)
+//   key NAME down|up   a key goes down or up: left, right, up, down, space, escape, f1
+//
+// An action at time T reaches the game in the first frame that ends at T or later. A malformed line
+// stops the game before it starts with "FILE:LINE: problem".
+//
+// Example: press near the bottom of the screen, drag 100 pixels up over a quarter second, hold the
+// joystick there for two seconds, let go.
+//
+//   at 0.5
+//   press 270 300
+//   move 270 400 0.25
+//   hold 2
+//   release
+
+#include <glm/vec2.hpp>
 
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 class Input;
+enum class Key;
 
 // "file:line: problem"
 class InputScriptError : public std::runtime_error
@@ -20,13 +51,37 @@ class InputScript
 public:
     // Reads a script; a malformed line throws InputScriptError naming its line.
     static InputScript Load(const std::filesystem::path& file);
+    // The same from text (`name` stands for the file in errors).
+    static InputScript Parse(const std::string& text, const std::string& name);
 
     // Queues into `input` everything the script does up to game time `time` that was not queued yet.
     // Called once before each frame with the time that frame will end at.
     void Feed(double time, Input& input);
     // The game time of the last action.
     double Duration() const { return m_Duration; }
+    bool Finished() const { return m_Next >= m_Actions.size(); }
+
+    enum class Kind
+    {
+        Press,
+        Move,
+        Release,
+        KeyDown,
+        KeyUp
+    };
+    struct Action
+    {
+        Kind What;
+        double Time;       // when it starts
+        double EndTime;    // a move over time ends here; otherwise == Time
+        glm::vec2 From{0.0f};
+        glm::vec2 To{0.0f};
+        Key KeyCode;
+    };
+    const std::vector<Action>& Actions() const { return m_Actions; }
 
 private:
+    std::vector<Action> m_Actions;
+    size_t m_Next = 0;
     double m_Duration = 0.0;
 };

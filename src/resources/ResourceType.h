@@ -23,6 +23,13 @@ constexpr std::array<ResourceType, 7> ALL_RESOURCE_TYPES{ResourceType::IRON,    
                                                          ResourceType::TIME_CRYSTAL, ResourceType::QUANTUORIUM,
                                                          ResourceType::INFINITYUM};
 
+// Scene and asset files name a kind by its enumerator name (or its number).
+template <class E> struct EnumNames;
+template <> struct EnumNames<ResourceType>
+{
+    static constexpr std::array<const char*, 7> Names = RESOURCE_TYPE_NAMES;
+};
+
 constexpr std::string_view ToString(ResourceType type)
 {
     auto index = static_cast<size_t>(type);

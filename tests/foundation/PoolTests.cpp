@@ -7,6 +7,10 @@
 #include "foundation/PoolParticle.h"
 #include "foundation/GameTypes.h"
 #include "platform/Log.h"
+#include "platform/Fields.h"
+#include "platform/SceneInstaller.h"
+#include "foundation/DropableResourcePool.h"
+#include "player/DropableResource.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -165,5 +169,43 @@ TEST_F(PoolManagerTest, AParticleReturnsItselfItsDurationAfterEachActivation)
     EXPECT_TRUE(effect->ActiveSelf());
     engine.Frames(1);
     EXPECT_FALSE(effect->ActiveSelf());
+}
+} // namespace
+
+namespace
+{
+class PickupInstaller : public SceneInstaller
+{
+public:
+    SceneObject* m_Template = nullptr;
+    static void Describe(Fields<PickupInstaller>& f) { f.Field("template", &PickupInstaller::m_Template); }
+    void InstallBindings() override
+    {
+        SceneObject* original = m_Template;
+        Scene& scene = GetScene();
+        Container().BindFactory<DropableResource>(
+            [&scene, original] { return scene.Instantiate(*original).GetComponent<DropableResource>(); });
+    }
+};
+
+TEST(DropableResourcePoolTest, ReusesOnlyPickupsThatFinishedInTheOrderTheyFinished)
+{
+    RegisterGameTypes();
+    RegisterType<PickupInstaller>("PickupInstaller");
+    TestEngine engine;
+    engine.Load(R"({"objects": [{"name": "Setup", "components": [{"type": "PickupInstaller", "template": "Pickup"}]},
+                                {"name": "Pool", "components": [{"type": "DropableResourcePool"}]}],
+                    "templates": [{"name": "Pickup", "components": [{"type": "DropableResource"}]}]})");
+    engine.Frames(1);
+    auto& pool = engine.Component<DropableResourcePool>("Pool");
+    DropableResource* a = pool.Get();
+    DropableResource* b = pool.Get();
+    ASSERT_NE(a, b);
+    EXPECT_EQ(pool.Waiting(), 0u);
+    b->OnFinish.Raise(b);
+    a->OnFinish.Raise(a);
+    EXPECT_EQ(pool.Get(), b);
+    EXPECT_EQ(pool.Get(), a);
+    EXPECT_NE(pool.Get(), a) << "nothing finished: a new pickup";
 }
 } // namespace

@@ -1,3 +1,6 @@
 #include "platform/animation/AnimationTypes.h"
 
-void RegisterAnimationTypes() {}
+#include "platform/Fields.h"
+#include "platform/animation/Animator.h"
+
+void RegisterAnimationTypes() { RegisterType<Animator>("Animator"); }

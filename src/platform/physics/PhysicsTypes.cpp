@@ -1,3 +1,13 @@
 #include "platform/physics/PhysicsTypes.h"
 
-void RegisterPhysicsTypes() {}
+#include "platform/Fields.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+
+void RegisterPhysicsTypes()
+{
+    RegisterType<Rigidbody>("Rigidbody");
+    RegisterType<SphereCollider>("SphereCollider");
+    RegisterType<BoxCollider>("BoxCollider");
+    RegisterType<CapsuleCollider>("CapsuleCollider");
+}

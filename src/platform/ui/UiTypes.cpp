@@ -1,3 +1,6 @@
 #include "platform/ui/UiTypes.h"
 
-void RegisterUiTypes() {}
+#include "platform/Fields.h"
+#include "platform/ui/Image.h"
+
+void RegisterUiTypes() { RegisterType<Image>("Image"); }

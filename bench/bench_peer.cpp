@@ -1,0 +1,250 @@
+// The peer-shaped benchmark: the scene a general-purpose engine is measured with, built through our
+// engine layer. Modes empty, scripts, triggers, both, moving_areas; N = 100, 1,000, 10,000; 600 frames
+// of 1/60 s with the 50 Hz physics step; seed 12345. Each run goes in a child process (so its peak
+// memory is its own) and prints one JSON line.
+//
+//   bench_peer [--mode MODE] [--n N] [--frames F]     (default: every mode and N, 600 frames)
+//
+// Lengths are the peer's (trigger radius 8, grid pitch 32, pickup radius 100, up to 800 units/s); the
+// physics world runs them at 1/64 scale, under the simulation's travel limit per step.
+
+#include "platform/Engine.h"
+#include "platform/Random.h"
+#include "platform/Scene.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+
+#include <fmt/format.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr uint32_t SEED = 12345;
+constexpr float FRAME = 1.0f / 60.0f;
+constexpr float PITCH = 32.0f;
+constexpr float AREA_RADIUS = 8.0f;
+constexpr float PLAYER_RADIUS = 12.0f;
+constexpr float PICKUP_RADIUS = 100.0f;
+constexpr float PEAK_SPEED = 800.0f;
+float g_LengthScale = 64.0f; // --scale S: 1/64 keeps broad-phase margins wide for the moving areas
+
+struct Field
+{
+    float Size = 0.0f; // a square from (0, 0) to (Size, Size) on the ground
+};
+
+// What each scripted component does every frame: a refiring countdown, an accumulator, and planar
+// motion that bounces inside the field.
+class ScriptedMover : public Component
+{
+public:
+    float Period = 1.0f;
+    float Timer = 1.0f;
+    double Accumulated = 0.0;
+    int Fired = 0;
+    glm::vec2 Velocity{0.0f};
+    float FieldSize = 0.0f;
+
+    void Update() override
+    {
+        const float dt = DeltaTime();
+        Timer -= dt;
+        if (Timer <= 0.0f)
+        {
+            Timer += Period;
+            ++Fired;
+        }
+        Accumulated += dt * Period;
+        glm::vec3 p = Node().LocalPosition();
+        p.x += Velocity.x * dt;
+        p.z += Velocity.y * dt;
+        Bounce(p.x, Velocity.x);
+        Bounce(p.z, Velocity.y);
+        Node().SetLocalPosition(p);
+    }
+
+private:
+    void Bounce(float& x, float& v) const
+    {
+        if (x < 0.0f)
+            x = -x, v = -v;
+        else if (x > FieldSize)
+            x = 2.0f * FieldSize - x, v = -v;
+    }
+};
+
+// Steers the player's body along a Lissajous path over the field, in the physics step.
+class LissajousDriver : public Component
+{
+public:
+    float FieldSize = 0.0f;
+    double Time = 0.0;
+
+    glm::vec3 PathAt(double t) const
+    {
+        const double half = FieldSize * 0.5;
+        const double amplitude = half * 0.9;
+        // x: sin(3wt), z: sin(2wt); the peak speed is about amplitude * w * sqrt(13).
+        const double w = PEAK_SPEED / (amplitude * std::sqrt(13.0));
+        return glm::vec3(static_cast<float>(half + amplitude * std::sin(3.0 * w * t)), 0.0f,
+                         static_cast<float>(half + amplitude * std::sin(2.0 * w * t + 0.5)));
+    }
+
+    void FixedUpdate() override
+    {
+        Time += DeltaTime();
+        glm::vec3 next = PathAt(Time);
+        GetComponent<Rigidbody>()->SetVelocity((next - Node().Position()) / DeltaTime());
+    }
+};
+
+// Counts the player's trigger reports (each pair once, on the player's side).
+class EventCounter : public Component
+{
+public:
+    long Enters = 0;
+    long Leaves = 0;
+    void OnTriggerEnter(Collider&) override { ++Enters; }
+    void OnTriggerExit(Collider&) override { ++Leaves; }
+};
+
+struct Run
+{
+    std::string Mode;
+    int N = 0;
+    int Frames = 600;
+};
+
+bool HasScripts(const std::string& mode) { return mode == "scripts" || mode == "both" || mode == "moving_areas"; }
+bool HasPlayer(const std::string& mode) { return mode == "triggers" || mode == "both" || mode == "moving_areas"; }
+
+SphereCollider& AddCircle(SceneObject& o, float radius, bool trigger)
+{
+    auto& c = o.AddComponent<SphereCollider>();
+    c.isTrigger = trigger;
+    c.SetRadius(radius);
+    return c;
+}
+
+EventCounter* Build(Engine& engine, const Run& run)
+{
+    Scene& scene = engine.GetScene();
+    Random& random = engine.GetRandom();
+    PhysicsWorld::Of(scene).SetLengthScale(g_LengthScale);
+    const int side = std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(run.N)))));
+    const Field field{side * PITCH};
+    if (run.Mode == "triggers" || run.Mode == "both")
+        for (int i = 0; i < run.N; ++i)
+        {
+            SceneObject& area = scene.CreateObject("Area");
+            area.Node().SetPosition({(i % side + 0.5f) * PITCH, 0.0f, (i / side + 0.5f) * PITCH});
+            AddCircle(area, AREA_RADIUS, true);
+        }
+    if (HasScripts(run.Mode))
+        for (int i = 0; i < run.N; ++i)
+        {
+            SceneObject& o = scene.CreateObject("Mover");
+            o.Node().SetPosition({random.Range(0.0f, field.Size), 0.0f, random.Range(0.0f, field.Size)});
+            auto& mover = o.AddComponent<ScriptedMover>();
+            mover.Period = random.Range(0.5f, 2.0f);
+            mover.Timer = mover.Period;
+            float speed = random.Range(20.0f, 120.0f), angle = random.Range(0.0f, 6.2831853f);
+            mover.Velocity = {speed * std::cos(angle), speed * std::sin(angle)};
+            mover.FieldSize = field.Size;
+            if (run.Mode == "moving_areas")
+                AddCircle(o, AREA_RADIUS, true);
+        }
+    if (!HasPlayer(run.Mode))
+        return nullptr;
+    SceneObject& player = scene.CreateObject("Player");
+    auto& driver = player.AddComponent<LissajousDriver>();
+    driver.FieldSize = field.Size;
+    player.Node().SetPosition(driver.PathAt(0.0));
+    auto& body = player.AddComponent<Rigidbody>();
+    body.SetConstraints(RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotation);
+    AddCircle(player, PLAYER_RADIUS, false);
+    AddCircle(player, PICKUP_RADIUS, true);
+    return &player.AddComponent<EventCounter>();
+}
+
+double Percentile(std::vector<double> values, double q)
+{
+    std::sort(values.begin(), values.end());
+    size_t i = static_cast<size_t>(std::min<double>(values.size() - 1, std::floor(q * (values.size() - 1) + 0.5)));
+    return values[i];
+}
+
+void Measure(const Run& run)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto launch = Clock::now();
+    Engine engine({}, SEED);
+    EventCounter* counter = Build(engine, run);
+    engine.Frame(FRAME);
+    const double launchMs = std::chrono::duration<double, std::milli>(Clock::now() - launch).count();
+    std::vector<double> frames;
+    frames.reserve(run.Frames);
+    for (int i = 1; i < run.Frames; ++i)
+    {
+        const auto start = Clock::now();
+        engine.Frame(FRAME);
+        frames.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("{\"mode\": \"%s\", \"n\": %d, \"frames\": %d, \"median_us\": %.2f, \"p95_us\": %.2f, "
+                "\"launch_to_first_frame_ms\": %.3f, \"peak_rss_mb\": %.1f, \"enters\": %ld, \"leaves\": %ld}\n",
+                run.Mode.c_str(), run.N, run.Frames, frames.empty() ? 0.0 : Percentile(frames, 0.5),
+                frames.empty() ? 0.0 : Percentile(frames, 0.95), launchMs, usage.ru_maxrss / 1024.0,
+                counter ? counter->Enters : 0L, counter ? counter->Leaves : 0L);
+    std::fflush(stdout);
+}
+
+int RunInChild(const Run& run)
+{
+    std::fflush(stdout);
+    pid_t pid = fork();
+    if (pid == 0)
+    {
+        Measure(run);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> modes = {"empty", "scripts", "triggers", "both", "moving_areas"};
+    std::vector<int> sizes = {100, 1000, 10000};
+    int frames = 600;
+    for (int i = 1; i + 1 < argc; i += 2)
+    {
+        if (!std::strcmp(argv[i], "--mode"))
+            modes = {argv[i + 1]};
+        else if (!std::strcmp(argv[i], "--n"))
+            sizes = {std::atoi(argv[i + 1])};
+        else if (!std::strcmp(argv[i], "--scale"))
+            g_LengthScale = static_cast<float>(std::atof(argv[i + 1]));
+        else if (!std::strcmp(argv[i], "--frames"))
+            frames = std::max(2, std::atoi(argv[i + 1]));
+    }
+    int failures = 0;
+    for (const std::string& mode : modes)
+        for (int n : sizes)
+            failures += RunInChild({mode, n, frames}) != 0;
+    return failures == 0 ? 0 : 1;
+}

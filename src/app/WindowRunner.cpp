@@ -1,0 +1,327 @@
+#include "app/WindowRunner.h"
+
+#include "app/GameSession.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "render/GlRenderer.h"
+#include "render/Letterbox.h"
+#include "render/Screenshot.h"
+#include "render/TextureAtlas.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <future>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+namespace
+{
+constexpr int DEFAULT_WIDTH = 540;
+constexpr int DEFAULT_HEIGHT = 960;
+constexpr float FIXED_FRAME_TIME = 1.0f / 60.0f;
+constexpr double FRAME_CAP_SECONDS = 1.0 / 60.0; // used when the driver gives no vsync
+
+const char* const NO_DISPLAY_HINT =
+    "run it headless with --headless, or give it a display: xvfb-run -a ./play, "
+    "or SDL_VIDEODRIVER=offscreen ./play";
+
+// Thrown for a missing display or GL; main prints it as one line.
+class NoWindowError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct Window
+{
+    SDL_Window* Handle = nullptr;
+    SDL_GLContext Context = nullptr;
+    bool Gles = true;
+
+    ~Window()
+    {
+        if (Context)
+            SDL_GL_DeleteContext(Context);
+        if (Handle)
+            SDL_DestroyWindow(Handle);
+    }
+};
+
+bool TryContext(Window& w, bool gles)
+{
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    w.Handle = SDL_CreateWindow("Starwreck", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, DEFAULT_WIDTH, DEFAULT_HEIGHT,
+                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (w.Handle)
+        w.Context = SDL_GL_CreateContext(w.Handle);
+    if (w.Context)
+    {
+        w.Gles = gles;
+        return true;
+    }
+    if (w.Handle)
+        SDL_DestroyWindow(w.Handle);
+    w.Handle = nullptr;
+    return false;
+}
+
+std::unique_ptr<Window> OpenWindow()
+{
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        throw NoWindowError(std::string("no display available (") + SDL_GetError() + "); " + NO_DISPLAY_HINT);
+    auto w = std::make_unique<Window>();
+    if (!TryContext(*w, true) && !TryContext(*w, false))
+        throw NoWindowError(std::string("cannot open an OpenGL ES 3.0 or GL 3.3 window (") + SDL_GetError() + "); " +
+                            NO_DISPLAY_HINT);
+    Log::Debug("Window with a {} context", w->Gles ? "OpenGL ES 3" : "desktop OpenGL 3.3");
+    return w;
+}
+
+std::optional<Key> KeyOf(SDL_Keycode code)
+{
+    switch (code)
+    {
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_F1: return Key::F1;
+    default: return std::nullopt;
+    }
+}
+
+// Turns SDL events into the engine's input and lifecycle calls.
+class EventPump
+{
+public:
+    EventPump(SDL_Window* window, Engine& engine, GlRenderer& renderer)
+        : m_Window(window), m_Engine(engine), m_Renderer(renderer)
+    {
+    }
+
+    // False once the app should end.
+    bool Pump(const PixelRect& view)
+    {
+        m_View = view;
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            if (!Handle(e))
+                return false;
+        return true;
+    }
+
+private:
+    glm::vec2 ToScreen(float windowX, float windowY) const
+    {
+        int ww = 1, wh = 1, dw = 1, dh = 1;
+        SDL_GetWindowSize(m_Window, &ww, &wh);
+        SDL_GL_GetDrawableSize(m_Window, &dw, &dh);
+        // Window points to drawable pixels (they differ on high-density screens).
+        glm::vec2 p(windowX * static_cast<float>(dw) / static_cast<float>(ww), windowY * static_cast<float>(dh) / static_cast<float>(wh));
+        return WindowToGameScreen(p, m_View, dh);
+    }
+
+    glm::vec2 FingerToScreen(float x, float y) const
+    {
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(m_Window, &ww, &wh);
+        return ToScreen(x * static_cast<float>(ww), y * static_cast<float>(wh));
+    }
+
+    bool Handle(const SDL_Event& e);
+    void HandlePointer(const SDL_Event& e);
+
+    SDL_Window* m_Window;
+    Engine& m_Engine;
+    GlRenderer& m_Renderer;
+    PixelRect m_View;
+    std::optional<SDL_FingerID> m_Finger; // the first touch is the pointer
+    bool m_Paused = false;
+};
+
+bool EventPump::Handle(const SDL_Event& e)
+{
+    Input& input = m_Engine.GetInput();
+    switch (e.type)
+    {
+    case SDL_QUIT:
+    case SDL_APP_TERMINATING:
+        return false;
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERFOREGROUND:
+    {
+        bool paused = e.type == SDL_APP_WILLENTERBACKGROUND;
+        if (paused != m_Paused)
+            m_Engine.SetPaused(m_Paused = paused);
+        return true;
+    }
+    case SDL_WINDOWEVENT:
+        // A minimised desktop window is the desktop's "background".
+        if ((e.window.event == SDL_WINDOWEVENT_MINIMIZED) != m_Paused &&
+            (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_RESTORED))
+            m_Engine.SetPaused(m_Paused = e.window.event == SDL_WINDOWEVENT_MINIMIZED);
+        return true;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        if (e.key.repeat)
+            return true;
+        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F1)
+            m_Renderer.ToggleStats();
+        if (std::optional<Key> key = KeyOf(e.key.keysym.sym))
+            input.QueueKey(*key, e.type == SDL_KEYDOWN);
+        return true;
+    default:
+        HandlePointer(e);
+        return true;
+    }
+}
+
+void EventPump::HandlePointer(const SDL_Event& e)
+{
+    Input& input = m_Engine.GetInput();
+    switch (e.type)
+    {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        // Touches arrive as fingers too; their mouse copies would press twice.
+        if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID)
+            return;
+        if (e.type == SDL_MOUSEBUTTONDOWN)
+            input.QueuePress(ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        else
+            input.QueueRelease(ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        return;
+    case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID)
+            input.QueueMove(ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+        return;
+    case SDL_FINGERDOWN:
+        if (!m_Finger)
+        {
+            m_Finger = e.tfinger.fingerId;
+            input.QueuePress(FingerToScreen(e.tfinger.x, e.tfinger.y));
+        }
+        return;
+    case SDL_FINGERMOTION:
+        if (m_Finger == e.tfinger.fingerId)
+            input.QueueMove(FingerToScreen(e.tfinger.x, e.tfinger.y));
+        return;
+    case SDL_FINGERUP:
+        if (m_Finger == e.tfinger.fingerId)
+        {
+            m_Finger.reset();
+            input.QueueRelease(FingerToScreen(e.tfinger.x, e.tfinger.y));
+        }
+        return;
+    default:
+        return;
+    }
+}
+
+PixelRect CurrentView(SDL_Window* window, int& width, int& height)
+{
+    SDL_GL_GetDrawableSize(window, &width, &height);
+    return FitLetterbox(width, height);
+}
+
+bool SaveScreenshot(const GameOptions& options, GlRenderer& renderer, int width, int height)
+{
+    if (WritePng(options.Screenshot, width, height, renderer.ReadPixels(width, height)))
+    {
+        Log::Debug("Screenshot written to {}", options.Screenshot.string());
+        return true;
+    }
+    Log::Error("Cannot write the screenshot {}", options.Screenshot.string());
+    return false;
+}
+
+int Loop(const GameOptions& options, Window& window, GameSession& session, GlRenderer& renderer,
+         std::chrono::steady_clock::time_point launched)
+{
+    Engine& engine = session.GetEngine();
+    EventPump pump(window.Handle, engine, renderer);
+    const bool vsync = SDL_GL_SetSwapInterval(1) == 0;
+    // A run with a frame count is a recording: fixed frame time makes it the same run every time.
+    const bool fixedStep = options.Frames.has_value();
+    const int frames = options.Frames ? std::max(*options.Frames, 1) : -1; // -1: until closed
+    auto last = std::chrono::steady_clock::now();
+    for (int frame = 0; frames < 0 || frame < frames; ++frame)
+    {
+        int width = 0, height = 0;
+        PixelRect view = CurrentView(window.Handle, width, height);
+        if (!pump.Pump(view))
+            break;
+        engine.SetScreenSize({static_cast<float>(view.Width), static_cast<float>(view.Height)});
+        auto now = std::chrono::steady_clock::now();
+        float real = std::chrono::duration<float>(now - last).count();
+        last = now;
+        session.Frame(fixedStep ? FIXED_FRAME_TIME : real);
+        renderer.SetFrameTime(real * 1000.0f);
+        renderer.Render(engine.GetScene(), view, width, height);
+        if (frame == 0)
+            Log::Debug("First frame drawn {:.1f} ms after launch",
+                       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - launched).count());
+        bool lastFrame = frame + 1 == frames;
+        if (lastFrame && !options.Screenshot.empty() && !SaveScreenshot(options, renderer, width, height))
+            return 1;
+        SDL_GL_SwapWindow(window.Handle);
+        if (!vsync && !fixedStep)
+        {
+            double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count();
+            if (spent < FRAME_CAP_SECONDS)
+                SDL_Delay(static_cast<Uint32>((FRAME_CAP_SECONDS - spent) * 1000.0));
+        }
+    }
+    session.LogPlayerPosition();
+    session.Quit();
+    return 0;
+}
+} // namespace
+
+int RunWindow(const GameOptions& options)
+{
+    const auto launched = std::chrono::steady_clock::now();
+    if (!options.Screenshot.empty() && !options.Frames)
+    {
+        std::fprintf(stderr, "starwreck: --screenshot needs --frames N (the frame to capture)\n");
+        return 2;
+    }
+    // The atlas (sprites and glyphs) needs no GL: draw it while SDL opens the window and the game loads.
+    std::future<std::unique_ptr<TextureAtlas>> atlas = std::async(std::launch::async, &TextureAtlas::CreateWithFonts);
+    std::unique_ptr<Window> window;
+    try
+    {
+        window = OpenWindow();
+    }
+    catch (const NoWindowError& e)
+    {
+        std::fprintf(stderr, "starwreck: %s\n", e.what());
+        SDL_Quit();
+        return 3;
+    }
+    auto since = [&] { return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - launched).count(); };
+    Log::Debug("Window open {:.1f} ms after launch", since());
+    int status = 0;
+    {
+        GameSession session(options);
+        Log::Debug("Game loaded {:.1f} ms after launch", since());
+        GlRenderer renderer(window->Gles, atlas.get());
+        Log::Debug("Renderer ready {:.1f} ms after launch", since());
+        status = Loop(options, *window, session, renderer, launched);
+    }
+    window.reset();
+    SDL_Quit();
+    return status;
+}

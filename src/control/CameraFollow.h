@@ -1,0 +1,29 @@
+#pragma once
+// Moves the camera holder (the node it is on) after the astronaut in the late step: towards the
+// astronaut's camera focus while they move, towards the astronaut themself while they stand.
+
+#include "platform/Component.h"
+
+#include <glm/glm.hpp>
+
+template <class T> class Fields;
+class CharacterIOMovement;
+class Player;
+
+class CameraFollow : public Component
+{
+public:
+    static void Describe(Fields<CameraFollow>& f);
+
+    void Start() override;
+    void LateUpdate() override;
+
+    CharacterIOMovement* CharacterMovement = nullptr; // found on the player's object when it starts
+
+private:
+    glm::vec3 FollowedPoint() const;
+
+    Player* m_Player = nullptr;
+    float m_Speed = 5.0f;
+    glm::vec3 m_Offset{0.0f};
+};

@@ -1,0 +1,21 @@
+#pragma once
+// Keeps the minimap camera above the astronaut: the astronaut's x and z, its own height.
+
+#include "platform/Component.h"
+
+template <class T> class Fields;
+class Player;
+
+class MinimapCamera : public Component
+{
+public:
+    static void Describe(Fields<MinimapCamera>& f);
+
+    void Start() override { Follow(); }
+    void Update() override { Follow(); }
+
+private:
+    void Follow();
+
+    Player* m_Player = nullptr;
+};

@@ -1,0 +1,18 @@
+#pragma once
+// Gives the canvas on its object the UI camera when it starts.
+
+#include "platform/Component.h"
+
+template <class T> class Fields;
+class Camera;
+
+class UICameraCanvasInjection : public Component
+{
+public:
+    static void Describe(Fields<UICameraCanvasInjection>& f);
+
+    void Start() override;
+
+private:
+    Camera* m_Camera = nullptr;
+};

@@ -1,0 +1,24 @@
+#pragma once
+// The base of everything drawn in the world: an enabled renderer on an active object is drawn with its
+// material slots (see Material.h). Disabling the component hides it.
+
+#include "platform/Component.h"
+#include "platform/render/Material.h"
+
+class Renderer : public Component
+{
+public:
+    int MaterialCount() const { return m_Materials.Count(); }
+    // This renderer's own instance of material `index` (made on first use; never shared with others).
+    Material& GetMaterial(int index = 0) { return m_Materials.Instance(index); }
+    // What material `index` draws with now: the shared asset until an instance is made.
+    const Material& SharedMaterial(int index = 0) const { return m_Materials.Drawn(index); }
+    MaterialList& Materials() { return m_Materials; }
+    const MaterialList& Materials() const { return m_Materials; }
+
+    // Draw order among transparent things: higher draws later (on top).
+    int sortingOrder = 0;
+
+protected:
+    MaterialList m_Materials;
+};

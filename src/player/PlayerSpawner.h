@@ -1,0 +1,8 @@
+#pragma once
+// Marks the astronaut's spawn place in the scene; it does nothing itself.
+
+#include "platform/Component.h"
+
+class PlayerSpawner : public Component
+{
+};

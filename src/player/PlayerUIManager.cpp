@@ -1,0 +1,50 @@
+#include "player/PlayerUIManager.h"
+
+#include "platform/Fields.h"
+#include "platform/SceneObject.h"
+#include "player/Player.h"
+
+void PlayerUIManager::Describe(Fields<PlayerUIManager>& f)
+{
+    f.Field("m_ShuttleUIButton", &PlayerUIManager::m_ShuttleUIButton)
+        .Field("m_OxygenBar", &PlayerUIManager::m_OxygenBar)
+        .Inject("m_Player", &PlayerUIManager::m_Player)
+        .Method("PressShuttleButton", &PlayerUIManager::PressShuttleButton);
+}
+
+void PlayerUIManager::Start()
+{
+    m_Player->OnShuttleEnter.Subscribe<&PlayerUIManager::DisableOxygenBar>(this);
+    m_Player->OnShuttleExit.Subscribe<&PlayerUIManager::EnableOxygenBar>(this);
+}
+
+void PlayerUIManager::ShuttleUIButtonEnable(std::function<void()> pressedAction)
+{
+    if (m_ShuttleUIButton)
+        m_ShuttleUIButton->SetActive(true);
+    OnExit = std::move(pressedAction);
+}
+
+void PlayerUIManager::ShuttleUIButtonDisable()
+{
+    if (m_ShuttleUIButton)
+        m_ShuttleUIButton->SetActive(false);
+}
+
+void PlayerUIManager::PressShuttleButton()
+{
+    if (OnExit)
+        OnExit();
+}
+
+void PlayerUIManager::EnableOxygenBar()
+{
+    if (m_OxygenBar)
+        m_OxygenBar->SetActive(true);
+}
+
+void PlayerUIManager::DisableOxygenBar()
+{
+    if (m_OxygenBar)
+        m_OxygenBar->SetActive(false);
+}

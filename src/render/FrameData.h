@@ -1,0 +1,46 @@
+#pragma once
+// What one frame draws, gathered from the scene without touching GL: mesh draws for batching, and
+// ready-made vertices for everything flat (world sprites, labels and lines; the canvas).
+
+#include "render/Batching.h"
+
+#include <glm/glm.hpp>
+
+#include <vector>
+
+struct QuadVertex
+{
+    glm::vec3 Position;
+    glm::vec2 Uv;
+    glm::vec4 Color;
+};
+
+struct ParticleInstance
+{
+    glm::vec4 PositionSize;
+    glm::vec4 Color;
+};
+
+struct FrameData
+{
+    std::vector<DrawItem> Meshes;
+    std::vector<QuadVertex> WorldAlpha;      // far to near
+    std::vector<QuadVertex> WorldAdditive;
+    std::vector<ParticleInstance> ParticlesAlpha;
+    std::vector<ParticleInstance> ParticlesAdditive;
+    std::vector<QuadVertex> Canvas;          // canvas units, origin at the centre, in drawing order
+
+    void Clear()
+    {
+        Meshes.clear();
+        WorldAlpha.clear();
+        WorldAdditive.clear();
+        ParticlesAlpha.clear();
+        ParticlesAdditive.clear();
+        Canvas.clear();
+    }
+};
+
+// Appends the two triangles of a quad given its corners counter-clockwise from the bottom-left and its
+// atlas rectangle (u0, v0 top-left, u1, v1).
+void AppendQuad(std::vector<QuadVertex>& out, const glm::vec3 corners[4], const glm::vec4& uv, const glm::vec4& color);

@@ -1,0 +1,408 @@
+#include "render/GlRenderer.h"
+
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Scene.h"
+#include "platform/SceneObject.h"
+#include "platform/render/RenderSettings.h"
+#include "render/Batching.h"
+#include "render/FrameData.h"
+#include "render/GlShaders.h"
+#include "render/MeshData.h"
+#include "render/TextureAtlas.h"
+#include "render/UiLayout.h"
+#include "render/WorldLayout.h"
+
+#include <epoxy/gl.h>
+#include <fmt/format.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+
+namespace
+{
+struct GpuMesh
+{
+    GLuint Vao = 0, Vbo = 0, Ibo = 0;
+    std::vector<Submesh> Parts;
+};
+
+// A growable stream buffer: orphaned and refilled every frame.
+struct StreamBuffer
+{
+    GLuint Id = 0;
+    size_t Capacity = 0;
+
+    void Upload(GLenum target, const void* data, size_t bytes)
+    {
+        glBindBuffer(target, Id);
+        if (bytes > Capacity)
+        {
+            Capacity = std::max(bytes, Capacity * 2);
+            glBufferData(target, static_cast<GLsizeiptr>(Capacity), nullptr, GL_STREAM_DRAW);
+        }
+        else
+            glBufferData(target, static_cast<GLsizeiptr>(Capacity), nullptr, GL_STREAM_DRAW);
+        if (bytes > 0)
+            glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+    }
+};
+
+void SetBlend(BlendMode mode)
+{
+    if (mode == BlendMode::Opaque)
+    {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        return;
+    }
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    if (mode == BlendMode::Additive)
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    else
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+} // namespace
+
+struct GlRenderer::Impl
+{
+    bool Gles = true;
+    GLuint MeshProgram = 0, QuadProgram = 0, ParticleProgram = 0, ScreenProgram = 0;
+    GLuint AtlasTexture = 0;
+    GLuint QuadVao = 0, ParticleVao = 0, ScreenVao = 0, CornerVbo = 0;
+    StreamBuffer Instances, Quads, Particles;
+    std::unique_ptr<TextureAtlas> AtlasOwner;
+    const TextureAtlas& Atlas() const { return *AtlasOwner; }
+    std::vector<GpuMesh> Meshes;
+    std::unordered_map<std::string, int> MeshIds;
+    FrameData Frame;
+    std::vector<InstanceData> InstanceList;
+    std::vector<DrawBatch> Batches;
+    RenderStats Stats;
+
+    ~Impl();
+    int FindMesh(const std::string& name, int& submeshes);
+    void CreateBuffers();
+    void CreateAtlasTexture();
+    GLint U(GLuint program, const char* name) const { return glGetUniformLocation(program, name); }
+
+    void DrawSky(const RenderSettings* settings);
+    void DrawVignette(const RenderSettings* settings);
+    void DrawMeshes(const glm::mat4& viewProj, const glm::vec3& eye, const RenderSettings* settings);
+    void DrawParticles(const glm::mat4& viewProj, const Camera& camera);
+    void DrawQuads(const std::vector<QuadVertex>& vertices, const glm::mat4& matrix, BlendMode blend, bool depthTest);
+};
+
+GlRenderer::Impl::~Impl()
+{
+    for (GpuMesh& m : Meshes)
+    {
+        glDeleteVertexArrays(1, &m.Vao);
+        glDeleteBuffers(1, &m.Vbo);
+        glDeleteBuffers(1, &m.Ibo);
+    }
+    GLuint buffers[] = {Instances.Id, Quads.Id, Particles.Id, CornerVbo};
+    glDeleteBuffers(4, buffers);
+    GLuint arrays[] = {QuadVao, ParticleVao, ScreenVao};
+    glDeleteVertexArrays(3, arrays);
+    glDeleteTextures(1, &AtlasTexture);
+    for (GLuint p : {MeshProgram, QuadProgram, ParticleProgram, ScreenProgram})
+        glDeleteProgram(p);
+}
+
+int GlRenderer::Impl::FindMesh(const std::string& name, int& submeshes)
+{
+    if (name.empty())
+        return -1;
+    auto it = MeshIds.find(name);
+    if (it == MeshIds.end())
+    {
+        MeshData data = BuildBuiltInMesh(name);
+        int id = -1;
+        if (data.TriangleCount() > 0)
+        {
+            GpuMesh m;
+            m.Parts = data.Submeshes;
+            glGenVertexArrays(1, &m.Vao);
+            glGenBuffers(1, &m.Vbo);
+            glGenBuffers(1, &m.Ibo);
+            glBindVertexArray(m.Vao);
+            glBindBuffer(GL_ARRAY_BUFFER, m.Vbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.Vertices.size() * sizeof(MeshVertex)),
+                         data.Vertices.data(), GL_STATIC_DRAW);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, Position)));
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, Normal)));
+            glEnableVertexAttribArray(2);
+            glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, Color)));
+            for (GLuint a = 3; a <= 8; ++a)
+            {
+                glEnableVertexAttribArray(a);
+                glVertexAttribDivisor(a, 1);
+            }
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.Ibo);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.Indices.size() * sizeof(uint32_t)),
+                         data.Indices.data(), GL_STATIC_DRAW);
+            glBindVertexArray(0);
+            id = static_cast<int>(Meshes.size());
+            Meshes.push_back(m);
+        }
+        else
+            Log::Warning("Mesh '{}' cannot be drawn: it is not a built-in mesh", name);
+        it = MeshIds.emplace(name, id).first;
+    }
+    submeshes = it->second >= 0 ? static_cast<int>(Meshes[static_cast<size_t>(it->second)].Parts.size()) : 0;
+    return it->second;
+}
+
+void GlRenderer::Impl::CreateBuffers()
+{
+    GLuint buffers[4];
+    glGenBuffers(4, buffers);
+    Instances.Id = buffers[0];
+    Quads.Id = buffers[1];
+    Particles.Id = buffers[2];
+    CornerVbo = buffers[3];
+
+    glGenVertexArrays(1, &QuadVao);
+    glBindVertexArray(QuadVao);
+    glBindBuffer(GL_ARRAY_BUFFER, Quads.Id);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), Offset(offsetof(QuadVertex, Position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), Offset(offsetof(QuadVertex, Uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), Offset(offsetof(QuadVertex, Color)));
+
+    const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+    glGenVertexArrays(1, &ParticleVao);
+    glBindVertexArray(ParticleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, CornerVbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), Offset(0));
+    glBindBuffer(GL_ARRAY_BUFFER, Particles.Id);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), Offset(offsetof(ParticleInstance, PositionSize)));
+    glVertexAttribDivisor(1, 1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), Offset(offsetof(ParticleInstance, Color)));
+    glVertexAttribDivisor(2, 1);
+
+    glGenVertexArrays(1, &ScreenVao);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::Impl::CreateAtlasTexture()
+{
+    glGenTextures(1, &AtlasTexture);
+    glBindTexture(GL_TEXTURE_2D, AtlasTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, TextureAtlas::WIDTH, TextureAtlas::HEIGHT, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 Atlas().Pixels().data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+void GlRenderer::Impl::DrawSky(const RenderSettings* s)
+{
+    RenderSettings defaults;
+    const RenderSettings& settings = s ? *s : defaults;
+    glDisable(GL_DEPTH_TEST);
+    SetBlend(BlendMode::Opaque);
+    glUseProgram(ScreenProgram);
+    glUniform4fv(U(ScreenProgram, "u_Top"), 1, glm::value_ptr(settings.skyTop));
+    glUniform4fv(U(ScreenProgram, "u_Bottom"), 1, glm::value_ptr(settings.skyBottom));
+    glUniform1f(U(ScreenProgram, "u_Vignette"), -1.0f);
+    glBindVertexArray(ScreenVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++Stats.DrawCalls;
+    ++Stats.Triangles;
+}
+
+void GlRenderer::Impl::DrawVignette(const RenderSettings* s)
+{
+    float strength = s ? s->vignette : RenderSettings().vignette;
+    if (strength <= 0.0f)
+        return;
+    glDisable(GL_DEPTH_TEST);
+    SetBlend(BlendMode::Alpha);
+    glUseProgram(ScreenProgram);
+    glUniform1f(U(ScreenProgram, "u_Vignette"), strength);
+    glBindVertexArray(ScreenVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++Stats.DrawCalls;
+    ++Stats.Triangles;
+}
+
+void GlRenderer::Impl::DrawMeshes(const glm::mat4& viewProj, const glm::vec3& eye, const RenderSettings* s)
+{
+    RenderSettings defaults;
+    const RenderSettings& settings = s ? *s : defaults;
+    BuildBatches(Frame.Meshes, InstanceList, Batches);
+    if (Batches.empty())
+        return;
+    Instances.Upload(GL_ARRAY_BUFFER, InstanceList.data(), InstanceList.size() * sizeof(InstanceData));
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glUseProgram(MeshProgram);
+    glUniformMatrix4fv(U(MeshProgram, "u_ViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(U(MeshProgram, "u_CameraPos"), 1, glm::value_ptr(eye));
+    glm::vec3 sun = glm::normalize(settings.sunDirection);
+    glUniform3fv(U(MeshProgram, "u_SunDirection"), 1, glm::value_ptr(sun));
+    glUniform3fv(U(MeshProgram, "u_SunColor"), 1, glm::value_ptr(glm::vec3(settings.sunColor)));
+    glUniform3fv(U(MeshProgram, "u_Ambient"), 1, glm::value_ptr(glm::vec3(settings.ambientColor)));
+    glUniform3fv(U(MeshProgram, "u_FogColor"), 1, glm::value_ptr(glm::vec3(settings.fogColor)));
+    glUniform2f(U(MeshProgram, "u_Fog"), settings.fogStart, settings.fogEnd);
+    for (const DrawBatch& b : Batches)
+    {
+        const GpuMesh& mesh = Meshes[static_cast<size_t>(b.Mesh)];
+        const Submesh& part = mesh.Parts[static_cast<size_t>(b.Submesh)];
+        if (part.IndexCount == 0)
+            continue;
+        SetBlend(b.Blend);
+        glBindVertexArray(mesh.Vao);
+        glBindBuffer(GL_ARRAY_BUFFER, Instances.Id);
+        // ES 3.0 has no base instance: point the per-instance attributes at this batch's slice.
+        size_t base = b.FirstInstance * sizeof(InstanceData);
+        for (GLuint col = 0; col < 4; ++col)
+            glVertexAttribPointer(3 + col, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                                  Offset(base + offsetof(InstanceData, Model) + col * sizeof(glm::vec4)));
+        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData), Offset(base + offsetof(InstanceData, Color)));
+        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData), Offset(base + offsetof(InstanceData, Params)));
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(part.IndexCount), GL_UNSIGNED_INT,
+                                Offset(part.FirstIndex * sizeof(uint32_t)), static_cast<GLsizei>(b.InstanceCount));
+        ++Stats.DrawCalls;
+        Stats.Triangles += static_cast<int>(part.IndexCount / 3 * b.InstanceCount);
+    }
+    SetBlend(BlendMode::Opaque);
+}
+
+void GlRenderer::Impl::DrawParticles(const glm::mat4& viewProj, const Camera& camera)
+{
+    glEnable(GL_DEPTH_TEST);
+    glUseProgram(ParticleProgram);
+    glUniformMatrix4fv(U(ParticleProgram, "u_ViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(U(ParticleProgram, "u_CameraRight"), 1, glm::value_ptr(camera.Node().Right()));
+    glUniform3fv(U(ParticleProgram, "u_CameraUp"), 1, glm::value_ptr(camera.Node().Up()));
+    glUniform4fv(U(ParticleProgram, "u_UvRect"), 1, glm::value_ptr(Atlas().SpriteUv("SoftDot")));
+    glUniform1i(U(ParticleProgram, "u_Atlas"), 0);
+    glBindVertexArray(ParticleVao);
+    for (auto* list : {&Frame.ParticlesAlpha, &Frame.ParticlesAdditive})
+    {
+        if (list->empty())
+            continue;
+        SetBlend(list == &Frame.ParticlesAdditive ? BlendMode::Additive : BlendMode::Alpha);
+        Particles.Upload(GL_ARRAY_BUFFER, list->data(), list->size() * sizeof(ParticleInstance));
+        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(list->size()));
+        ++Stats.DrawCalls;
+        Stats.Triangles += static_cast<int>(list->size() * 2);
+    }
+    SetBlend(BlendMode::Opaque);
+}
+
+void GlRenderer::Impl::DrawQuads(const std::vector<QuadVertex>& vertices, const glm::mat4& matrix, BlendMode blend,
+                                 bool depthTest)
+{
+    if (vertices.empty())
+        return;
+    if (depthTest)
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
+    SetBlend(blend);
+    glUseProgram(QuadProgram);
+    glUniformMatrix4fv(U(QuadProgram, "u_Matrix"), 1, GL_FALSE, glm::value_ptr(matrix));
+    glUniform1i(U(QuadProgram, "u_Atlas"), 0);
+    glBindVertexArray(QuadVao);
+    Quads.Upload(GL_ARRAY_BUFFER, vertices.data(), vertices.size() * sizeof(QuadVertex));
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+    ++Stats.DrawCalls;
+    Stats.Triangles += static_cast<int>(vertices.size() / 3);
+    SetBlend(BlendMode::Opaque);
+}
+
+GlRenderer::GlRenderer(bool gles, std::unique_ptr<TextureAtlas> atlas) : m_Impl(std::make_unique<Impl>())
+{
+    m_Impl->Gles = gles;
+    m_Impl->AtlasOwner = atlas ? std::move(atlas) : TextureAtlas::CreateWithFonts();
+    m_Impl->MeshProgram = CreateProgram(ShaderKind::Mesh, gles);
+    m_Impl->QuadProgram = CreateProgram(ShaderKind::Quad, gles);
+    m_Impl->ParticleProgram = CreateProgram(ShaderKind::Particle, gles);
+    m_Impl->ScreenProgram = CreateProgram(ShaderKind::Screen, gles);
+    m_Impl->CreateBuffers();
+    m_Impl->CreateAtlasTexture();
+    glDisable(GL_CULL_FACE);
+}
+
+GlRenderer::~GlRenderer() = default;
+
+const RenderStats& GlRenderer::Stats() const { return m_Impl->Stats; }
+
+void GlRenderer::Render(const Scene& scene, const PixelRect& view, int windowWidth, int windowHeight)
+{
+    Impl& r = *m_Impl;
+    r.Stats = RenderStats{m_FrameMilliseconds, 0, 0};
+    r.Frame.Clear();
+    glViewport(0, 0, windowWidth, windowHeight);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glViewport(view.X, view.Y, view.Width, view.Height);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, r.AtlasTexture);
+
+    const RenderSettings* settings = scene.FindFirstActive<RenderSettings>();
+    r.DrawSky(settings);
+    if (const Camera* camera = Camera::Main(scene))
+    {
+        double time = scene.GetEngine().Clock().Time();
+        BuildWorldDraws(scene, *camera, time, r.Atlas(),
+                        [&r](const std::string& name, int& parts) { return r.FindMesh(name, parts); }, r.Frame);
+        glm::mat4 viewProj = camera->ProjectionMatrix() * camera->ViewMatrix();
+        r.DrawMeshes(viewProj, camera->Node().Position(), settings);
+        r.DrawParticles(viewProj, *camera);
+        r.DrawQuads(r.Frame.WorldAlpha, viewProj, BlendMode::Alpha, true);
+        r.DrawQuads(r.Frame.WorldAdditive, viewProj, BlendMode::Additive, true);
+    }
+    r.DrawVignette(settings);
+
+    BuildCanvasQuads(scene, r.Atlas(), r.Frame.Canvas);
+    if (m_ShowStats)
+    {
+        // The overlay reports the frame before it, so it can count its own draw call too.
+        BuildOverlayQuads({fmt::format("frame {:.2f} ms", m_FrameMilliseconds),
+                           fmt::format("draw calls {}", r.Stats.DrawCalls + 1),
+                           fmt::format("triangles {}", r.Stats.Triangles)},
+                          r.Atlas(), r.Frame.Canvas);
+    }
+    glm::mat4 canvas = glm::ortho(-540.0f, 540.0f, -960.0f, 960.0f, -1000.0f, 1000.0f);
+    r.DrawQuads(r.Frame.Canvas, canvas, BlendMode::Alpha, false);
+    glBindVertexArray(0);
+}
+
+std::vector<uint8_t> GlRenderer::ReadPixels(int width, int height) const
+{
+    std::vector<uint8_t> pixels(static_cast<size_t>(width * height * 4));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // GL's rows start at the bottom; images start at the top.
+    std::vector<uint8_t> flipped(pixels.size());
+    const size_t row = static_cast<size_t>(width * 4);
+    for (int y = 0; y < height; ++y)
+        std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * row), row,
+                    flipped.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(height - 1 - y) * row));
+    return flipped;
+}

@@ -1,0 +1,180 @@
+#include "render/WorldLayout.h"
+
+#include "platform/Camera.h"
+#include "platform/Canvas.h"
+#include "platform/Scene.h"
+#include "platform/SceneObject.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextLabel.h"
+#include "render/TextureAtlas.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr float WORLD_UNITS_PER_FONT_UNIT = 0.01f;
+
+struct SortedQuads
+{
+    float Distance;
+    bool Additive;
+    std::vector<QuadVertex> Vertices;
+};
+
+BlendMode BlendOf(const Material& m)
+{
+    if (m.shader == MaterialShader::Additive)
+        return BlendMode::Additive;
+    return m.Opacity() < 0.999f ? BlendMode::Alpha : BlendMode::Opaque;
+}
+
+void AddMesh(const MeshRenderer& r, const glm::vec3& eye, const MeshLookup& meshes, FrameData& out)
+{
+    int submeshes = 0;
+    int id = meshes(r.GetMesh().Name(), submeshes);
+    if (id < 0)
+        return;
+    glm::mat4 model = r.Node().LocalToWorld();
+    float distance = glm::distance(glm::vec3(model[3]), eye);
+    for (int s = 0; s < submeshes; ++s)
+    {
+        // A part without its own slot uses the last slot there is.
+        const Material& m = r.SharedMaterial(std::min(s, std::max(r.MaterialCount() - 1, 0)));
+        float opacity = m.Opacity();
+        if (opacity <= 0.001f)
+            continue;
+        DrawItem item;
+        item.Mesh = id;
+        item.Submesh = s;
+        item.Blend = BlendOf(m);
+        item.SortingOrder = r.sortingOrder;
+        item.Distance = distance;
+        item.Instance = {model, glm::vec4(glm::vec3(m.color), opacity),
+                         glm::vec4(m.shader == MaterialShader::Lit ? 1.0f : 0.0f, 0, 0, 0)};
+        out.Meshes.push_back(item);
+    }
+}
+
+void AddParticles(const ParticleEffect& fx, double time, FrameData& out)
+{
+    static thread_local std::vector<ParticleEffect::Particle> live;
+    fx.Sample(time, live);
+    auto& target = fx.additive ? out.ParticlesAdditive : out.ParticlesAlpha;
+    for (const auto& p : live)
+        if (p.Size > 0.0f && p.Color.w > 0.0f)
+            target.push_back({glm::vec4(p.Position, p.Size * 0.5f), p.Color});
+}
+
+void AddSprite(const SpriteRenderer& s, const Camera& camera, const TextureAtlas& atlas, std::vector<SortedQuads>& out)
+{
+    const Material& m = s.SharedMaterial(0);
+    glm::vec4 color = s.Color() * glm::vec4(glm::vec3(m.color), s.MaterialCount() > 0 ? m.Opacity() : 1.0f);
+    if (color.w <= 0.001f)
+        return;
+    glm::vec3 centre = s.Node().Position();
+    glm::vec3 scale = s.Node().LocalScale();
+    glm::vec3 right = s.faceCamera ? camera.Node().Right() : s.Node().Right();
+    glm::vec3 up = s.faceCamera ? camera.Node().Up() : s.Node().Up();
+    glm::vec2 half = s.size * 0.5f * glm::vec2(scale);
+    glm::vec3 c[4] = {centre - right * half.x - up * half.y, centre + right * half.x - up * half.y,
+                      centre + right * half.x + up * half.y, centre - right * half.x + up * half.y};
+    SortedQuads q{glm::distance(centre, camera.Node().Position()), m.shader == MaterialShader::Additive, {}};
+    AppendQuad(q.Vertices, c, atlas.SpriteUv(s.GetSprite().IsEmpty() ? "White" : s.GetSprite().Name()), color);
+    out.push_back(std::move(q));
+}
+
+void AddWorldLabel(const TextLabel& label, const Camera& camera, const TextureAtlas& atlas, std::vector<SortedQuads>& out)
+{
+    if (!atlas.HasFonts() || label.Text().empty() || label.Color().w <= 0.001f)
+        return;
+    const SceneNode& node = label.Node();
+    SortedQuads q{glm::distance(node.Position(), camera.Node().Position()), false, {}};
+    for (const GlyphQuad& g : LayoutText(atlas.Font(label.IsBold()), label.Text(), label.FontSize(), label.Alignment()))
+    {
+        glm::vec2 a = g.Min * WORLD_UNITS_PER_FONT_UNIT, b = g.Max * WORLD_UNITS_PER_FONT_UNIT;
+        glm::vec3 c[4] = {node.TransformPoint({a.x, a.y, 0}), node.TransformPoint({b.x, a.y, 0}),
+                          node.TransformPoint({b.x, b.y, 0}), node.TransformPoint({a.x, b.y, 0})};
+        AppendQuad(q.Vertices, c, g.Uv, label.Color());
+    }
+    out.push_back(std::move(q));
+}
+
+void AddLine(const LineRenderer& line, const Camera& camera, const TextureAtlas& atlas, std::vector<SortedQuads>& out)
+{
+    std::vector<glm::vec3> points = line.WorldPositions();
+    if (points.size() < 2)
+        return;
+    const Material& m = line.SharedMaterial(0);
+    glm::vec4 color(glm::vec3(m.color), m.Opacity());
+    if (color.w <= 0.001f)
+        return;
+    glm::vec3 eye = camera.Node().Position();
+    std::vector<glm::vec3> strip = StripVertices(points, line.StartWidth(), line.EndWidth(), eye);
+    glm::vec3 middle = (points.front() + points.back()) * 0.5f;
+    SortedQuads q{glm::distance(middle, eye), m.shader == MaterialShader::Additive, {}};
+    for (size_t i = 0; i + 1 < points.size(); ++i)
+    {
+        glm::vec3 c[4] = {strip[i * 2], strip[i * 2 + 2], strip[i * 2 + 3], strip[i * 2 + 1]};
+        AppendQuad(q.Vertices, c, atlas.WhiteUv(), color);
+    }
+    out.push_back(std::move(q));
+}
+} // namespace
+
+std::vector<glm::vec3> StripVertices(const std::vector<glm::vec3>& points, float startWidth, float endWidth,
+                                     const glm::vec3& eye)
+{
+    std::vector<glm::vec3> out;
+    const size_t n = points.size();
+    for (size_t i = 0; i < n; ++i)
+    {
+        glm::vec3 along = points[std::min(i + 1, n - 1)] - points[i == 0 ? 0 : i - 1];
+        glm::vec3 toEye = eye - points[i];
+        glm::vec3 side = glm::cross(along, toEye);
+        float length = glm::length(side);
+        // Looking straight down the line there is no facing side; any perpendicular will do.
+        side = length > 1e-6f ? side / length : glm::vec3(1, 0, 0);
+        float k = n > 1 ? static_cast<float>(i) / static_cast<float>(n - 1) : 0.0f;
+        float half = 0.5f * (startWidth + (endWidth - startWidth) * k);
+        out.push_back(points[i] - side * half);
+        out.push_back(points[i] + side * half);
+    }
+    return out;
+}
+
+void BuildWorldDraws(const Scene& scene, const Camera& camera, double time, const TextureAtlas& atlas,
+                     const MeshLookup& meshes, FrameData& out)
+{
+    const glm::vec3 eye = camera.Node().Position();
+    std::vector<SortedQuads> flat;
+    for (const auto& o : scene.Objects())
+    {
+        if (!o->ActiveInHierarchy() || o->IsTemplate())
+            continue;
+        for (const auto& c : o->Components())
+        {
+            if (!c->Enabled())
+                continue;
+            const Component* p = c.get();
+            if (const auto* mesh = dynamic_cast<const MeshRenderer*>(p))
+                AddMesh(*mesh, eye, meshes, out);
+            else if (const auto* fx = dynamic_cast<const ParticleEffect*>(p))
+                AddParticles(*fx, time, out);
+            else if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(p))
+                AddSprite(*sprite, camera, atlas, flat);
+            else if (const auto* line = dynamic_cast<const LineRenderer*>(p))
+                AddLine(*line, camera, atlas, flat);
+            else if (const auto* label = dynamic_cast<const TextLabel*>(p); label && !Canvas::Find(*o))
+                AddWorldLabel(*label, camera, atlas, flat);
+        }
+    }
+    std::stable_sort(flat.begin(), flat.end(), [](const SortedQuads& a, const SortedQuads& b) { return a.Distance > b.Distance; });
+    for (const SortedQuads& q : flat)
+    {
+        auto& target = q.Additive ? out.WorldAdditive : out.WorldAlpha;
+        target.insert(target.end(), q.Vertices.begin(), q.Vertices.end());
+    }
+}

@@ -1,0 +1,18 @@
+#include "resources/CollectableBase.h"
+
+#include "platform/SceneObject.h"
+#include "platform/physics/Collider.h"
+
+void CollectableBase::Deplete()
+{
+    OnBaseDepleted.Raise(this);
+    if (m_VisualsObject)
+        m_VisualsObject->SetActive(false);
+    SetTriggerVolumeEnabled(false);
+}
+
+void CollectableBase::SetTriggerVolumeEnabled(bool enabled)
+{
+    if (Collider* volume = GetComponent<Collider>())
+        volume->SetEnabled(enabled);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The common base of everything the astronaut collects (mineable nodes, pickups dropped at death): its
+// identity in the saved state, its kind, the visuals hidden when it is used up and the icon it shows.
+
+#include "platform/Component.h"
+#include "platform/Event.h"
+#include "platform/render/Sprite.h"
+#include "resources/ResourceType.h"
+
+class CollectableBase : public Component
+{
+public:
+    static constexpr const char* RESOURCE_KEY = "RESOURCE_{0}_KEY";
+
+    int ID() const { return m_ID; }
+    ResourceType Type() const { return m_Type; }
+    const Sprite& Icon() const { return m_Icon; }
+
+    Event<CollectableBase*> OnBaseDepleted;
+
+protected:
+    // Raises OnBaseDepleted, hides the visuals and switches the object's trigger volume off.
+    void Deplete();
+    // The object's own trigger volume on or off (nothing happens without one).
+    void SetTriggerVolumeEnabled(bool enabled);
+
+    // Authored; derived types list these in their own field descriptions.
+    int m_ID = 0;
+    ResourceType m_Type = ResourceType::IRON;
+    SceneObject* m_VisualsObject = nullptr;
+    SceneNode* m_Model = nullptr;
+    Sprite m_Icon;
+};

@@ -1,0 +1,93 @@
+#pragma once
+// A resource node: a stock of one kind mined one hit at a time, whose model shrinks in stages, which
+// disappears when empty and, if respawnable, comes back full after a random delay. Stock and countdown
+// are saved, so the world keeps its mined state across restarts.
+
+#include "platform/render/Mesh.h"
+#include "resources/CollectableBase.h"
+
+#include <string>
+#include <vector>
+
+template <class T> class Fields;
+class Animator;
+class Image;
+class MeshRenderer;
+class ResourceMiningUIPool;
+
+class CollectableResource : public CollectableBase
+{
+public:
+    // One model stage: shown while the stock is at least the threshold.
+    class ModelAmount
+    {
+    public:
+        ModelAmount() = default;
+        ModelAmount(int amount, Mesh mesh) : m_Amount(amount), m_Mesh(std::move(mesh)) {}
+        static void Describe(Fields<ModelAmount>& f);
+        int Amount() const { return m_Amount; }
+        const ::Mesh& GetMesh() const { return m_Mesh; }
+
+    private:
+        int m_Amount = 0;
+        ::Mesh m_Mesh;
+    };
+
+    static constexpr const char* RESPAWN_KEY = "_RESPAWN";
+    static constexpr const char* SHAKE_TRIGGER = "Shake";
+
+    static void Describe(Fields<CollectableResource>& f);
+
+    void Start() override;
+    void Update() override;
+
+    float Amount() const { return m_CurrentAmount; }
+    float FullAmount() const { return m_Amount; }
+    float MiningResistance() const { return m_MiningResistance; }
+    bool IsDepleted() const { return m_CurrentAmount <= 0.0f; }
+    bool IsRespawnable() const { return m_Respawnable; }
+    float CurrentTimeToRespawn() const { return m_CurrentTimeToRespawn; }
+    // The mining indicator: whether it shows and its progress (0..1).
+    bool IsMiningIndicatorShown() const { return m_IndicatorShown; }
+    float MiningProgress() const { return m_FillAmount; }
+
+    // One mining hit of up to `rate` units; returns what was taken.
+    float TryToCollectResource(float rate);
+    void Mine(float percent);
+    void StopMine();
+
+    Event<CollectableResource*> OnStateChanged;
+    Event<CollectableResource*> OnDepleted;
+
+protected:
+    void Respawn();
+
+private:
+    void SetAmount(float value);
+    void Initialize();
+    void UpdateModel();
+    float DrawRespawnDelay();
+    void ShowIndicator(bool shown);
+
+    float m_Amount = 10.0f;
+    float m_CurrentAmount = 0.0f;
+    float m_MiningResistance = 10.0f;
+    bool m_Respawnable = false;
+    float m_MinSecondsToRespawn = 120.0f;
+    float m_MaxSecondsToRespawn = 600.0f;
+    float m_CurrentTimeToRespawn = 0.0f;
+    MeshRenderer* m_MeshFilter = nullptr;
+    std::vector<ModelAmount> m_Models;
+    Animator* m_Animator = nullptr;
+    SceneObject* m_CollectionParticles = nullptr; // a template, spawned from the pool
+    SceneObject* m_Canvas = nullptr;
+    Image* m_Fill = nullptr;
+    ResourceMiningUIPool* m_ResourceMiningUIPool = nullptr;
+
+    bool m_IndicatorShown = false;
+    float m_FillAmount = 0.0f;
+    std::string m_StockKey;   // built at start: the stock is written at every hit
+    std::string m_RespawnKey; // and the countdown at every frame while empty
+};
+
+using ModelAmount = CollectableResource::ModelAmount;

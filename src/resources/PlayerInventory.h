@@ -1,0 +1,92 @@
+#pragma once
+// Everything the astronaut carries: one amount per resource kind, each saved the moment it changes,
+// plus two optional carry limits that callers consult before picking more up. Shared by reference.
+
+#include "platform/DataAsset.h"
+#include "platform/Event.h"
+#include "resources/ResourceType.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+template <class T> class Fields;
+class PreferenceStore;
+
+class PlayerInventory : public DataAsset
+{
+public:
+    // The amount of one kind. Its events fire for every write, whoever makes it (death losses write here
+    // directly, bypassing the inventory's OnResourcesUpdated).
+    class ResourceAmount
+    {
+    public:
+        static constexpr const char* RESOURCE_KEY = "{0}_{1}_KEY";
+        static constexpr const char* RESOURCE_UNLOCKED_KEY = "{0}_{1}_UNLOCKED_KEY";
+
+        // Reads the saved amount; raises nothing and writes nothing.
+        ResourceAmount(std::string id, ResourceType type);
+        ResourceAmount(const ResourceAmount&) = delete;
+        ResourceAmount& operator=(const ResourceAmount&) = delete;
+
+        ResourceType Type() const { return m_Type; }
+        float Amount() const { return m_Amount; }
+        // Read from the store at every call, so nothing can disagree with the save.
+        bool IsUnlocked() const;
+        void Add(float amount) { SetAmount(m_Amount + amount); }
+        void Remove(float amount) { SetAmount(m_Amount - amount); }
+
+        Event<> OnUnlocked;
+        Event<> OnAmountUpated;
+
+    private:
+        void SetAmount(float value);
+
+        std::string m_ID;
+        ResourceType m_Type;
+        float m_Amount = 0.0f;
+        std::string m_AmountKey;   // built once: amounts are written at every mining hit
+        std::string m_UnlockedKey;
+    };
+
+    static constexpr const char* FIRST_RESOURCE_KEY = "HAS_COLLECTED_FIRST_RESOURCE";
+    static constexpr float NO_CAP = -1.0f;
+
+    static void Describe(Fields<PlayerInventory>& f);
+
+    const std::vector<std::unique_ptr<ResourceAmount>>& Resources() const { return m_Resources; }
+    // The entry of a kind. Asking before Init, or for a value outside the enumeration, is a programming
+    // error: it throws std::logic_error.
+    ResourceAmount& GetResourceAmount(ResourceType type) const;
+    bool HasResourceAmount(ResourceType type, float amount) const;
+    bool HasResource() const;
+    bool HasCollectedFirstResource() const;
+    // Whether the player may take more of a kind. With no caps at all this also sets the first-resource flag.
+    bool CanCollect(ResourceType type);
+
+    void Init() { Init(""); }
+    // Rebuilds the entries from the save; entries of an earlier Init are dropped with their subscribers.
+    void Init(const std::string& id);
+    const std::string& ID() const { return m_ID; }
+
+    // Neither checks the caps nor the sign of the amount.
+    void AddResource(ResourceType type, float amount);
+    void RemoveResouce(ResourceType type, float amount);
+    // Editor convenience: empties every unlocked kind.
+    void CleanAllResources();
+
+    float MaxIndividualResources() const { return m_MaxIndividualResources; }
+    float MaxResources() const { return m_MaxResources; }
+
+    Event<> OnResourcesUpdated;
+
+private:
+    float TotalAmount() const;
+
+    std::string m_ID;
+    float m_MaxIndividualResources = NO_CAP;
+    float m_MaxResources = NO_CAP;
+    std::vector<std::unique_ptr<ResourceAmount>> m_Resources;
+};
+
+using ResourceAmount = PlayerInventory::ResourceAmount;

@@ -1,0 +1,28 @@
+#include "resources/PlayerInventoryHack.h"
+
+#include "platform/Fields.h"
+#include "platform/Input.h"
+#include "resources/PlayerInventory.h"
+
+void PlayerInventoryHack::Describe(Fields<PlayerInventoryHack>& f)
+{
+    f.Field("m_Inventory", &PlayerInventoryHack::m_Inventory);
+}
+
+void PlayerInventoryHack::Update()
+{
+    if (!m_Inventory)
+        return;
+    if (GetInput().KeyHeld(Key::Up))
+    {
+        m_Inventory->AddResource(ResourceType::IRON, 5);
+        m_Inventory->AddResource(ResourceType::NICKEL, 3);
+        m_Inventory->AddResource(ResourceType::GOLD, 1);
+    }
+    if (GetInput().KeyHeld(Key::Down))
+    {
+        m_Inventory->RemoveResouce(ResourceType::IRON, 5);
+        m_Inventory->RemoveResouce(ResourceType::NICKEL, 3);
+        m_Inventory->RemoveResouce(ResourceType::GOLD, 1);
+    }
+}

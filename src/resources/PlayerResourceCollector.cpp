@@ -1,0 +1,170 @@
+#include "resources/PlayerResourceCollector.h"
+
+#include "platform/Fields.h"
+#include "platform/Log.h"
+#include "platform/SceneObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/LineRenderer.h"
+#include "player/Player.h"
+#include "player/PlayerConfig.h"
+#include "player/PlayerFXController.h"
+#include "resources/CollectableResource.h"
+#include "resources/PlayerInventory.h"
+#include "upgrades/UpgradeData.h"
+
+#include <algorithm>
+
+void PlayerResourceCollector::Describe(Fields<PlayerResourceCollector>& f)
+{
+    f.Inject("m_Player", &PlayerResourceCollector::m_Player)
+        .Field("m_Config", &PlayerResourceCollector::m_Config)
+        .Field("m_UpgradeData", &PlayerResourceCollector::m_UpgradeData)
+        .Field("m_Inventory", &PlayerResourceCollector::m_Inventory)
+        .Field("m_Laser", &PlayerResourceCollector::m_Laser)
+        .Field("m_Muzzle", &PlayerResourceCollector::m_Muzzle)
+        .Field("CanCollect", &PlayerResourceCollector::m_CanCollect)
+        .Method("SwitchCanCollectTo", &PlayerResourceCollector::SwitchCanCollectTo)
+        .Method("RemoveAllResourcesInRange", &PlayerResourceCollector::RemoveAllResourcesInRange);
+}
+
+void PlayerResourceCollector::Awake()
+{
+    if (!m_Inventory || !m_Config)
+    {
+        Log::Error("Component PlayerResourceCollector on '{}' needs m_Inventory and m_Config; set them in the "
+                   "scene file. Mining is off.",
+                   Object().Name());
+        SetEnabled(false);
+        return;
+    }
+    m_Inventory->Init(INVENTORY_ID);
+}
+
+void PlayerResourceCollector::Start()
+{
+    m_ResourcesInRange.clear();
+    m_LaserPositions.assign(2, glm::vec3(0.0f));
+}
+
+CollectableResource* PlayerResourceCollector::CurrentResourceCollecting() const
+{
+    return m_ResourcesInRange.empty() ? nullptr : m_ResourcesInRange.front();
+}
+
+float PlayerResourceCollector::MiningPower() const
+{
+    return m_Config->MiningPower() + (m_UpgradeData ? m_UpgradeData->CurrentLevel().Amount() : 0.0f);
+}
+
+void PlayerResourceCollector::OnTriggerEnter(Collider& other)
+{
+    if (!m_CanCollect || !m_Inventory)
+        return;
+    if (other.CompareTag(RESOURCE_TAG))
+    {
+        if (CollectableResource* node = other.GetComponent<CollectableResource>())
+            EnterResource(*node);
+    }
+    // Pickups ("Drop") are collected here once the resource loss lands.
+}
+
+void PlayerResourceCollector::EnterResource(CollectableResource& node)
+{
+    if (!m_Inventory->CanCollect(node.Type()))
+        return;
+    // A node entered twice without leaving (a collider toggled in between) is listed once.
+    if (std::find(m_ResourcesInRange.begin(), m_ResourcesInRange.end(), &node) != m_ResourcesInRange.end())
+        return;
+    node.OnDepleted.Subscribe<&PlayerResourceCollector::RemoveDepletedResource>(this);
+    m_ResourcesInRange.push_back(&node);
+    OnResourceAreaEnter.Raise(this);
+}
+
+void PlayerResourceCollector::OnTriggerExit(Collider& other)
+{
+    if (!m_Inventory || !other.CompareTag(RESOURCE_TAG))
+        return;
+    if (CollectableResource* node = other.GetComponent<CollectableResource>())
+        LeaveResource(node);
+}
+
+void PlayerResourceCollector::LeaveResource(CollectableResource* node)
+{
+    if (!m_Inventory->CanCollect(node->Type()))
+        return;
+    node->StopMine();
+    node->OnDepleted.Unsubscribe<&PlayerResourceCollector::RemoveDepletedResource>(this);
+    auto it = std::find(m_ResourcesInRange.begin(), m_ResourcesInRange.end(), node);
+    if (it != m_ResourcesInRange.end())
+        m_ResourcesInRange.erase(it);
+    TriggerEventIfEmpty();
+}
+
+void PlayerResourceCollector::RemoveDepletedResource(CollectableResource* node)
+{
+    node->OnDepleted.Unsubscribe<&PlayerResourceCollector::RemoveDepletedResource>(this);
+    auto it = std::find(m_ResourcesInRange.begin(), m_ResourcesInRange.end(), node);
+    if (it != m_ResourcesInRange.end())
+        m_ResourcesInRange.erase(it);
+    TriggerEventIfEmpty();
+}
+
+void PlayerResourceCollector::TriggerEventIfEmpty()
+{
+    if (!m_ResourcesInRange.empty())
+        OnResourceAreaEnter.Raise(this);
+    else
+        OnResourceAreaExit.Raise(this);
+}
+
+void PlayerResourceCollector::RemoveAllResourcesInRange()
+{
+    if (!m_Inventory)
+        return;
+    const std::vector<CollectableResource*> listed = m_ResourcesInRange;
+    for (CollectableResource* node : listed)
+        LeaveResource(node);
+}
+
+void PlayerResourceCollector::StopBeam()
+{
+    if (m_Laser)
+        m_Laser->SetEnabled(false);
+    if (m_Muzzle)
+        m_Muzzle->SetActive(false);
+}
+
+void PlayerResourceCollector::Update()
+{
+    if (m_ResourcesInRange.empty() || !m_CanCollect)
+    {
+        StopBeam();
+        return;
+    }
+    CollectableResource* current = m_ResourcesInRange.front();
+    if (m_Laser)
+    {
+        m_Laser->SetEnabled(true);
+        m_LaserPositions[0] = m_Laser->Node().Position();
+        m_LaserPositions[1] = current->Node().Position();
+        m_Laser->SetPositions(m_LaserPositions);
+    }
+    if (m_Player && m_Player->GetPlayerFXController())
+        m_Player->GetPlayerFXController()->SetLineWidth(m_UpgradeData ? m_UpgradeData->CurrentLevelNumber() : 1);
+    if (m_Muzzle)
+        m_Muzzle->SetActive(true);
+    m_CollectionRate += DeltaTime();
+    const float hitTime = current->MiningResistance() / MiningPower();
+    current->Mine(m_CollectionRate / hitTime);
+    if (m_CollectionRate > hitTime)
+        MineCurrent();
+}
+
+void PlayerResourceCollector::MineCurrent()
+{
+    CollectableResource* node = m_ResourcesInRange.front();
+    const float taken = node->TryToCollectResource(m_Config->AmountPerMining());
+    m_Inventory->AddResource(node->Type(), taken);
+    m_CollectionRate = 0.0f;
+    OnCollect.Raise();
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The astronaut's mining laser and pickup sense, with its own trigger volume: it lists the nodes in
+// range in order of entry, always mines the first, draws the beam to it and, each time a hit's time
+// (resistance / mining power) has passed, moves one hit's yield from the node into the inventory.
+// It owns the inventory's start-up: the inventory is initialised as "Player" when this is created.
+
+#include "platform/Component.h"
+#include "platform/Event.h"
+
+#include <glm/glm.hpp>
+
+#include <array>
+#include <vector>
+
+template <class T> class Fields;
+class CollectableBase;
+class CollectableResource;
+class LineRenderer;
+class Player;
+class PlayerConfig;
+class PlayerInventory;
+class UpgradeData;
+
+class PlayerResourceCollector : public Component
+{
+public:
+    static constexpr const char* INVENTORY_ID = "Player";
+    static constexpr const char* RESOURCE_TAG = "Resource";
+    static constexpr const char* DROP_TAG = "Drop";
+
+    static void Describe(Fields<PlayerResourceCollector>& f);
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnTriggerEnter(Collider& other) override;
+    void OnTriggerExit(Collider& other) override;
+
+    CollectableResource* CurrentResourceCollecting() const;
+    const std::vector<CollectableResource*>& ResourcesInRange() const { return m_ResourcesInRange; }
+    bool CanCollect() const { return m_CanCollect; }
+    float CollectionRate() const { return m_CollectionRate; }
+
+    void TriggerEventIfEmpty();
+    void SwitchCanCollectTo(bool enabled) { m_CanCollect = enabled; }
+    void RemoveAllResourcesInRange();
+
+    Event<PlayerResourceCollector*> OnResourceAreaEnter;
+    Event<PlayerResourceCollector*> OnResourceAreaExit;
+    Event<> OnCollect;
+
+private:
+    float MiningPower() const;
+    void EnterResource(CollectableResource& node);
+    void LeaveResource(CollectableResource* node);
+    void RemoveDepletedResource(CollectableResource* node);
+    void StopBeam();
+    void MineCurrent();
+
+    Player* m_Player = nullptr;
+    PlayerConfig* m_Config = nullptr;
+    UpgradeData* m_UpgradeData = nullptr;
+    float m_CollectionRate = 0.0f;
+    PlayerInventory* m_Inventory = nullptr;
+    LineRenderer* m_Laser = nullptr;
+    SceneObject* m_Muzzle = nullptr;
+    std::vector<glm::vec3> m_LaserPositions;
+    std::vector<CollectableResource*> m_ResourcesInRange;
+    bool m_CanCollect = true;
+};

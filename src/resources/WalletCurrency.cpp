@@ -1,0 +1,39 @@
+#include "resources/WalletCurrency.h"
+
+#include "platform/FloatText.h"
+#include "platform/Fields.h"
+#include "platform/Log.h"
+#include "platform/SceneObject.h"
+#include "platform/render/TextLabel.h"
+
+void WalletCurrency::Describe(Fields<WalletCurrency>& f)
+{
+    f.Field("m_Type", &WalletCurrency::m_Type)
+        .Field("m_Inventory", &WalletCurrency::m_Inventory)
+        .Field("m_Label", &WalletCurrency::m_Label);
+}
+
+void WalletCurrency::Start()
+{
+    if (!m_Inventory)
+    {
+        Log::Error("Component WalletCurrency on '{}' needs m_Inventory; set it in the scene file", Object().Name());
+        return;
+    }
+    m_ResourceAmount = &m_Inventory->GetResourceAmount(m_Type);
+    if (!m_ResourceAmount->IsUnlocked())
+    {
+        m_ResourceAmount->OnUnlocked.Subscribe<&WalletCurrency::ResourceUnlocked>(this);
+        Object().SetActive(false);
+    }
+    m_ResourceAmount->OnAmountUpated.Subscribe<&WalletCurrency::UpdateValue>(this);
+    UpdateValue();
+}
+
+void WalletCurrency::UpdateValue()
+{
+    if (m_Label)
+        m_Label->SetText(FloatText::Format(m_ResourceAmount->Amount()));
+}
+
+void WalletCurrency::ResourceUnlocked() { Object().SetActive(true); }

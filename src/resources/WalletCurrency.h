@@ -1,0 +1,26 @@
+#pragma once
+// An on-screen counter of one resource kind. Hidden until the kind is first gained; then it shows the
+// carried amount and follows every change.
+
+#include "platform/Component.h"
+#include "resources/PlayerInventory.h"
+
+template <class T> class Fields;
+class PlayerInventory;
+class TextLabel;
+
+class WalletCurrency : public Component
+{
+public:
+    static void Describe(Fields<WalletCurrency>& f);
+    void Start() override;
+
+private:
+    void UpdateValue();
+    void ResourceUnlocked();
+
+    ResourceType m_Type = ResourceType::IRON;
+    PlayerInventory* m_Inventory = nullptr;
+    TextLabel* m_Label = nullptr;
+    PlayerInventory::ResourceAmount* m_ResourceAmount = nullptr;
+};

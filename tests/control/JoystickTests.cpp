@@ -1,0 +1,204 @@
+// The floating joystick, driven through the engine's input frame by frame.
+
+#include "control/ControlTypes.h"
+#include "control/Joystick.h"
+#include "platform/Canvas.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/PlatformTypes.h"
+#include "platform/Scene.h"
+#include "platform/ui/Image.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr float FRAME = 1.0f / 60.0f;
+
+// A screen-overlay canvas on a 1080 x 1920 window, so one pixel is one canvas unit and the canvas's
+// origin is the screen point (540, 960). The ring is 200 wide: radius 100.
+nlohmann::json JoystickObject(const std::string& name, bool moveAlong)
+{
+    return {{"name", name},
+            {"components",
+             {{{"type", "RectTransform"}, {"sizeDelta", {200, 200}}},
+              {{"type", "Image"}},
+              {{"type", "Joystick"},
+               {"joystickBase", name},
+               {"joystickButton", name + " Knob"},
+               {"startActive", true},
+               {"moveAlong", moveAlong}}}},
+            {"children", {{{"name", name + " Knob"}, {"components", {{{"type", "RectTransform"}}, {{"type", "Image"}}}}}}}};
+}
+
+class JoystickTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        RegisterPlatformTypes();
+        RegisterControlTypes();
+    }
+
+    void Load(bool moveAlong = false, bool second = false)
+    {
+        nlohmann::json children = {JoystickObject("Joystick", moveAlong)};
+        if (second)
+            children.push_back(JoystickObject("Other", false));
+        m_Engine.SetScreenSize({1080, 1920});
+        m_Engine.LoadScene(
+            {{"objects", {{{"name", "Canvas"}, {"components", {{{"type", "Canvas"}}}}, {"children", children}}}}},
+            "joystick-test.json");
+        m_Engine.Frame(FRAME); // starts
+        m_Joystick = Find("Joystick")->GetComponent<Joystick>();
+        Record(*m_Joystick);
+    }
+
+    SceneObject* Find(const std::string& name) { return m_Engine.GetScene().Find(name); }
+
+    void Record(Joystick& j)
+    {
+        j.OnTouch.Subscribe([this](glm::vec3 p) { Log.push_back(fmt::format("touch {} {}", p.x, p.y)); });
+        j.OnEnabled.Subscribe([this] { Log.push_back("enabled"); });
+        j.OnActive.Subscribe([this](const JoystickEvent& e) {
+            Log.push_back("active");
+            Last = e;
+        });
+        j.OnStopped.Subscribe([this] { Log.push_back("stopped"); });
+        j.OnReleased.Subscribe([this](glm::vec3 p) { Log.push_back(fmt::format("released {} {}", p.x, p.y)); });
+    }
+
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            m_Engine.Frame(FRAME);
+    }
+    Input& In() { return m_Engine.GetInput(); }
+    glm::vec3 Knob() { return Find("Joystick Knob")->Node().LocalPosition(); }
+    // Presses at a screen point and holds still until the joystick is shown.
+    void PressAndShow(glm::vec2 at)
+    {
+        In().QueuePress(at);
+        Frames(13); // 0.2 s and a frame
+        ASSERT_TRUE(Joystick::IsEnabled());
+        Log.clear();
+    }
+
+    Engine m_Engine;
+    Joystick* m_Joystick = nullptr;
+    std::vector<std::string> Log;
+    JoystickEvent Last{0, 0, 0};
+};
+
+TEST_F(JoystickTest, ShortTapReportsTouchAndReleaseOnly)
+{
+    Load();
+    In().QueuePress({600, 700});
+    Frames(5);
+    In().QueueRelease({610, 700});
+    Frames(30);
+    EXPECT_EQ(Log, (std::vector<std::string>{"touch 600 700", "released 610 700"}));
+    EXPECT_FALSE(Joystick::IsEnabled());
+    EXPECT_FALSE(Find("Joystick")->GetComponent<Image>()->IsShown());
+}
+
+TEST_F(JoystickTest, AppearsWhereTheFingerIsAtTheEndOfTheDelayThenReportsStops)
+{
+    Load();
+    In().QueuePress({600, 700});
+    Frames(6);
+    In().QueueMove({640, 760}); // the finger slides during the wait
+    Frames(7);
+    ASSERT_GE(Log.size(), 2u);
+    EXPECT_EQ(Log[0], "touch 600 700");
+    EXPECT_EQ(Log[1], "enabled");
+    EXPECT_EQ(Find("Joystick")->Node().Position(), glm::vec3(100, -200, 0));
+    EXPECT_TRUE(Find("Joystick")->GetComponent<Image>()->IsShown());
+    EXPECT_TRUE(Find("Joystick Knob")->GetComponent<Image>()->IsShown());
+    Log.clear();
+    Frames(3);
+    EXPECT_EQ(Log, (std::vector<std::string>{"stopped", "stopped", "stopped"}));
+}
+
+TEST_F(JoystickTest, DeadZoneAndForce)
+{
+    struct Case
+    {
+        glm::vec2 Offset;
+        const char* Report;
+        float Force;
+        glm::vec2 Axis;
+    };
+    const Case cases[] = {
+        {{10, 0}, "stopped", 0, {}},
+        {{0, 10.5f}, "active", 0.105f, {0, 1}},
+        {{-60, 80}, "active", 1.0f, {-0.6f, 0.8f}},
+        {{200, 0}, "active", 1.0f, {1, 0}}, // twice the radius: the knob stays on the edge
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Report + std::to_string(c.Offset.x));
+        Load();
+        PressAndShow({540, 960});
+        In().QueueMove(glm::vec2(540, 960) + c.Offset);
+        Frames(1);
+        ASSERT_EQ(Log, (std::vector<std::string>{c.Report}));
+        if (std::string(c.Report) != "active")
+            continue;
+        EXPECT_NEAR(Last.force, c.Force, 1e-5f);
+        EXPECT_NEAR(Last.axis.x, c.Axis.x, 1e-5f);
+        EXPECT_NEAR(Last.axis.y, c.Axis.y, 1e-5f);
+        EXPECT_NEAR(glm::length(Knob()), std::min(glm::length(c.Offset), 100.0f), 1e-3f);
+    }
+}
+
+TEST_F(JoystickTest, WithMoveAlongTheRingFollowsTheFinger)
+{
+    Load(true);
+    PressAndShow({540, 960});
+    In().QueueMove({790, 960}); // 250 to the right: the ring slides 150
+    Frames(1);
+    EXPECT_NEAR(Last.force, 1.0f, 1e-5f);
+    EXPECT_NEAR(Find("Joystick")->Node().Position().x, 150.0f, 1e-3f);
+    EXPECT_NEAR(Knob().x, 100.0f, 1e-3f);
+
+    In().QueueRelease({790, 960});
+    Frames(1);
+    PressAndShow({300, 400});
+    EXPECT_EQ(Find("Joystick")->Node().Position(), glm::vec3(-240, -560, 0));
+}
+
+TEST_F(JoystickTest, ReleasingAShownJoystickHidesItAndStopsOnce)
+{
+    Load();
+    PressAndShow({540, 960});
+    In().QueueRelease({540, 960});
+    Frames(3);
+    EXPECT_EQ(Log, (std::vector<std::string>{"released 540 960", "stopped"}));
+    EXPECT_FALSE(Find("Joystick Knob")->GetComponent<Image>()->IsShown());
+}
+
+TEST_F(JoystickTest, WithoutActiveSubscribersNoPerFrameReports)
+{
+    Load();
+    m_Joystick->OnActive.Clear();
+    PressAndShow({540, 960});
+    Frames(3);
+    EXPECT_TRUE(Log.empty());
+}
+
+TEST_F(JoystickTest, IsEnabledIsSharedByAllJoysticks)
+{
+    Load(false, true);
+    Joystick* other = Find("Other")->GetComponent<Joystick>();
+    other->SetEnabled(false); // only the first one sees the pointer
+    PressAndShow({540, 960});
+    EXPECT_TRUE(Joystick::IsEnabled());
+    EXPECT_FALSE(Find("Other")->GetComponent<Image>()->IsShown());
+}
+} // namespace
