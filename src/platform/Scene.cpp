@@ -27,8 +27,7 @@ Scene::~Scene()
     for (const auto& o : m_Objects)
         if (!o->Node().Parent())
             roots.push_back(o.get());
-    for (SceneObject* root : roots)
-        DestroyNow(*root);
+    DestroyNow(roots);
     m_Graveyard.clear();
     m_ComponentGraveyard.clear();
 }
@@ -332,6 +331,22 @@ void Scene::DestroyImmediate(SceneObject& object) { DestroyNow(object); }
 
 void Scene::DestroyNow(SceneObject& object)
 {
+    std::vector<SceneObject*> buried;
+    RunDestroyHandlers(object, buried);
+    Bury(buried);
+}
+
+// Many at once: the scene's object list is compacted once, not once per object.
+void Scene::DestroyNow(const std::vector<SceneObject*>& objects)
+{
+    std::vector<SceneObject*> buried;
+    for (SceneObject* o : objects)
+        RunDestroyHandlers(*o, buried);
+    Bury(buried);
+}
+
+void Scene::RunDestroyHandlers(SceneObject& object, std::vector<SceneObject*>& buried)
+{
     if (object.m_Destroyed)
         return;
     std::vector<SceneObject*> subtree;
@@ -357,7 +372,7 @@ void Scene::DestroyNow(SceneObject& object)
                 c.OnDestroy();
         }
     object.Node().SetParent(nullptr, true);
-    Bury(subtree);
+    buried.insert(buried.end(), subtree.begin(), subtree.end());
 }
 
 void Scene::Bury(const std::vector<SceneObject*>& objects)
@@ -398,9 +413,7 @@ void Scene::EndFrame()
         auto components = std::exchange(m_PendingComponentDestroy, {});
         for (Component* c : components)
             DestroyComponentNow(*c);
-        auto objects = std::exchange(m_PendingDestroy, {});
-        for (SceneObject* o : objects)
-            DestroyNow(*o);
+        DestroyNow(std::exchange(m_PendingDestroy, {}));
     }
     m_Graveyard.clear();
     m_ComponentGraveyard.clear();
@@ -430,8 +443,7 @@ void Scene::Unload()
     for (const auto& o : m_Objects)
         if (!o->Node().Parent() && o->m_Live && !o->KeepsAcrossLoads())
             roots.push_back(o.get());
-    for (SceneObject* root : roots)
-        DestroyNow(*root);
+    DestroyNow(roots);
     m_Container.Clear();
     m_Installed = false;
 }

@@ -101,6 +101,8 @@ private:
     void RefreshActive(SceneObject& root);
     void CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out) const;
     void DestroyNow(SceneObject& object);
+    void DestroyNow(const std::vector<SceneObject*>& objects);
+    void RunDestroyHandlers(SceneObject& object, std::vector<SceneObject*>& buried);
     void DestroyComponentNow(Component& c);
     void Bury(const std::vector<SceneObject*>& objects);
     SceneObject& CloneTree(const SceneObject& original, SceneNode* parent, CopyContext& context,

@@ -4,6 +4,7 @@
 
 #include "platform/Camera.h"
 #include "platform/Math.h"
+#include "platform/PlatformTypes.h"
 #include "platform/SceneNode.h"
 
 #include <glm/gtc/epsilon.hpp>
@@ -74,6 +75,7 @@ TEST(MathTest, EulerAnglesRoundTripInTheEngineOrder)
 
 TEST(CameraTest, ProjectsPointsIntoTheWindowWithTheOriginBottomLeft)
 {
+    RegisterPlatformTypes();
     TestEngine engine;
     engine.Load(R"({"objects": [{"name": "Cam", "tag": "MainCamera", "position": [0, 0, -10],
                                  "components": [{"type": "Camera", "fieldOfView": 60}]}]})");
