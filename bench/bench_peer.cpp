@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -129,53 +130,77 @@ struct Run
 bool HasScripts(const std::string& mode) { return mode == "scripts" || mode == "both" || mode == "moving_areas"; }
 bool HasPlayer(const std::string& mode) { return mode == "triggers" || mode == "both" || mode == "moving_areas"; }
 
-SphereCollider& AddCircle(SceneObject& o, float radius, bool trigger)
+// Objects are built asleep and woken together, as the scene loader does, so each collider enters the
+// world once, with its final size.
+class Builder
 {
-    auto& c = o.AddComponent<SphereCollider>();
-    c.isTrigger = trigger;
-    c.SetRadius(radius);
-    return c;
-}
+public:
+    explicit Builder(Scene& scene) : m_Scene(scene) {}
+
+    SceneObject& Object(const char* name, glm::vec3 at)
+    {
+        SceneObject& o = m_Scene.CreateUnbuiltObject(name, nullptr, false);
+        o.Node().SetPosition(at);
+        m_Roots.push_back(&o);
+        return o;
+    }
+    template <class T> T& Add(SceneObject& o)
+    {
+        return static_cast<T&>(m_Scene.AddUnbuiltComponent(o, std::make_unique<T>()));
+    }
+    void Circle(SceneObject& o, float radius, bool trigger)
+    {
+        auto& c = Add<SphereCollider>(o);
+        c.isTrigger = trigger;
+        c.radius = radius;
+    }
+    void Wake() { m_Scene.BringToLife(m_Roots); }
+
+private:
+    Scene& m_Scene;
+    std::vector<SceneObject*> m_Roots;
+};
 
 EventCounter* Build(Engine& engine, const Run& run)
 {
     Scene& scene = engine.GetScene();
     Random& random = engine.GetRandom();
     PhysicsWorld::Of(scene).SetLengthScale(g_LengthScale);
+    Builder build(scene);
     const int side = std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(run.N)))));
     const Field field{side * PITCH};
     if (run.Mode == "triggers" || run.Mode == "both")
         for (int i = 0; i < run.N; ++i)
-        {
-            SceneObject& area = scene.CreateObject("Area");
-            area.Node().SetPosition({(i % side + 0.5f) * PITCH, 0.0f, (i / side + 0.5f) * PITCH});
-            AddCircle(area, AREA_RADIUS, true);
-        }
+            build.Circle(build.Object("Area", {(i % side + 0.5f) * PITCH, 0.0f, (i / side + 0.5f) * PITCH}), AREA_RADIUS,
+                         true);
     if (HasScripts(run.Mode))
         for (int i = 0; i < run.N; ++i)
         {
-            SceneObject& o = scene.CreateObject("Mover");
-            o.Node().SetPosition({random.Range(0.0f, field.Size), 0.0f, random.Range(0.0f, field.Size)});
-            auto& mover = o.AddComponent<ScriptedMover>();
+            SceneObject& o = build.Object("Mover", {random.Range(0.0f, field.Size), 0.0f, random.Range(0.0f, field.Size)});
+            auto& mover = build.Add<ScriptedMover>(o);
             mover.Period = random.Range(0.5f, 2.0f);
             mover.Timer = mover.Period;
             float speed = random.Range(20.0f, 120.0f), angle = random.Range(0.0f, 6.2831853f);
             mover.Velocity = {speed * std::cos(angle), speed * std::sin(angle)};
             mover.FieldSize = field.Size;
             if (run.Mode == "moving_areas")
-                AddCircle(o, AREA_RADIUS, true);
+                build.Circle(o, AREA_RADIUS, true);
         }
-    if (!HasPlayer(run.Mode))
-        return nullptr;
-    SceneObject& player = scene.CreateObject("Player");
-    auto& driver = player.AddComponent<LissajousDriver>();
-    driver.FieldSize = field.Size;
-    player.Node().SetPosition(driver.PathAt(0.0));
-    auto& body = player.AddComponent<Rigidbody>();
-    body.SetConstraints(RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotation);
-    AddCircle(player, PLAYER_RADIUS, false);
-    AddCircle(player, PICKUP_RADIUS, true);
-    return &player.AddComponent<EventCounter>();
+    EventCounter* counter = nullptr;
+    if (HasPlayer(run.Mode))
+    {
+        SceneObject& player = build.Object("Player", {0.0f, 0.0f, 0.0f});
+        auto& driver = build.Add<LissajousDriver>(player);
+        driver.FieldSize = field.Size;
+        player.Node().SetPosition(driver.PathAt(0.0));
+        build.Add<Rigidbody>(player).constraints =
+            RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotation;
+        build.Circle(player, PLAYER_RADIUS, false);
+        build.Circle(player, PICKUP_RADIUS, true);
+        counter = &build.Add<EventCounter>(player);
+    }
+    build.Wake();
+    return counter;
 }
 
 double Percentile(std::vector<double> values, double q)

@@ -149,6 +149,22 @@ TEST_F(PhysicsTest, FrozenChildIsCarriedThroughTrigger)
               (std::vector<std::string>{"enter Shuttle", "enter Passenger", "exit Shuttle", "exit Passenger"}));
 }
 
+TEST_F(PhysicsTest, AnIgnoredWallLetsTheBodyThroughUntilRestored)
+{
+    Load({Body("Body", {0, 0, 0}, {"FreezePositionY", "FreezeRotation"}),
+          {{"name", "Wall"}, {"position", {3, 0, 0}}, {"components", {{{"type", "BoxCollider"}, {"size", {1, 1, 10}}}}}},
+          {{"name", "Far Wall"}, {"position", {8, 0, 0}}, {"components", {{{"type", "BoxCollider"}, {"size", {1, 1, 10}}}}}}});
+    auto& body = Get<SphereCollider>("Body");
+    Physics::IgnoreCollision(body, Get<BoxCollider>("Wall"));
+    Physics::IgnoreCollision(body, Get<BoxCollider>("Far Wall"));
+    Physics::IgnoreCollision(body, Get<BoxCollider>("Far Wall"), false);
+    EXPECT_TRUE(Physics::GetIgnoreCollision(Get<BoxCollider>("Wall"), body));
+    EXPECT_FALSE(Physics::GetIgnoreCollision(Get<BoxCollider>("Far Wall"), body));
+    Get<Rigidbody>("Body").SetVelocity({5, 0, 0});
+    Run(2.0f);
+    EXPECT_NEAR(Object("Body").Node().Position().x, 7.0f, 0.02f); // through the first, stopped by the second
+}
+
 TEST_F(PhysicsTest, QueuedVelocityChangeIsAppliedInTheStepAfterTheHandlerWhateverTheMass)
 {
     for (float mass : {1.0f, 5.0f})
@@ -281,6 +297,24 @@ TEST_F(PhysicsTest, HandlersMayChangeTheWorldDuringDelivery)
             }
         }
     }
+}
+
+TEST_F(PhysicsTest, SameSceneSameStepsSameResult)
+{
+    auto run = [this] {
+        nlohmann::json a = Body("A", {0, 0, 0}, {"FreezePositionY", "FreezeRotation"});
+        nlohmann::json b = Body("B", {3, 0, 0.2f}, {"FreezePositionY", "FreezeRotation"});
+        Load({a, b, Zone("Zone", {1.5f, 0, 0}, 1)});
+        Get<Rigidbody>("A").SetVelocity({4, 0, 0});
+        Get<Rigidbody>("B").SetVelocity({-4, 0, 0});
+        Run(1.5f);
+        return std::pair(Object("A").Node().Position(), ReportsOf("Zone"));
+    };
+    const auto first = run();
+    const auto second = run();
+    EXPECT_EQ(first.first, second.first); // exactly: the two bodies collided on the way
+    EXPECT_EQ(first.second, second.second);
+    EXPECT_LT(first.first.x, 3.0f);
 }
 
 TEST_F(PhysicsTest, CapsuleLyingDownReachesAlongItsAxis)
