@@ -17,5 +17,8 @@ std::string Format(float value)
     return fmt::format("{:.7G}", value);
 }
 
-std::string Plus(float value) { return "+" + Format(value); }
+std::string Plus(float value)
+{
+    return "+" + Format(value);
+}
 } // namespace FloatText

@@ -52,7 +52,8 @@ void Player::Start()
     }
     SetSpeed();
     if (m_PlayerResourceCollector)
-        OnShuttleEnter.Subscribe<&PlayerResourceCollector::RemoveAllResourcesInRange>(m_PlayerResourceCollector);
+        OnShuttleEnter.Subscribe<&PlayerResourceCollector::RemoveAllResourcesInRange>(
+            m_PlayerResourceCollector);
     OnShuttleEnter.Subscribe<&Player::EnteredShuttle>(this);
     OnShuttleExit.Subscribe<&Player::ExitedShuttle>(this);
 }

@@ -30,7 +30,7 @@ class UpgradeData;
 
 class Player : public Component
 {
-public:
+  public:
     static void Describe(Fields<Player>& f);
 
     void Awake() override;
@@ -69,7 +69,7 @@ public:
     Event<> OnShuttleEnter;
     Event<> OnShuttleExit;
 
-private:
+  private:
     void SetSpeed();
     void EnteredShuttle() { m_IsInsideShuttle = true; }
     void ExitedShuttle() { m_IsInsideShuttle = false; }

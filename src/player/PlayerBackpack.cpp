@@ -8,7 +8,8 @@
 
 void PlayerBackpack::Describe(Fields<PlayerBackpack>& f)
 {
-    f.Field("m_Backpacks", &PlayerBackpack::m_Backpacks).Field("m_UpgradeData", &PlayerBackpack::m_UpgradeData);
+    f.Field("m_Backpacks", &PlayerBackpack::m_Backpacks)
+        .Field("m_UpgradeData", &PlayerBackpack::m_UpgradeData);
 }
 
 void PlayerBackpack::Start()

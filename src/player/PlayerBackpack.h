@@ -12,14 +12,14 @@ class UpgradeData;
 
 class PlayerBackpack : public Component
 {
-public:
+  public:
     static void Describe(Fields<PlayerBackpack>& f);
 
     void Start() override;
     void OnDestroy() override;
     SceneObject* Current() const { return Backpack; }
 
-private:
+  private:
     // Discards the backpack held, then attaches the chosen one at the node's origin.
     void AttachCurrent();
     SceneObject* Choose() const;

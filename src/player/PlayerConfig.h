@@ -1,5 +1,6 @@
 #pragma once
-// The astronaut's base numbers, shared by reference; upgrades add their bonuses on top. Read-only at run time.
+// The astronaut's base numbers, shared by reference; upgrades add their bonuses on top. Read-only at run
+// time.
 
 #include "platform/DataAsset.h"
 
@@ -7,7 +8,7 @@ template <class T> class Fields;
 
 class PlayerConfig : public DataAsset
 {
-public:
+  public:
     static void Describe(Fields<PlayerConfig>& f);
 
     float Speed() const { return m_Speed; }
@@ -21,7 +22,7 @@ public:
     // A drop share outside 0..100 would take more than is carried; it is clamped at load, with a warning.
     void OnLoaded() override;
 
-private:
+  private:
     float m_Speed = 0.0f;
     float m_OxygenConsumption = 1.0f;
     float m_OxygenRecovery = 5.0f;

@@ -42,5 +42,6 @@ void PlayerFXController::SetLineWidth(int level)
                      "entry of m_LineWidthPerUpgradeLevel per mining level",
                      Object().Name(), count, level);
     }
-    m_LineRenderer->SetStartWidth(m_LineWidthPerUpgradeLevel[static_cast<size_t>(std::clamp(level, 1, count) - 1)]);
+    m_LineRenderer->SetStartWidth(
+        m_LineWidthPerUpgradeLevel[static_cast<size_t>(std::clamp(level, 1, count) - 1)]);
 }

@@ -13,15 +13,15 @@ class ParticleEffect;
 
 class PlayerFXController : public Component
 {
-public:
+  public:
     class PlayerFX
     {
-    public:
+      public:
         static void Describe(Fields<PlayerFX>& f);
         const std::string& EffectName() const { return m_EffectName; }
         ParticleEffect* Effect() const { return m_ParticleSystem; }
 
-    private:
+      private:
         std::string m_EffectName;
         ParticleEffect* m_ParticleSystem = nullptr;
     };
@@ -34,7 +34,7 @@ public:
     // entry (with one warning), so a track longer than its table never breaks mining.
     void SetLineWidth(int level);
 
-private:
+  private:
     std::vector<PlayerFX> m_ParticleEffects;
     LineRenderer* m_LineRenderer = nullptr;
     std::vector<float> m_LineWidthPerUpgradeLevel;

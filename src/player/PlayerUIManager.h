@@ -11,7 +11,7 @@ class Player;
 
 class PlayerUIManager : public Component
 {
-public:
+  public:
     static void Describe(Fields<PlayerUIManager>& f);
     void Start() override;
 
@@ -24,7 +24,7 @@ public:
 
     std::function<void()> OnExit;
 
-private:
+  private:
     void EnableOxygenBar();
     void DisableOxygenBar();
 

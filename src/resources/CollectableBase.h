@@ -9,7 +9,7 @@
 
 class CollectableBase : public Component
 {
-public:
+  public:
     static constexpr const char* RESOURCE_KEY = "RESOURCE_{0}_KEY";
 
     int ID() const { return m_ID; }
@@ -18,7 +18,7 @@ public:
 
     Event<CollectableBase*> OnBaseDepleted;
 
-protected:
+  protected:
     // Raises OnBaseDepleted, hides the visuals and switches the object's trigger volume off.
     void Deplete();
     // The object's own trigger volume on or off (nothing happens without one).

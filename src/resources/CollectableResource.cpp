@@ -4,15 +4,19 @@
 #include "foundation/SaveKeys.h"
 #include "platform/Engine.h"
 #include "platform/Fields.h"
+#include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Random.h"
 #include "platform/animation/Animator.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/ui/Image.h"
 #include "platform/services/Haptics.h"
+#include "platform/ui/Image.h"
 #include "resources/ResourceMiningUI.h"
 #include "resources/ResourceMiningUIPool.h"
 #include "services/AnalyticsHelper.h"
+
+#include <unordered_map>
+#include <unordered_set>
 
 void CollectableResource::ModelAmount::Describe(Fields<ModelAmount>& f)
 {
@@ -38,6 +42,38 @@ void CollectableResource::Describe(Fields<CollectableResource>& f)
         .Field("m_Canvas", &CollectableResource::m_Canvas)
         .Field("m_Fill", &CollectableResource::m_Fill)
         .Inject("m_ResourceMiningUIPool", &CollectableResource::m_ResourceMiningUIPool);
+}
+
+namespace
+{
+// The ids of the live nodes per scene: two nodes with one id would share (and corrupt) their saved stock.
+std::unordered_map<const Scene*, std::unordered_multiset<int>>& NodeIds()
+{
+    static std::unordered_map<const Scene*, std::unordered_multiset<int>> ids;
+    return ids;
+}
+} // namespace
+
+void CollectableResource::Awake()
+{
+    std::unordered_multiset<int>& ids = NodeIds()[&GetScene()];
+    if (ids.count(m_ID))
+        Log::Error(
+            "CollectableResource '{}' has m_ID {}, like another node of the scene; give every node its "
+            "own m_ID in the scene file",
+            Object().Name(), m_ID);
+    ids.insert(m_ID);
+}
+
+void CollectableResource::OnDestroy()
+{
+    auto scene = NodeIds().find(&GetScene());
+    if (scene == NodeIds().end())
+        return;
+    if (auto it = scene->second.find(m_ID); it != scene->second.end())
+        scene->second.erase(it);
+    if (scene->second.empty())
+        NodeIds().erase(scene);
 }
 
 void CollectableResource::Start()
@@ -71,7 +107,10 @@ void CollectableResource::SetAmount(float value)
     }
 }
 
-float CollectableResource::DrawRespawnDelay() { return GetRandom().Range(m_MinSecondsToRespawn, m_MaxSecondsToRespawn + 1.0f); }
+float CollectableResource::DrawRespawnDelay()
+{
+    return GetRandom().Range(m_MinSecondsToRespawn, m_MaxSecondsToRespawn + 1.0f);
+}
 
 void CollectableResource::Initialize()
 {
@@ -136,7 +175,10 @@ void CollectableResource::Mine(float percent)
         m_Fill->SetFillAmount(percent);
 }
 
-void CollectableResource::StopMine() { ShowIndicator(false); }
+void CollectableResource::StopMine()
+{
+    ShowIndicator(false);
+}
 
 void CollectableResource::Respawn()
 {

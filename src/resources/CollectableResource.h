@@ -17,18 +17,18 @@ class ResourceMiningUIPool;
 
 class CollectableResource : public CollectableBase
 {
-public:
+  public:
     // One model stage: shown while the stock is at least the threshold.
     class ModelAmount
     {
-    public:
+      public:
         ModelAmount() = default;
         ModelAmount(int amount, Mesh mesh) : m_Amount(amount), m_Mesh(std::move(mesh)) {}
         static void Describe(Fields<ModelAmount>& f);
         int Amount() const { return m_Amount; }
         const ::Mesh& GetMesh() const { return m_Mesh; }
 
-    private:
+      private:
         int m_Amount = 0;
         ::Mesh m_Mesh;
     };
@@ -38,8 +38,10 @@ public:
 
     static void Describe(Fields<CollectableResource>& f);
 
+    void Awake() override;
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
     float Amount() const { return m_CurrentAmount; }
     float FullAmount() const { return m_Amount; }
@@ -59,10 +61,10 @@ public:
     Event<CollectableResource*> OnStateChanged;
     Event<CollectableResource*> OnDepleted;
 
-protected:
+  protected:
     void Respawn();
 
-private:
+  private:
     void SetAmount(float value);
     void Initialize();
     void UpdateModel();

@@ -9,7 +9,10 @@
 
 namespace
 {
-PreferenceStore& GameStore() { return Engine::Current().Store(); }
+PreferenceStore& GameStore()
+{
+    return Engine::Current().Store();
+}
 } // namespace
 
 PlayerInventory::ResourceAmount::ResourceAmount(std::string id, ResourceType type)

@@ -15,12 +15,12 @@ class PreferenceStore;
 
 class PlayerInventory : public DataAsset
 {
-public:
+  public:
     // The amount of one kind. Its events fire for every write, whoever makes it (death losses write here
     // directly, bypassing the inventory's OnResourcesUpdated).
     class ResourceAmount
     {
-    public:
+      public:
         static constexpr const char* RESOURCE_KEY = "{0}_{1}_KEY";
         static constexpr const char* RESOURCE_UNLOCKED_KEY = "{0}_{1}_UNLOCKED_KEY";
 
@@ -39,13 +39,13 @@ public:
         Event<> OnUnlocked;
         Event<> OnAmountUpated;
 
-    private:
+      private:
         void SetAmount(float value);
 
         std::string m_ID;
         ResourceType m_Type;
         float m_Amount = 0.0f;
-        std::string m_AmountKey;   // built once: amounts are written at every mining hit
+        std::string m_AmountKey; // built once: amounts are written at every mining hit
         std::string m_UnlockedKey;
     };
 
@@ -80,7 +80,7 @@ public:
 
     Event<> OnResourcesUpdated;
 
-private:
+  private:
     float TotalAmount() const;
 
     std::string m_ID;

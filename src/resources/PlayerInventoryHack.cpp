@@ -11,8 +11,8 @@ void PlayerInventoryHack::Describe(Fields<PlayerInventoryHack>& f)
 
 void PlayerInventoryHack::Update()
 {
-    if (!m_Inventory)
-        return;
+    if (!m_Inventory || m_Inventory->Resources().empty())
+        return; // nothing initialised the inventory: nothing to hack
     if (GetInput().KeyHeld(Key::Up))
     {
         m_Inventory->AddResource(ResourceType::IRON, 5);

@@ -9,10 +9,10 @@ class PlayerInventory;
 
 class PlayerInventoryHack : public Component
 {
-public:
+  public:
     static void Describe(Fields<PlayerInventoryHack>& f);
     void Update() override;
 
-private:
+  private:
     PlayerInventory* m_Inventory = nullptr;
 };

@@ -31,9 +31,10 @@ void PlayerResourceCollector::Awake()
 {
     if (!m_Inventory || !m_Config)
     {
-        Log::Error("Component PlayerResourceCollector on '{}' needs m_Inventory and m_Config; set them in the "
-                   "scene file. Mining is off.",
-                   Object().Name());
+        Log::Error(
+            "Component PlayerResourceCollector on '{}' needs m_Inventory and m_Config; set them in the "
+            "scene file. Mining is off.",
+            Object().Name());
         SetEnabled(false);
         return;
     }
@@ -150,7 +151,8 @@ void PlayerResourceCollector::Update()
         m_Laser->SetPositions(m_LaserPositions);
     }
     if (m_Player && m_Player->GetPlayerFXController())
-        m_Player->GetPlayerFXController()->SetLineWidth(m_UpgradeData ? m_UpgradeData->CurrentLevelNumber() : 1);
+        m_Player->GetPlayerFXController()->SetLineWidth(m_UpgradeData ? m_UpgradeData->CurrentLevelNumber()
+                                                                      : 1);
     if (m_Muzzle)
         m_Muzzle->SetActive(true);
     m_CollectionRate += DeltaTime();

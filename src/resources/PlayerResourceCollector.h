@@ -23,7 +23,7 @@ class UpgradeData;
 
 class PlayerResourceCollector : public Component
 {
-public:
+  public:
     static constexpr const char* INVENTORY_ID = "Player";
     static constexpr const char* RESOURCE_TAG = "Resource";
     static constexpr const char* DROP_TAG = "Drop";
@@ -49,7 +49,7 @@ public:
     Event<PlayerResourceCollector*> OnResourceAreaExit;
     Event<> OnCollect;
 
-private:
+  private:
     float MiningPower() const;
     void EnterResource(CollectableResource& node);
     void LeaveResource(CollectableResource* node);

@@ -8,7 +8,10 @@ void ResourceCostType::Describe(Fields<ResourceCostType>& f)
     f.Field("m_Type", &ResourceCostType::m_Type).Field("m_Amount", &ResourceCostType::m_Amount);
 }
 
-void ResourceCost::Describe(Fields<ResourceCost>& f) { f.Field("m_Resources", &ResourceCost::m_Resources); }
+void ResourceCost::Describe(Fields<ResourceCost>& f)
+{
+    f.Field("m_Resources", &ResourceCost::m_Resources);
+}
 
 std::vector<ResourceCostType> ResourceCost::RealCost() const
 {

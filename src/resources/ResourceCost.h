@@ -10,7 +10,7 @@ class PlayerInventory;
 
 class ResourceCostType
 {
-public:
+  public:
     // The amount starts at 0.
     explicit ResourceCostType(int type = 0) : m_Type(static_cast<ResourceType>(type)) {}
     ResourceCostType(ResourceType type, float amount) : m_Type(type), m_Amount(amount) {}
@@ -20,14 +20,14 @@ public:
     ResourceType Type() const { return m_Type; }
     float Amount() const { return m_Amount; }
 
-private:
+  private:
     ResourceType m_Type = ResourceType::IRON;
     float m_Amount = 0.0f;
 };
 
 class ResourceCost
 {
-public:
+  public:
     ResourceCost() = default;
     explicit ResourceCost(std::vector<ResourceCostType> resources) : m_Resources(std::move(resources)) {}
 
@@ -40,6 +40,6 @@ public:
     // Whether the inventory holds at least every entry's amount (caps and unlock flags play no part).
     bool HasResources(const PlayerInventory& inventory) const;
 
-private:
+  private:
     std::vector<ResourceCostType> m_Resources;
 };

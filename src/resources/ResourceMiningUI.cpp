@@ -1,7 +1,7 @@
 #include "resources/ResourceMiningUI.h"
 
-#include "platform/FloatText.h"
 #include "platform/Fields.h"
+#include "platform/FloatText.h"
 #include "platform/SceneObject.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextLabel.h"

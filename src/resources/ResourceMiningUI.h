@@ -16,7 +16,7 @@ class TextLabel;
 
 class ResourceMiningUI : public Component
 {
-public:
+  public:
     using Factory = PlaceholderFactory<ResourceMiningUI>;
 
     static void Describe(Fields<ResourceMiningUI>& f);
@@ -26,7 +26,7 @@ public:
 
     Event<ResourceMiningUI*> OnFinish;
 
-private:
+  private:
     Routine Animate();
     void SetColor(const glm::vec4& color);
 

@@ -7,7 +7,10 @@ void ResourceMiningUIPool::Describe(Fields<ResourceMiningUIPool>& f)
     f.Inject("m_Factory", &ResourceMiningUIPool::m_Factory);
 }
 
-void ResourceMiningUIPool::Start() { m_Pool.clear(); }
+void ResourceMiningUIPool::Start()
+{
+    m_Pool.clear();
+}
 
 ResourceMiningUI* ResourceMiningUIPool::Get()
 {
@@ -25,4 +28,7 @@ ResourceMiningUI* ResourceMiningUIPool::Get()
     return label;
 }
 
-void ResourceMiningUIPool::ReturnToPool(ResourceMiningUI* label) { m_Pool.push_back(label); }
+void ResourceMiningUIPool::ReturnToPool(ResourceMiningUI* label)
+{
+    m_Pool.push_back(label);
+}

@@ -11,7 +11,7 @@ template <class T> class Fields;
 
 class ResourceMiningUIPool : public Component
 {
-public:
+  public:
     static void Describe(Fields<ResourceMiningUIPool>& f);
 
     void Start() override;
@@ -20,7 +20,7 @@ public:
     size_t QueuedCount() const { return m_Pool.size(); }
     size_t CreatedCount() const { return m_Created; }
 
-private:
+  private:
     void ReturnToPool(ResourceMiningUI* label);
 
     ResourceMiningUI::Factory m_Factory;

@@ -1,7 +1,7 @@
 #include "resources/WalletCurrency.h"
 
-#include "platform/FloatText.h"
 #include "platform/Fields.h"
+#include "platform/FloatText.h"
 #include "platform/Log.h"
 #include "platform/SceneObject.h"
 #include "platform/render/TextLabel.h"
@@ -15,9 +15,12 @@ void WalletCurrency::Describe(Fields<WalletCurrency>& f)
 
 void WalletCurrency::Start()
 {
-    if (!m_Inventory)
+    if (!m_Inventory || m_Inventory->Resources().empty())
     {
-        Log::Error("Component WalletCurrency on '{}' needs m_Inventory; set it in the scene file", Object().Name());
+        Log::Error(
+            "Component WalletCurrency on '{}' needs m_Inventory, initialised by a PlayerResourceCollector "
+            "in the scene; set them in the scene file",
+            Object().Name());
         return;
     }
     m_ResourceAmount = &m_Inventory->GetResourceAmount(m_Type);
@@ -36,4 +39,7 @@ void WalletCurrency::UpdateValue()
         m_Label->SetText(FloatText::Format(m_ResourceAmount->Amount()));
 }
 
-void WalletCurrency::ResourceUnlocked() { Object().SetActive(true); }
+void WalletCurrency::ResourceUnlocked()
+{
+    Object().SetActive(true);
+}

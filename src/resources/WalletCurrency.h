@@ -11,11 +11,11 @@ class TextLabel;
 
 class WalletCurrency : public Component
 {
-public:
+  public:
     static void Describe(Fields<WalletCurrency>& f);
     void Start() override;
 
-private:
+  private:
     void UpdateValue();
     void ResourceUnlocked();
 

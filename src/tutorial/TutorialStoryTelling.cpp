@@ -31,7 +31,8 @@ std::vector<size_t> TypingSteps(const std::string& message)
     size_t i = 0;
     while (i < message.size())
     {
-        const size_t length = std::min(SequenceLength(static_cast<unsigned char>(message[i])), message.size() - i);
+        const size_t length =
+            std::min(SequenceLength(static_cast<unsigned char>(message[i])), message.size() - i);
         if (length == 4)
             steps.push_back(i); // the first half of a surrogate pair shows nothing new
         i += length;
@@ -48,7 +49,10 @@ void StoryPart::Describe(Fields<StoryPart>& f)
         .Field("m_Instant", &StoryPart::m_Instant);
 }
 
-void StoryData::Describe(Fields<StoryData>& f) { f.Field("m_Story", &StoryData::m_Story); }
+void StoryData::Describe(Fields<StoryData>& f)
+{
+    f.Field("m_Story", &StoryData::m_Story);
+}
 
 void TutorialStoryTelling::Describe(Fields<TutorialStoryTelling>& f)
 {
@@ -65,7 +69,10 @@ const std::vector<StoryPart>& TutorialStoryTelling::Parts() const
     return m_Story.empty() && m_StoryData ? m_StoryData->Story() : m_Story;
 }
 
-bool TutorialStoryTelling::Completed() const { return SaveKeys::IsFlagSet(Store(), SAVE_KEY); }
+bool TutorialStoryTelling::Completed() const
+{
+    return SaveKeys::IsFlagSet(Store(), SAVE_KEY);
+}
 
 void TutorialStoryTelling::SetCompleted()
 {

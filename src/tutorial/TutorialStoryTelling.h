@@ -16,7 +16,7 @@ class TextLabel;
 
 class StoryPart
 {
-public:
+  public:
     StoryPart() = default;
     StoryPart(std::string message, float duration, bool instant)
         : m_Message(std::move(message)), m_Duration(duration), m_Instant(instant)
@@ -28,7 +28,7 @@ public:
     float Duration() const { return m_Duration; }
     bool Instant() const { return m_Instant; }
 
-private:
+  private:
     std::string m_Message;
     float m_Duration = 2.0f;
     bool m_Instant = false;
@@ -37,17 +37,17 @@ private:
 // The story as a data asset, so that its texts live with the game's other data (assets/data).
 class StoryData : public DataAsset
 {
-public:
+  public:
     static void Describe(Fields<StoryData>& f);
     const std::vector<StoryPart>& Story() const { return m_Story; }
 
-private:
+  private:
     std::vector<StoryPart> m_Story;
 };
 
 class TutorialStoryTelling : public Component
 {
-public:
+  public:
     static constexpr const char* SAVE_KEY = "TUTORIAL_STORY_TELLING_SAVE_KEY";
     static constexpr float FADE_DURATION = 2.0f;
 
@@ -58,7 +58,7 @@ public:
 
     Event<> OnCompleted;
 
-private:
+  private:
     void SetCompleted();
     Routine TellStory();
     void SetText(std::string text);

@@ -11,7 +11,10 @@
 
 namespace
 {
-PreferenceStore& GameStore() { return Engine::Current().Store(); }
+PreferenceStore& GameStore()
+{
+    return Engine::Current().Store();
+}
 const UpgradeData::UpgradeLevel NO_LEVEL;
 } // namespace
 
@@ -33,7 +36,10 @@ void UpgradeData::OnLoaded()
         Log::Error("Upgrade " + Name() + " has no levels; add at least one to m_Levels");
 }
 
-std::string UpgradeData::LEVEL_SAVE_KEY() const { return SaveKeys::UpgradeLevel(Name()); }
+std::string UpgradeData::LEVEL_SAVE_KEY() const
+{
+    return SaveKeys::UpgradeLevel(Name());
+}
 
 int UpgradeData::ClampedIndex() const
 {
@@ -41,7 +47,10 @@ int UpgradeData::ClampedIndex() const
     return std::clamp(GameStore().GetInt(LEVEL_SAVE_KEY(), 0), 0, last);
 }
 
-int UpgradeData::CurrentLevelIndex() const { return ClampedIndex(); }
+int UpgradeData::CurrentLevelIndex() const
+{
+    return ClampedIndex();
+}
 
 const UpgradeData::UpgradeLevel& UpgradeData::CurrentLevel() const
 {
@@ -54,9 +63,15 @@ const ResourceCost& UpgradeData::NextLevelCost() const
     return next < m_Levels.size() ? m_Levels[next].ResourceCost() : MaxLevel().ResourceCost();
 }
 
-const UpgradeData::UpgradeLevel& UpgradeData::MaxLevel() const { return m_Levels.empty() ? NO_LEVEL : m_Levels.back(); }
+const UpgradeData::UpgradeLevel& UpgradeData::MaxLevel() const
+{
+    return m_Levels.empty() ? NO_LEVEL : m_Levels.back();
+}
 
-bool UpgradeData::IsAtMaxLevel() const { return ClampedIndex() >= static_cast<int>(m_Levels.size()) - 1; }
+bool UpgradeData::IsAtMaxLevel() const
+{
+    return ClampedIndex() >= static_cast<int>(m_Levels.size()) - 1;
+}
 
 void UpgradeData::SetCurrentLevelIndex(int index)
 {
@@ -69,7 +84,8 @@ void UpgradeData::Upgrade()
 {
     if (IsAtMaxLevel())
     {
-        Log::Error("Upgrade " + Name() + " is already at max level. Can't upgrade. Please check IsAtMaxLevel first");
+        Log::Error("Upgrade " + Name() +
+                   " is already at max level. Can't upgrade. Please check IsAtMaxLevel first");
         return;
     }
     SetCurrentLevelIndex(CurrentLevelIndex() + 1);

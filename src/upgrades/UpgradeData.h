@@ -14,10 +14,10 @@ template <class T> class Fields;
 
 class UpgradeData : public DataAsset
 {
-public:
+  public:
     class UpgradeLevel
     {
-    public:
+      public:
         UpgradeLevel() = default;
         UpgradeLevel(float amount, ResourceCost cost) : m_Amount(amount), m_Cost(std::move(cost)) {}
         static void Describe(Fields<UpgradeLevel>& f);
@@ -26,7 +26,7 @@ public:
         // The price of moving up into this level (never used for the first level).
         const ::ResourceCost& ResourceCost() const { return m_Cost; }
 
-    private:
+      private:
         float m_Amount = 0.0f;
         ::ResourceCost m_Cost;
     };
@@ -61,7 +61,7 @@ public:
 
     Event<> OnUpgrade;
 
-private:
+  private:
     std::string LEVEL_SAVE_KEY() const;
     void SetCurrentLevelIndex(int index);
     // A stored index outside the levels (a hand-edited or foreign save) reads as the nearest level.

@@ -52,7 +52,9 @@ nlohmann::json PlayerScene(bool beginAtSpawn = true)
              {{{"m_EffectName", "Speed"}, {"m_ParticleSystem", "Sparkles"}},
               {{"m_EffectName", "Mining"}, {"m_ParticleSystem", "Flash"}},
               {{"m_EffectName", "Speed"}, {"m_ParticleSystem", "Trail"}}}}},
-           {{"type", "PlayerUIManager"}, {"m_ShuttleUIButton", "Shuttle Button"}, {"m_OxygenBar", "Oxygen Bar"}},
+           {{"type", "PlayerUIManager"},
+            {"m_ShuttleUIButton", "Shuttle Button"},
+            {"m_OxygenBar", "Oxygen Bar"}},
            {{"type", "PlayerBackpack"},
             {"m_Backpacks", {"Small Pack", "Big Pack"}},
             {"m_UpgradeData", "OxygenUpgrade"}}}},
@@ -65,9 +67,15 @@ nlohmann::json PlayerScene(bool beginAtSpawn = true)
                {"m_Inventory", "PlayerInventory"},
                {"m_Laser", "Beam"}}}}},
            {{"name", "Beam"}, {"components", {{{"type", "LineRenderer"}}}}},
-           {{"name", "Sparkles"}, {"active", false}, {"components", {{{"type", "ParticleEffect"}, {"playOnAwake", false}}}}},
-           {{"name", "Flash"}, {"active", false}, {"components", {{{"type", "ParticleEffect"}, {"playOnAwake", false}}}}},
-           {{"name", "Trail"}, {"active", false}, {"components", {{{"type", "ParticleEffect"}, {"playOnAwake", false}}}}}}}},
+           {{"name", "Sparkles"},
+            {"active", false},
+            {"components", {{{"type", "ParticleEffect"}, {"playOnAwake", false}}}}},
+           {{"name", "Flash"},
+            {"active", false},
+            {"components", {{{"type", "ParticleEffect"}, {"playOnAwake", false}}}}},
+           {{"name", "Trail"},
+            {"active", false},
+            {"components", {{{"type", "ParticleEffect"}, {"playOnAwake", false}}}}}}}},
         {{"name", "Small Pack"}, {"position", {50, 0, 0}}},
         {{"name", "Big Pack"}, {"position", {60, 0, 0}}}};
     return {{"objects", objects}};
@@ -75,12 +83,13 @@ nlohmann::json PlayerScene(bool beginAtSpawn = true)
 
 class PlayerTest : public testing::Test
 {
-protected:
+  protected:
     void Load(bool beginAtSpawn = true)
     {
         AddMiningAssets(*m_Engine);
         AddAsset<UpgradeData>(*m_Engine, "OxygenUpgrade",
-                              {{"m_name", "Oxygen"}, {"m_Levels", {{{"m_Amount", 0}}, {{"m_Amount", 10}}, {{"m_Amount", 20}}}}});
+                              {{"m_name", "Oxygen"},
+                               {"m_Levels", {{{"m_Amount", 0}}, {{"m_Amount", 10}}, {{"m_Amount", 20}}}}});
         m_Engine->LoadScene(PlayerScene(beginAtSpawn), "player.json");
         m_Player = FindAny(m_Engine->GetScene(), "Astronaut")->GetComponent<Player>();
         m_Engine->Frame(FRAME);

@@ -15,7 +15,7 @@ namespace
 // Nodes are driven by hand here: the astronaut's range is too small to reach them.
 class CollectableResourceTest : public testing::Test
 {
-protected:
+  protected:
     CollectableResource& Load(NodeSpec spec)
     {
         AddMiningAssets(*m_Engine);
@@ -28,7 +28,10 @@ protected:
         m_Engine->Frame(FRAME);
         return node;
     }
-    CollectableResource& Node() { return *FindAny(m_Engine->GetScene(), m_Name)->GetComponent<CollectableResource>(); }
+    CollectableResource& Node()
+    {
+        return *FindAny(m_Engine->GetScene(), m_Name)->GetComponent<CollectableResource>();
+    }
     SceneObject& Rock() { return *FindAny(m_Engine->GetScene(), m_Name + " Rock"); }
     std::string Mesh() { return Rock().GetComponent<MeshRenderer>()->GetMesh().Name(); }
     int Shakes() { return Rock().GetComponent<Animator>()->TriggerCount("Shake"); }
@@ -71,9 +74,9 @@ TEST_F(CollectableResourceTest, StagesShrinkWithTheStockAndShakeOnEachChange)
 TEST_F(CollectableResourceTest, TheLastHitTakesWhatIsLeftAndDepletesBeforeItsEffects)
 {
     CollectableResource& node = Load({"Rock", 3, "GOLD", {9, 0, 9}, 3.0f});
-    const Connection check = node.OnDepleted.Subscribe([this](CollectableResource*) {
-        EXPECT_FALSE(m_Log.Contains("[Analytics] ResourceCollected:GOLD")) << "depletion comes first";
-    });
+    const Connection check = node.OnDepleted.Subscribe(
+        [this](CollectableResource*)
+        { EXPECT_FALSE(m_Log.Contains("[Analytics] ResourceCollected:GOLD")) << "depletion comes first"; });
     EXPECT_EQ(node.TryToCollectResource(5), 3.0f);
     node.OnDepleted.Unsubscribe(check);
     EXPECT_TRUE(node.IsDepleted());
@@ -139,6 +142,22 @@ TEST_F(CollectableResourceTest, RespawnRefillsAfterTheCountdownAndDrawsAFreshDel
     EXPECT_EQ(Mesh(), "Node_IRON_1");
     node.TryToCollectResource(2);
     EXPECT_EQ(Mesh(), "Node_IRON_2");
+}
+
+TEST_F(CollectableResourceTest, TwoNodesWithOneIdAreReported)
+{
+    AddMiningAssets(*m_Engine);
+    m_Engine->LoadScene(
+        MiningScene({{"First", 9, "IRON", {9, 0, 9}}, {"Second", 9, "GOLD", {19, 0, 9}}}, 0.1f),
+        "nodes.json");
+    EXPECT_EQ(m_Log.Count(
+                  "CollectableResource 'Second' has m_ID 9, like another node of the scene; give every node "
+                  "its own m_ID in the scene file"),
+              1);
+    // A new scene with the same ids is not a clash with the old one.
+    m_Log.Clear();
+    m_Engine->LoadScene(MiningScene({{"Third", 9, "IRON", {9, 0, 9}}}, 0.1f), "nodes.json");
+    EXPECT_TRUE(m_Log.Texts(LogLevel::Error).empty());
 }
 
 TEST_F(CollectableResourceTest, TheIndicatorShowsProgressWhileMined)

@@ -8,8 +8,8 @@
 #include "platform/Fields.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Scene.h"
-#include "platform/SceneObject.h"
 #include "platform/SceneInstaller.h"
+#include "platform/SceneObject.h"
 #include "player/Player.h"
 #include "presentation/DeathPopup.h"
 #include "resources/ResourceMiningUI.h"
@@ -23,7 +23,7 @@
 // Binds the player, the death popup, the label pool and the label factory when the scene names them.
 class EconomyTestInstaller : public SceneInstaller
 {
-public:
+  public:
     static void Describe(Fields<EconomyTestInstaller>& f)
     {
         f.Field("m_Player", &EconomyTestInstaller::m_Player)
@@ -43,12 +43,14 @@ public:
             c.BindInstance<ResourceMiningUIPool>(m_Pool);
         Scene& scene = GetScene();
         ResourceMiningUI* prefab = m_ResourceMiningUI;
-        c.BindFactory<ResourceMiningUI>([&scene, prefab]() -> ResourceMiningUI* {
-            return prefab ? scene.Instantiate(prefab->Object()).GetComponent<ResourceMiningUI>() : nullptr;
-        });
+        c.BindFactory<ResourceMiningUI>(
+            [&scene, prefab]() -> ResourceMiningUI* {
+                return prefab ? scene.Instantiate(prefab->Object()).GetComponent<ResourceMiningUI>()
+                              : nullptr;
+            });
     }
 
-private:
+  private:
     Player* m_Player = nullptr;
     DeathPopup* m_DeathPopup = nullptr;
     ResourceMiningUI* m_ResourceMiningUI = nullptr;
@@ -62,7 +64,8 @@ inline void RegisterEconomyTestTypes()
 }
 
 // Makes a data asset of type T from authored fields, as an asset file would.
-template <class T> T& AddAsset(Engine& engine, const std::string& name, const nlohmann::json& fields = nlohmann::json::object())
+template <class T>
+T& AddAsset(Engine& engine, const std::string& name, const nlohmann::json& fields = nlohmann::json::object())
 {
     auto asset = std::make_unique<T>();
     asset->SetName(name);

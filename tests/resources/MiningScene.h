@@ -35,24 +35,32 @@ struct MiningAssets
 
 inline void AddMiningAssets(Engine& engine, const MiningAssets& a = {})
 {
-    AddAsset<PlayerInventory>(engine, "PlayerInventory",
-                              {{"m_MaxIndividualResources", a.MaxIndividual}, {"m_MaxResources", a.MaxTotal}});
-    AddAsset<PlayerConfig>(engine, "PlayerConfig",
-                           {{"m_Speed", 3}, {"m_MiningPower", a.MiningPower}, {"m_AmountPerMining", a.AmountPerMining}});
-    auto levels = [](std::vector<float> amounts) {
+    AddAsset<PlayerInventory>(
+        engine, "PlayerInventory",
+        {{"m_MaxIndividualResources", a.MaxIndividual}, {"m_MaxResources", a.MaxTotal}});
+    AddAsset<PlayerConfig>(
+        engine, "PlayerConfig",
+        {{"m_Speed", 3}, {"m_MiningPower", a.MiningPower}, {"m_AmountPerMining", a.AmountPerMining}});
+    auto levels = [](std::vector<float> amounts)
+    {
         nlohmann::json list = nlohmann::json::array();
         for (size_t i = 0; i < amounts.size(); ++i)
             list.push_back({{"m_Amount", amounts[i]},
                             {"m_Cost", {{"m_Resources", {{{"m_Type", "IRON"}, {"m_Amount", 10.0 * i}}}}}}});
         return list;
     };
-    AddAsset<UpgradeData>(engine, "MiningUpgrade",
-                          {{"m_AnalyticsName", "Mining"}, {"m_name", "Mining"}, {"m_Levels", levels({0, 5, 10})}});
-    AddAsset<UpgradeData>(engine, "SpeedUpgrade",
-                          {{"m_AnalyticsName", "Speed"}, {"m_name", "Speed"}, {"m_Levels", levels({0.5f, 1, 1.5f})}});
+    AddAsset<UpgradeData>(
+        engine, "MiningUpgrade",
+        {{"m_AnalyticsName", "Mining"}, {"m_name", "Mining"}, {"m_Levels", levels({0, 5, 10})}});
+    AddAsset<UpgradeData>(
+        engine, "SpeedUpgrade",
+        {{"m_AnalyticsName", "Speed"}, {"m_name", "Speed"}, {"m_Levels", levels({0.5f, 1, 1.5f})}});
 }
 
-inline nlohmann::json Vec(const glm::vec3& v) { return {v.x, v.y, v.z}; }
+inline nlohmann::json Vec(const glm::vec3& v)
+{
+    return {v.x, v.y, v.z};
+}
 
 inline nlohmann::json NodeObject(const NodeSpec& n)
 {
@@ -84,7 +92,8 @@ inline nlohmann::json NodeObject(const NodeSpec& n)
                {"m_Fill", n.Name + " Fill"}},
               {{"type", "SphereCollider"}, {"isTrigger", true}, {"radius", 1.0}}}},
             {"children",
-             {{{"name", rock}, {"components", {{{"type", "MeshRenderer"}, {"mesh", mesh + "3"}}, {{"type", "Animator"}}}}},
+             {{{"name", rock},
+               {"components", {{{"type", "MeshRenderer"}, {"mesh", mesh + "3"}}, {{"type", "Animator"}}}}},
               {{"name", n.Name + " Indicator"},
                {"active", false},
                {"children", {{{"name", n.Name + " Fill"}, {"components", {{{"type", "Image"}}}}}}}}}}};
@@ -118,7 +127,9 @@ inline nlohmann::json MiningScene(const std::vector<NodeSpec>& nodes, float rang
             {"m_Config", "PlayerConfig"},
             {"m_SpeedUpgradeData", "SpeedUpgrade"}},
            {{"type", "Rigidbody"}},
-           {{"type", "PlayerFXController"}, {"m_LineRenderer", "Laser"}, {"m_LineWidthPerUpgradeLevel", {0.1, 0.2, 0.3}}}}},
+           {{"type", "PlayerFXController"},
+            {"m_LineRenderer", "Laser"},
+            {"m_LineWidthPerUpgradeLevel", {0.1, 0.2, 0.3}}}}},
          {"children",
           {{{"name", "Mining Range"},
             {"components",
@@ -133,11 +144,17 @@ inline nlohmann::json MiningScene(const std::vector<NodeSpec>& nodes, float rang
            {{"name", "Muzzle"}}}}},
         {{"name", "Wallet IRON"},
          {"components",
-          {{{"type", "WalletCurrency"}, {"m_Type", "IRON"}, {"m_Inventory", "PlayerInventory"}, {"m_Label", "Wallet IRON"}},
+          {{{"type", "WalletCurrency"},
+            {"m_Type", "IRON"},
+            {"m_Inventory", "PlayerInventory"},
+            {"m_Label", "Wallet IRON"}},
            {{"type", "TextLabel"}}}}},
         {{"name", "Wallet GOLD"},
          {"components",
-          {{{"type", "WalletCurrency"}, {"m_Type", "GOLD"}, {"m_Inventory", "PlayerInventory"}, {"m_Label", "Wallet GOLD"}},
+          {{{"type", "WalletCurrency"},
+            {"m_Type", "GOLD"},
+            {"m_Inventory", "PlayerInventory"},
+            {"m_Label", "Wallet GOLD"}},
            {{"type", "TextLabel"}}}}}};
     for (const NodeSpec& n : nodes)
         objects.push_back(NodeObject(n));

@@ -24,7 +24,7 @@ namespace
 {
 class MiningSceneTest : public testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         m_Dir = fs::temp_directory_path() / ("starwreck-mining-" + std::to_string(std::random_device{}()));
@@ -42,10 +42,11 @@ protected:
         m_Engine = MakeEngine(PreferenceStore::Open(m_Dir / "save.sqlite"));
         AddMiningAssets(*m_Engine);
         m_Engine->LoadScene(MiningScene({m_A, m_B}), "mining.json");
-        Collector().OnResourceAreaEnter.Subscribe([this](PlayerResourceCollector* c) {
-            m_Events.push_back("enter " + c->CurrentResourceCollecting()->Object().Name());
-        });
-        Collector().OnResourceAreaExit.Subscribe([this](PlayerResourceCollector*) { m_Events.push_back("exit"); });
+        Collector().OnResourceAreaEnter.Subscribe(
+            [this](PlayerResourceCollector* c)
+            { m_Events.push_back("enter " + c->CurrentResourceCollecting()->Object().Name()); });
+        Collector().OnResourceAreaExit.Subscribe([this](PlayerResourceCollector*)
+                                                 { m_Events.push_back("exit"); });
         m_Engine->Frame(FRAME); // the nodes read their saved stock when they start
     }
 
@@ -91,6 +92,7 @@ protected:
 TEST_F(MiningSceneTest, MinesTheFirstNodeEmptyThenTheSecond)
 {
     Launch();
+    EXPECT_FALSE(FindAny(m_Engine->GetScene(), "Wallet IRON")->ActiveSelf()) << "hidden until the first unit";
     RunUntil([&] { return !m_Events.empty(); }, 5); // the first physics step sees the overlap
     ASSERT_EQ(m_Events, (std::vector<std::string>{"enter Node A"}));
     // The second node comes into range after the first.
@@ -104,12 +106,14 @@ TEST_F(MiningSceneTest, MinesTheFirstNodeEmptyThenTheSecond)
 
     std::vector<std::string> labels;
     int hits = 0;
-    Collector().OnCollect.Subscribe([&] {
-        ++hits;
-        for (TextLabel* label : m_Engine->GetScene().FindAll<TextLabel>())
-            if (label->Object().Name() == "Label Text")
-                labels.push_back(label->Text());
-    });
+    Collector().OnCollect.Subscribe(
+        [&]
+        {
+            ++hits;
+            for (TextLabel* label : m_Engine->GetScene().FindAll<TextLabel>())
+                if (label->Object().Name() == "Label Text")
+                    labels.push_back(label->Text());
+        });
 
     // Three hits of 2, 2, 1 empty A (2 s each at power 5 against resistance 10); the beam moves to B.
     RunUntil([&] { return Node("Node A").IsDepleted(); });
@@ -156,7 +160,7 @@ TEST_F(MiningSceneTest, ARestartKeepsStocksAmountsAndARunningCountdown)
     RunUntil([&] { return Node("Node A").IsDepleted(); });
     FindAny(m_Engine->GetScene(), "Node B")->Node().SetPosition({-1.5f, 0.0f, 0.0f});
     RunUntil([&] { return Node("Node B").Amount() < 4.0f; }); // one hit of B
-    RunUntil([] { return false; }, 60);                        // and a second of countdown
+    RunUntil([] { return false; }, 60);                       // and a second of countdown
     const float savedCountdown = Node("Node A").CurrentTimeToRespawn();
     EXPECT_EQ(Store().GetFloat("RESOURCE_1_KEY_RESPAWN"), savedCountdown);
 
@@ -174,6 +178,7 @@ TEST_F(MiningSceneTest, ARestartKeepsStocksAmountsAndARunningCountdown)
     EXPECT_EQ(inventory.GetResourceAmount(ResourceType::IRON).Amount(), 5.0f);
     EXPECT_EQ(inventory.GetResourceAmount(ResourceType::GOLD).Amount(), 2.0f);
     EXPECT_EQ(Get<TextLabel>("Wallet IRON").Text(), "5");
+    EXPECT_TRUE(FindAny(m_Engine->GetScene(), "Wallet GOLD")->ActiveSelf()) << "the unlock is saved";
     EXPECT_EQ(m_Events, (std::vector<std::string>{"enter Node B"})) << "an empty node is not in range";
 }
 } // namespace

@@ -9,7 +9,7 @@ namespace
 {
 class PlayerInventoryTest : public testing::Test
 {
-protected:
+  protected:
     PlayerInventory& MakeInventory(float perKind = -1.0f, float total = -1.0f)
     {
         PlayerInventory& inventory = AddAsset<PlayerInventory>(
@@ -141,8 +141,18 @@ TEST_F(PlayerInventoryTest, CanCollectComparesStrictlyWithBothCaps)
         {"per kind, below", 10, -1, {{ResourceType::IRON, 9.5f}}, ResourceType::IRON, true},
         {"per kind, at the cap", 10, -1, {{ResourceType::IRON, 10}}, ResourceType::IRON, false},
         {"per kind, other kind", 10, -1, {{ResourceType::IRON, 10}}, ResourceType::GOLD, true},
-        {"total, full", -1, 20, {{ResourceType::IRON, 15}, {ResourceType::GOLD, 5}}, ResourceType::INFINITYUM, false},
-        {"total, below", -1, 20, {{ResourceType::IRON, 15}, {ResourceType::GOLD, 4}}, ResourceType::IRON, true},
+        {"total, full",
+         -1,
+         20,
+         {{ResourceType::IRON, 15}, {ResourceType::GOLD, 5}},
+         ResourceType::INFINITYUM,
+         false},
+        {"total, below",
+         -1,
+         20,
+         {{ResourceType::IRON, 15}, {ResourceType::GOLD, 4}},
+         ResourceType::IRON,
+         true},
         {"both, total full", 50, 20, {{ResourceType::IRON, 20}}, ResourceType::GOLD, false},
     };
     for (const CapCase& c : cases)
@@ -153,7 +163,8 @@ TEST_F(PlayerInventoryTest, CanCollectComparesStrictlyWithBothCaps)
         for (auto [type, amount] : c.Held)
             inventory.AddResource(type, amount);
         EXPECT_EQ(inventory.CanCollect(c.Asked), c.Expected) << c.Name;
-        EXPECT_FALSE(inventory.HasCollectedFirstResource()) << c.Name << ": only an uncapped inventory sets it";
+        EXPECT_FALSE(inventory.HasCollectedFirstResource())
+            << c.Name << ": only an uncapped inventory sets it";
     }
 }
 
@@ -199,7 +210,8 @@ TEST_F(PlayerInventoryTest, CostsCheckEveryAuthoredEntry)
 {
     PlayerInventory& inventory = MakeInventory();
     inventory.AddResource(ResourceType::IRON, 5);
-    const ResourceCost ironAndNoGold({ResourceCostType(ResourceType::IRON, 5), ResourceCostType(ResourceType::GOLD, 0)});
+    const ResourceCost ironAndNoGold(
+        {ResourceCostType(ResourceType::IRON, 5), ResourceCostType(ResourceType::GOLD, 0)});
     EXPECT_TRUE(ironAndNoGold.HasResources(inventory));
     EXPECT_EQ(ironAndNoGold.RealCost().size(), 1u);
     EXPECT_EQ(ironAndNoGold.Cost().size(), 2u);
@@ -209,8 +221,32 @@ TEST_F(PlayerInventoryTest, CostsCheckEveryAuthoredEntry)
     EXPECT_TRUE(zeros.HasResources(inventory));
     EXPECT_TRUE(ResourceCost().HasResources(inventory));
 
-    const ResourceCost tooMuch({ResourceCostType(ResourceType::GOLD, 0), ResourceCostType(ResourceType::IRON, 6)});
+    const ResourceCost tooMuch(
+        {ResourceCostType(ResourceType::GOLD, 0), ResourceCostType(ResourceType::IRON, 6)});
     EXPECT_FALSE(tooMuch.HasResources(inventory));
+}
+
+TEST_F(PlayerInventoryTest, TheDeveloperAidAddsAndRemovesEveryFrameAKeyIsHeld)
+{
+    PlayerInventory& inventory = MakeInventory(1, 1); // caps play no part
+    m_Engine->LoadScene(
+        nlohmann::json{
+            {"objects",
+             {{{"name", "Hack"},
+               {"components", {{{"type", "PlayerInventoryHack"}, {"m_Inventory", "Inventory"}}}}}}}},
+        "hack.json");
+    m_Engine->GetInput().QueueKey(Key::Up, true);
+    RunFrames(*m_Engine, 3);
+    EXPECT_EQ(inventory.GetResourceAmount(ResourceType::IRON).Amount(), 15.0f);
+    EXPECT_EQ(inventory.GetResourceAmount(ResourceType::NICKEL).Amount(), 9.0f);
+    EXPECT_EQ(inventory.GetResourceAmount(ResourceType::GOLD).Amount(), 3.0f);
+    m_Engine->GetInput().QueueKey(Key::Down, true); // both held: added, then removed
+    RunFrames(*m_Engine, 1);
+    EXPECT_EQ(inventory.GetResourceAmount(ResourceType::IRON).Amount(), 15.0f);
+    m_Engine->GetInput().QueueKey(Key::Up, false);
+    RunFrames(*m_Engine, 4);
+    EXPECT_EQ(inventory.GetResourceAmount(ResourceType::IRON).Amount(), 0.0f);
+    EXPECT_EQ(inventory.GetResourceAmount(ResourceType::GOLD).Amount(), 0.0f);
 }
 
 TEST_F(PlayerInventoryTest, CostsAreAuthoredByKindName)
@@ -233,13 +269,14 @@ TEST_F(PlayerInventoryTest, CostsAreAuthoredByKindName)
 
     try
     {
-        FieldCodec<Holder>::Load(nlohmann::json::parse(R"({"m_Cost": {"m_Resources": [{"m_Type": "COPPER"}]}})"),
-                                 holder, ctx, "");
+        FieldCodec<Holder>::Load(
+            nlohmann::json::parse(R"({"m_Cost": {"m_Resources": [{"m_Type": "COPPER"}]}})"), holder, ctx, "");
         FAIL() << "an unknown kind must be refused";
     }
     catch (const SceneLoadError& e)
     {
-        EXPECT_NE(std::string(e.what()).find("cost.json: /m_Cost/m_Resources/0/m_Type"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("cost.json: /m_Cost/m_Resources/0/m_Type"), std::string::npos)
+            << e.what();
     }
 }
 } // namespace

@@ -14,16 +14,17 @@ namespace
 // The collector's own range is too small to reach the nodes: the tests hand it enter and leave reports.
 class PlayerResourceCollectorTest : public testing::Test
 {
-protected:
+  protected:
     void Load(std::vector<NodeSpec> nodes, MiningAssets assets = {})
     {
         AddMiningAssets(*m_Engine, assets);
         m_Engine->LoadScene(MiningScene(nodes, 0.1f), "collector.json");
         m_Collector = FindAny(m_Engine->GetScene(), "Mining Range")->GetComponent<PlayerResourceCollector>();
-        m_Collector->OnResourceAreaEnter.Subscribe([this](PlayerResourceCollector* c) {
-            m_Events.push_back("enter " + c->CurrentResourceCollecting()->Object().Name());
-        });
-        m_Collector->OnResourceAreaExit.Subscribe([this](PlayerResourceCollector*) { m_Events.push_back("exit"); });
+        m_Collector->OnResourceAreaEnter.Subscribe(
+            [this](PlayerResourceCollector* c)
+            { m_Events.push_back("enter " + c->CurrentResourceCollecting()->Object().Name()); });
+        m_Collector->OnResourceAreaExit.Subscribe([this](PlayerResourceCollector*)
+                                                  { m_Events.push_back("exit"); });
         m_Engine->Frame(FRAME);
     }
     static NodeSpec At(std::string name, int id, std::string kind, float amount = 10.0f)
@@ -143,7 +144,8 @@ TEST_F(PlayerResourceCollectorTest, LeavingEverythingReannouncesAfterEachLeave)
     m_Collector->RemoveAllResourcesInRange();
     EXPECT_EQ(m_Events, (std::vector<std::string>{"enter B", "enter C", "exit"}));
     EXPECT_TRUE(m_Collector->ResourcesInRange().empty());
-    EXPECT_TRUE(Inventory().HasCollectedFirstResource()) << "every entry and exit asks the uncapped inventory";
+    EXPECT_TRUE(Inventory().HasCollectedFirstResource())
+        << "every entry and exit asks the uncapped inventory";
 }
 
 TEST_F(PlayerResourceCollectorTest, BoardingTheShuttleLeavesTheNodesBeforeTheAstronautIsAboard)
@@ -152,7 +154,8 @@ TEST_F(PlayerResourceCollectorTest, BoardingTheShuttleLeavesTheNodesBeforeTheAst
     Enter("A");
     Player& player = *FindAny(m_Engine->GetScene(), "Astronaut")->GetComponent<Player>();
     std::vector<bool> aboardAtExit;
-    m_Collector->OnResourceAreaExit.Subscribe([&](PlayerResourceCollector*) { aboardAtExit.push_back(player.IsInsideShuttle()); });
+    m_Collector->OnResourceAreaExit.Subscribe([&](PlayerResourceCollector*)
+                                              { aboardAtExit.push_back(player.IsInsideShuttle()); });
     player.OnShuttleEnter.Raise();
     EXPECT_EQ(aboardAtExit, (std::vector<bool>{false}));
     EXPECT_TRUE(player.IsInsideShuttle());
@@ -164,11 +167,13 @@ TEST_F(PlayerResourceCollectorTest, FractionalYieldsAreAddedAsTheyAre)
     Load({At("A", 1, "IRON")}, {.AmountPerMining = 0.5f});
     Enter("A");
     std::string label;
-    m_Collector->OnCollect.Subscribe([&] {
-        for (TextLabel* text : m_Engine->GetScene().FindAll<TextLabel>())
-            if (text->Object().Name() == "Label Text")
-                label = text->Text();
-    });
+    m_Collector->OnCollect.Subscribe(
+        [&]
+        {
+            for (TextLabel* text : m_Engine->GetScene().FindAll<TextLabel>())
+                if (text->Object().Name() == "Label Text")
+                    label = text->Text();
+        });
     Frames(130);
     EXPECT_EQ(label, "+0.5");
     EXPECT_EQ(Inventory().GetResourceAmount(ResourceType::IRON).Amount(), 0.5f);

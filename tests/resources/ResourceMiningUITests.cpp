@@ -1,9 +1,9 @@
 #include "MiningScene.h"
 
 #include "platform/SceneObject.h"
+#include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextLabel.h"
-#include "platform/render/Sprite.h"
 #include "resources/ResourceMiningUI.h"
 #include "resources/ResourceMiningUIPool.h"
 
@@ -13,7 +13,7 @@ namespace
 {
 class ResourceMiningUITest : public testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         AddMiningAssets(*m_Engine);
@@ -27,7 +27,10 @@ protected:
         label->Show(Sprite("Icon_GOLD"), amount, at);
         return label;
     }
-    static TextLabel& Text(ResourceMiningUI* label) { return *label->Object().GetComponentInChildren<TextLabel>(); }
+    static TextLabel& Text(ResourceMiningUI* label)
+    {
+        return *label->Object().GetComponentInChildren<TextLabel>();
+    }
     static SpriteRenderer& Icon(ResourceMiningUI* label)
     {
         return *label->Object().GetComponentInChildren<SpriteRenderer>();

@@ -19,7 +19,7 @@ const std::string ASSETS = STARWRECK_ASSET_DIR;
 
 class ShippedLevelTest : public testing::Test
 {
-protected:
+  protected:
     void SetUp() override { m_Engine->Assets().LoadDirectory(ASSETS + "/data"); }
     template <class T> T& Asset(const std::string& name)
     {
@@ -41,7 +41,8 @@ TEST_F(ShippedLevelTest, UpgradeTracksRiseAndCostSomethingAtEveryStep)
         EXPECT_EQ(track.Levels()[0].Amount(), 0.0f) << name << ": the first level adds nothing";
         for (size_t i = 1; i < track.Levels().size(); ++i)
         {
-            EXPECT_GT(track.Levels()[i].Amount(), track.Levels()[i - 1].Amount()) << name << " level " << i + 1;
+            EXPECT_GT(track.Levels()[i].Amount(), track.Levels()[i - 1].Amount())
+                << name << " level " << i + 1;
             EXPECT_FALSE(track.Levels()[i].ResourceCost().RealCost().empty()) << name << " level " << i + 1;
         }
         EXPECT_FALSE(track.DisplayName().empty());
@@ -49,7 +50,6 @@ TEST_F(ShippedLevelTest, UpgradeTracksRiseAndCostSomethingAtEveryStep)
     }
     EXPECT_GT(Asset<PlayerConfig>("PlayerConfig").Speed(), 0.0f);
     EXPECT_FALSE(Asset<StoryData>("OpeningStory").Story().empty());
-    EXPECT_GT(Asset<PlayerInventory>("PlayerInventory").MaxIndividualResources(), 0.0f);
 }
 
 TEST_F(ShippedLevelTest, TheAstronautMinesANodeOfTheLevelEmpty)
@@ -60,7 +60,8 @@ TEST_F(ShippedLevelTest, TheAstronautMinesANodeOfTheLevelEmpty)
     EXPECT_FALSE(FindAny(m_Engine->GetScene(), "Wallet IRON")->ActiveSelf()) << "nothing carried yet";
 
     SceneObject& astronaut = *FindAny(m_Engine->GetScene(), "Astronaut");
-    CollectableResource& node = *FindAny(m_Engine->GetScene(), "Iron Node 1")->GetComponent<CollectableResource>();
+    CollectableResource& node =
+        *FindAny(m_Engine->GetScene(), "Iron Node 1")->GetComponent<CollectableResource>();
     const float stock = node.Amount();
     ASSERT_GT(stock, 0.0f);
     astronaut.Node().SetPosition(node.Node().Position() + glm::vec3(1.5f, 0.0f, 0.0f));
@@ -73,6 +74,8 @@ TEST_F(ShippedLevelTest, TheAstronautMinesANodeOfTheLevelEmpty)
     EXPECT_TRUE(node.IsDepleted());
     EXPECT_EQ(m_Engine->Store().GetFloat("Player_IRON_KEY"), stock);
     EXPECT_EQ(m_Engine->Store().GetFloat("RESOURCE_1_KEY", -1.0f), 0.0f);
+    // Only an uncapped inventory sets the flag that opens the upgrade panel, so the shipped one has no caps.
+    EXPECT_EQ(m_Engine->Store().GetInt("HAS_COLLECTED_FIRST_RESOURCE"), 1);
     EXPECT_TRUE(FindAny(m_Engine->GetScene(), "Wallet IRON")->ActiveSelf());
     EXPECT_TRUE(m_Log.Texts(LogLevel::Error).empty());
 }

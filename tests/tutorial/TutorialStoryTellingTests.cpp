@@ -14,7 +14,7 @@ constexpr float DT = 0.0625f;
 
 class StoryTellingTest : public testing::Test
 {
-protected:
+  protected:
     void Load(const nlohmann::json& story, float textSpeed = 16.0f)
     {
         const nlohmann::json scene = {
@@ -34,11 +34,13 @@ protected:
                   {"children", {{{"name", "Text"}, {"components", {{{"type", "TextLabel"}}}}}}}}}}}}}};
         m_Engine->LoadScene(scene, "story.json");
         m_Story = FindAny(m_Engine->GetScene(), "Story")->GetComponent<TutorialStoryTelling>();
-        m_Story->OnCompleted.Subscribe([this] {
-            m_CompletedAtFrame = m_Frame;
-            m_FlagAtCompletion = m_Engine->Store().GetInt(TutorialStoryTelling::SAVE_KEY);
-            m_AlphaAtCompletion = Group().Alpha();
-        });
+        m_Story->OnCompleted.Subscribe(
+            [this]
+            {
+                m_CompletedAtFrame = m_Frame;
+                m_FlagAtCompletion = m_Engine->Store().GetInt(TutorialStoryTelling::SAVE_KEY);
+                m_AlphaAtCompletion = Group().Alpha();
+            });
     }
     void Frame()
     {
@@ -90,7 +92,8 @@ TEST_F(StoryTellingTest, TypesOneTextUnitPerIntervalThenHolds)
         seen.push_back(Text());
     }
     // Complete one interval after its last character, then held for 0.5 s (8 frames).
-    EXPECT_EQ(seen, (std::vector<std::string>{"H", "He", "Hey", "Hey", "Hey", "Hey", "Hey", "Hey", "Hey", "Hey", "Hey"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"H", "He", "Hey", "Hey", "Hey", "Hey", "Hey", "Hey", "Hey",
+                                              "Hey", "Hey"}));
     Frame();
     EXPECT_EQ(Text(), "Go!");
 }

@@ -10,15 +10,15 @@ namespace
 {
 class UpgradeDataTest : public testing::Test
 {
-protected:
+  protected:
     UpgradeData& MakeTrack(const std::string& name, int levels)
     {
         nlohmann::json list = nlohmann::json::array();
         for (int i = 0; i < levels; ++i)
             list.push_back({{"m_Amount", 0.5f * i},
                             {"m_Cost", {{"m_Resources", {{{"m_Type", "IRON"}, {"m_Amount", 10 * i}}}}}}});
-        return AddAsset<UpgradeData>(*m_Engine, name,
-                                     {{"m_AnalyticsName", "Mining"}, {"m_name", "Mining Power"}, {"m_Levels", list}});
+        return AddAsset<UpgradeData>(
+            *m_Engine, name, {{"m_AnalyticsName", "Mining"}, {"m_name", "Mining Power"}, {"m_Levels", list}});
     }
     std::vector<std::string> SentEvents()
     {
@@ -47,11 +47,14 @@ TEST_F(UpgradeDataTest, UpgradeSavesAtOnceNotifiesThenReportsTheNewLevel)
     UpgradeData& track = MakeTrack("MiningUpgrade", 3);
     track.Upgrade();
     std::vector<std::string> order;
-    track.OnUpgrade.Subscribe([&] {
-        order.push_back("upgrade");
-        EXPECT_EQ(m_Engine->Store().GetInt("UPGRADE_MiningUpgrade_LEVEL"), 2);
-        EXPECT_EQ(m_Engine->Store().PendingChanges(), 0u) << "the level is saved before anyone hears of it";
-    });
+    track.OnUpgrade.Subscribe(
+        [&]
+        {
+            order.push_back("upgrade");
+            EXPECT_EQ(m_Engine->Store().GetInt("UPGRADE_MiningUpgrade_LEVEL"), 2);
+            EXPECT_EQ(m_Engine->Store().PendingChanges(), 0u)
+                << "the level is saved before anyone hears of it";
+        });
     m_Log.Clear();
     track.Upgrade();
     EXPECT_EQ(order.size(), 1u);

@@ -74,9 +74,10 @@ float Number(const nlohmann::json& v, LoadContext& ctx, const std::string& path)
 AuthoredKey LoadKeyList(const nlohmann::json& v, LoadContext& ctx, const std::string& path)
 {
     if (v.size() != 2 && v.size() != 4)
-        ctx.Fail(path, fmt::format("a key is [time, value] or [time, value, inTangent, outTangent], found a list "
-                                   "of {}",
-                                   v.size()));
+        ctx.Fail(path,
+                 fmt::format("a key is [time, value] or [time, value, inTangent, outTangent], found a list "
+                             "of {}",
+                             v.size()));
     AuthoredKey k;
     k.Key.Time = Number(v[0], ctx, path + "/0");
     k.Key.Value = Number(v[1], ctx, path + "/1");
@@ -94,7 +95,8 @@ AuthoredKey LoadKeyObject(const nlohmann::json& v, LoadContext& ctx, const std::
     for (auto it = v.begin(); it != v.end(); ++it)
         if (it.key() != "time" && it.key() != "value" && it.key() != "inTangent" && it.key() != "outTangent")
             ctx.Fail(path + "/" + it.key(),
-                     fmt::format("unknown key '{}' of a curve key (time, value, inTangent, outTangent)", it.key()));
+                     fmt::format("unknown key '{}' of a curve key (time, value, inTangent, outTangent)",
+                                 it.key()));
     if (!v.contains("time") || !v.contains("value"))
         ctx.Fail(path, "a curve key needs \"time\" and \"value\"");
     if (v.contains("inTangent") != v.contains("outTangent"))
@@ -111,7 +113,10 @@ AuthoredKey LoadKeyObject(const nlohmann::json& v, LoadContext& ctx, const std::
     return k;
 }
 
-float Slope(const Keyframe& a, const Keyframe& b) { return (b.Value - a.Value) / (b.Time - a.Time); }
+float Slope(const Keyframe& a, const Keyframe& b)
+{
+    return (b.Value - a.Value) / (b.Time - a.Time);
+}
 
 // Keys authored without tangents take the straight-line slopes to their neighbours.
 void FillLinearTangents(std::vector<AuthoredKey>& keys)
@@ -143,7 +148,8 @@ void FieldCodec<AnimationCurve, void>::Load(const nlohmann::json& v, AnimationCu
         else if (v[i].is_object())
             keys.push_back(LoadKeyObject(v[i], ctx, keyPath));
         else
-            ctx.Fail(keyPath, fmt::format("expected a curve key (a list or an object), found {}", JsonTypeName(v[i])));
+            ctx.Fail(keyPath,
+                     fmt::format("expected a curve key (a list or an object), found {}", JsonTypeName(v[i])));
         if (i > 0 && !(keys[i].Key.Time > keys[i - 1].Key.Time))
             ctx.Fail(keyPath + "/time", fmt::format("key times must rise: {} does not come after {}",
                                                     keys[i].Key.Time, keys[i - 1].Key.Time));

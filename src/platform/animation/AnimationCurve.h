@@ -25,7 +25,7 @@ struct Keyframe
 
 class AnimationCurve
 {
-public:
+  public:
     AnimationCurve() = default;
     explicit AnimationCurve(std::vector<Keyframe> keys) : m_Keys(std::move(keys)) {}
 
@@ -40,7 +40,7 @@ public:
     const std::vector<Keyframe>& Keys() const { return m_Keys; }
     size_t Length() const { return m_Keys.size(); }
 
-private:
+  private:
     std::vector<Keyframe> m_Keys;
 };
 

@@ -3,4 +3,7 @@
 #include "platform/Fields.h"
 #include "platform/animation/Animator.h"
 
-void RegisterAnimationTypes() { RegisterType<Animator>("Animator"); }
+void RegisterAnimationTypes()
+{
+    RegisterType<Animator>("Animator");
+}

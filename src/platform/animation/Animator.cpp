@@ -25,7 +25,8 @@ void Animator::Describe(Fields<Animator>& f)
 
 namespace
 {
-constexpr std::array<uint32_t, 256> CRC_TABLE = [] {
+constexpr std::array<uint32_t, 256> CRC_TABLE = []
+{
     std::array<uint32_t, 256> table{};
     for (uint32_t i = 0; i < 256; ++i)
     {
@@ -80,9 +81,18 @@ const std::string* Animator::ParameterName(int id) const
     return p && !p->Name.empty() ? &p->Name : nullptr;
 }
 
-void Animator::SetFloat(int id, float value, std::string_view name) { Slot(id, name, ParameterType::Float).Float = value; }
-void Animator::SetInteger(int id, int value, std::string_view name) { Slot(id, name, ParameterType::Int).Int = value; }
-void Animator::SetBool(int id, bool value, std::string_view name) { Slot(id, name, ParameterType::Bool).Bool = value; }
+void Animator::SetFloat(int id, float value, std::string_view name)
+{
+    Slot(id, name, ParameterType::Float).Float = value;
+}
+void Animator::SetInteger(int id, int value, std::string_view name)
+{
+    Slot(id, name, ParameterType::Int).Int = value;
+}
+void Animator::SetBool(int id, bool value, std::string_view name)
+{
+    Slot(id, name, ParameterType::Bool).Bool = value;
+}
 
 void Animator::SetTrigger(int id, std::string_view name)
 {
@@ -148,5 +158,7 @@ float Animator::GetLayerWeight(int layer) const
 {
     if (layer == 0)
         return 1.0f;
-    return layer > 0 && static_cast<size_t>(layer) < m_LayerWeights.size() ? m_LayerWeights[static_cast<size_t>(layer)] : 0.0f;
+    return layer > 0 && static_cast<size_t>(layer) < m_LayerWeights.size()
+               ? m_LayerWeights[static_cast<size_t>(layer)]
+               : 0.0f;
 }

@@ -17,7 +17,7 @@ template <class T> class Fields;
 
 class Animator : public Component
 {
-public:
+  public:
     enum class ParameterType
     {
         Float,
@@ -80,7 +80,7 @@ public:
     float Speed() const { return m_Speed; }
     void SetSpeed(float speed) { m_Speed = speed; }
 
-private:
+  private:
     struct Parameter
     {
         std::string Name;

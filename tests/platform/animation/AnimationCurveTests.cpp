@@ -68,10 +68,10 @@ TEST(AnimationCurveTest, FindsTheSegmentAmongManyKeys)
 
 TEST(AnimationCurveTest, IsAuthoredAsListsOrObjects)
 {
-    const AnimationCurve curve =
-        Load(R"([{"time": 0, "value": 0, "inTangent": 0, "outTangent": 0}, [1, 1, 0, 0], {"time": 2, "value": 3}])");
+    const AnimationCurve curve = Load(
+        R"([{"time": 0, "value": 0, "inTangent": 0, "outTangent": 0}, [1, 1, 0, 0], {"time": 2, "value": 3}])");
     ASSERT_EQ(curve.Length(), 3u);
-    EXPECT_FLOAT_EQ(curve.Evaluate(0.5f), 0.5f); // smoothstep between flat keys
+    EXPECT_FLOAT_EQ(curve.Evaluate(0.5f), 0.5f);      // smoothstep between flat keys
     EXPECT_FLOAT_EQ(curve.Keys()[2].InTangent, 2.0f); // no tangents given: the slope from its neighbour
 }
 

@@ -9,7 +9,7 @@ namespace
 {
 class AnimatorTest : public testing::Test
 {
-protected:
+  protected:
     Animator& Make(const nlohmann::json& fields)
     {
         nlohmann::json component = fields;
