@@ -18,6 +18,10 @@ const char* const USAGE = R"(usage: starwreck [options]
   --input FILE          drive the pointer from a script of timed pointer actions
                         (the format is described in the README)
   --help                show this text
+
+In the window: the left mouse button (or the first finger) is the touch pointer; F1 shows frame
+time, draw calls and triangles. Without a display use --headless, xvfb-run -a, or
+SDL_VIDEODRIVER=offscreen.
 )";
 
 int ParseInt(std::string_view option, std::string_view text, long long min, long long max)

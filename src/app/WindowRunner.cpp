@@ -24,7 +24,7 @@ namespace
 constexpr int DEFAULT_WIDTH = 540;
 constexpr int DEFAULT_HEIGHT = 960;
 constexpr float FIXED_FRAME_TIME = 1.0f / 60.0f;
-constexpr double FRAME_CAP_SECONDS = 1.0 / 60.0; // used when the driver gives no vsync
+constexpr double FRAME_CAP_SECONDS = 1.0 / 60.0;
 
 const char* const NO_DISPLAY_HINT =
     "run it headless with --headless, or give it a display: xvfb-run -a ./play, "
@@ -33,7 +33,7 @@ const char* const NO_DISPLAY_HINT =
 // Thrown for a missing display or GL; main prints it as one line.
 class NoWindowError : public std::runtime_error
 {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -55,13 +55,15 @@ struct Window
 bool TryContext(Window& w, bool gles)
 {
     SDL_GL_ResetAttributes();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    w.Handle = SDL_CreateWindow("Starwreck", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, DEFAULT_WIDTH, DEFAULT_HEIGHT,
-                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    w.Handle =
+        SDL_CreateWindow("Starwreck", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, DEFAULT_WIDTH,
+                         DEFAULT_HEIGHT, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (w.Handle)
         w.Context = SDL_GL_CreateContext(w.Handle);
     if (w.Context)
@@ -81,9 +83,9 @@ std::unique_ptr<Window> OpenWindow()
         throw NoWindowError(std::string("no display available (") + SDL_GetError() + "); " + NO_DISPLAY_HINT);
     auto w = std::make_unique<Window>();
     if (!TryContext(*w, true) && !TryContext(*w, false))
-        throw NoWindowError(std::string("cannot open an OpenGL ES 3.0 or GL 3.3 window (") + SDL_GetError() + "); " +
-                            NO_DISPLAY_HINT);
-    Log::Debug("Window with a {} context", w->Gles ? "OpenGL ES 3" : "desktop OpenGL 3.3");
+        throw NoWindowError(std::string("cannot open an OpenGL ES 3.0 or GL 3.3 window (") + SDL_GetError() +
+                            "); " + NO_DISPLAY_HINT);
+    Log::Debug("Window with {}", w->Gles ? "an OpenGL ES 3.0 context" : "a desktop OpenGL 3.3 context");
     return w;
 }
 
@@ -91,25 +93,30 @@ std::optional<Key> KeyOf(SDL_Keycode code)
 {
     switch (code)
     {
-    case SDLK_LEFT: return Key::Left;
-    case SDLK_RIGHT: return Key::Right;
-    case SDLK_UP: return Key::Up;
-    case SDLK_DOWN: return Key::Down;
-    case SDLK_SPACE: return Key::Space;
-    case SDLK_ESCAPE: return Key::Escape;
-    case SDLK_F1: return Key::F1;
-    default: return std::nullopt;
+    case SDLK_LEFT:
+        return Key::Left;
+    case SDLK_RIGHT:
+        return Key::Right;
+    case SDLK_UP:
+        return Key::Up;
+    case SDLK_DOWN:
+        return Key::Down;
+    case SDLK_SPACE:
+        return Key::Space;
+    case SDLK_ESCAPE:
+        return Key::Escape;
+    case SDLK_F1:
+        return Key::F1;
+    default:
+        return std::nullopt;
     }
 }
 
 // Turns SDL events into the engine's input and lifecycle calls.
 class EventPump
 {
-public:
-    EventPump(SDL_Window* window, Engine& engine, GlRenderer& renderer)
-        : m_Window(window), m_Engine(engine), m_Renderer(renderer)
-    {
-    }
+  public:
+    EventPump(SDL_Window* window, Engine& engine) : m_Window(window), m_Engine(engine) {}
 
     // False once the app should end.
     bool Pump(const PixelRect& view)
@@ -122,14 +129,15 @@ public:
         return true;
     }
 
-private:
+  private:
     glm::vec2 ToScreen(float windowX, float windowY) const
     {
         int ww = 1, wh = 1, dw = 1, dh = 1;
         SDL_GetWindowSize(m_Window, &ww, &wh);
         SDL_GL_GetDrawableSize(m_Window, &dw, &dh);
         // Window points to drawable pixels (they differ on high-density screens).
-        glm::vec2 p(windowX * static_cast<float>(dw) / static_cast<float>(ww), windowY * static_cast<float>(dh) / static_cast<float>(wh));
+        glm::vec2 p(windowX * static_cast<float>(dw) / static_cast<float>(ww),
+                    windowY * static_cast<float>(dh) / static_cast<float>(wh));
         return WindowToGameScreen(p, m_View, dh);
     }
 
@@ -145,7 +153,6 @@ private:
 
     SDL_Window* m_Window;
     Engine& m_Engine;
-    GlRenderer& m_Renderer;
     PixelRect m_View;
     std::optional<SDL_FingerID> m_Finger; // the first touch is the pointer
     bool m_Paused = false;
@@ -177,8 +184,6 @@ bool EventPump::Handle(const SDL_Event& e)
     case SDL_KEYUP:
         if (e.key.repeat)
             return true;
-        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F1)
-            m_Renderer.ToggleStats();
         if (std::optional<Key> key = KeyOf(e.key.keysym.sym))
             input.QueueKey(*key, e.type == SDL_KEYDOWN);
         return true;
@@ -251,8 +256,8 @@ int Loop(const GameOptions& options, Window& window, GameSession& session, GlRen
          std::chrono::steady_clock::time_point launched)
 {
     Engine& engine = session.GetEngine();
-    EventPump pump(window.Handle, engine, renderer);
-    const bool vsync = SDL_GL_SetSwapInterval(1) == 0;
+    EventPump pump(window.Handle, engine);
+    SDL_GL_SetSwapInterval(1);
     // A run with a frame count is a recording: fixed frame time makes it the same run every time.
     const bool fixedStep = options.Frames.has_value();
     const int frames = options.Frames ? std::max(*options.Frames, 1) : -1; // -1: until closed
@@ -268,16 +273,21 @@ int Loop(const GameOptions& options, Window& window, GameSession& session, GlRen
         float real = std::chrono::duration<float>(now - last).count();
         last = now;
         session.Frame(fixedStep ? FIXED_FRAME_TIME : real);
+        // F1 reaches the overlay through the game's input, so a script can show it too.
+        if (engine.GetInput().KeyDown(Key::F1))
+            renderer.ToggleStats();
         renderer.SetFrameTime(real * 1000.0f);
         renderer.Render(engine.GetScene(), view, width, height);
         if (frame == 0)
             Log::Debug("First frame drawn {:.1f} ms after launch",
-                       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - launched).count());
+                       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - launched)
+                           .count());
         bool lastFrame = frame + 1 == frames;
         if (lastFrame && !options.Screenshot.empty() && !SaveScreenshot(options, renderer, width, height))
             return 1;
         SDL_GL_SwapWindow(window.Handle);
-        if (!vsync && !fixedStep)
+        // Vsync normally paces the loop; where the driver does not (offscreen, some X servers) cap it.
+        if (!fixedStep)
         {
             double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count();
             if (spent < FRAME_CAP_SECONDS)
@@ -299,7 +309,8 @@ int RunWindow(const GameOptions& options)
         return 2;
     }
     // The atlas (sprites and glyphs) needs no GL: draw it while SDL opens the window and the game loads.
-    std::future<std::unique_ptr<TextureAtlas>> atlas = std::async(std::launch::async, &TextureAtlas::CreateWithFonts);
+    std::future<std::unique_ptr<TextureAtlas>> atlas =
+        std::async(std::launch::async, &TextureAtlas::CreateWithFonts);
     std::unique_ptr<Window> window;
     try
     {
@@ -311,7 +322,9 @@ int RunWindow(const GameOptions& options)
         SDL_Quit();
         return 3;
     }
-    auto since = [&] { return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - launched).count(); };
+    auto since = [&] {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - launched).count();
+    };
     Log::Debug("Window open {:.1f} ms after launch", since());
     int status = 0;
     {

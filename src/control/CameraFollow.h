@@ -12,7 +12,7 @@ class Player;
 
 class CameraFollow : public Component
 {
-public:
+  public:
     static void Describe(Fields<CameraFollow>& f);
 
     void Start() override;
@@ -20,7 +20,7 @@ public:
 
     CharacterIOMovement* CharacterMovement = nullptr; // found on the player's object when it starts
 
-private:
+  private:
     glm::vec3 FollowedPoint() const;
 
     Player* m_Player = nullptr;

@@ -6,5 +6,5 @@
 
 class CameraShake : public Component
 {
-public:
+  public:
 };

@@ -39,4 +39,7 @@ void CameraZoom::ZoomOut()
     m_Camera->Node().SetLocalPosition({p.x, p.y, p.z - m_ShuttleZoomOutLevel});
 }
 
-void CameraZoom::SetZoomToDefault() { m_Camera->Node().SetLocalPosition(m_DefaultZoom); }
+void CameraZoom::SetZoomToDefault()
+{
+    m_Camera->Node().SetLocalPosition(m_DefaultZoom);
+}

@@ -13,7 +13,7 @@ class Player;
 
 class CameraZoom : public Component
 {
-public:
+  public:
     static void Describe(Fields<CameraZoom>& f);
 
     void Start() override;
@@ -26,7 +26,7 @@ public:
 
     CharacterIOMovement* CharacterMovement = nullptr; // found on the player's object when it starts
 
-private:
+  private:
     Player* m_Player = nullptr;
     Camera* m_Camera = nullptr;
     float m_MinZoom = 60.0f;

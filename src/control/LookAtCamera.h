@@ -9,11 +9,11 @@ class Camera;
 
 class LookAtCamera : public Component
 {
-public:
+  public:
     static void Describe(Fields<LookAtCamera>& f);
 
     void LateUpdate() override;
 
-private:
+  private:
     Camera* m_MainCamera = nullptr;
 };

@@ -4,7 +4,10 @@
 #include "platform/SceneNode.h"
 #include "player/Player.h"
 
-void MinimapCamera::Describe(Fields<MinimapCamera>& f) { f.Inject("m_Player", &MinimapCamera::m_Player); }
+void MinimapCamera::Describe(Fields<MinimapCamera>& f)
+{
+    f.Inject("m_Player", &MinimapCamera::m_Player);
+}
 
 void MinimapCamera::Follow()
 {

@@ -8,13 +8,13 @@ class Player;
 
 class MinimapCamera : public Component
 {
-public:
+  public:
     static void Describe(Fields<MinimapCamera>& f);
 
     void Start() override { Follow(); }
     void Update() override { Follow(); }
 
-private:
+  private:
     void Follow();
 
     Player* m_Player = nullptr;

@@ -16,8 +16,9 @@ void UICameraCanvasInjection::Start()
     Canvas* canvas = GetComponent<Canvas>();
     if (!canvas)
     {
-        Log::Error("UICameraCanvasInjection on '{}' needs a Canvas on the same object; add one in the scene file",
-                   Object().Name());
+        Log::Error(
+            "UICameraCanvasInjection on '{}' needs a Canvas on the same object; add one in the scene file",
+            Object().Name());
         return;
     }
     canvas->worldCamera = m_Camera;

@@ -8,11 +8,11 @@ class Camera;
 
 class UICameraCanvasInjection : public Component
 {
-public:
+  public:
     static void Describe(Fields<UICameraCanvasInjection>& f);
 
     void Start() override;
 
-private:
+  private:
     Camera* m_Camera = nullptr;
 };

@@ -8,13 +8,15 @@
 
 class AtlasPacker
 {
-public:
-    AtlasPacker(int width, int height, int padding = 2) : m_Width(width), m_Height(height), m_Padding(padding) {}
+  public:
+    AtlasPacker(int width, int height, int padding = 2) : m_Width(width), m_Height(height), m_Padding(padding)
+    {
+    }
 
     // The top-left corner for a w x h rectangle, or nothing when the atlas is full.
     std::optional<glm::ivec2> Pack(int w, int h);
 
-private:
+  private:
     int m_Width;
     int m_Height;
     int m_Padding;

@@ -42,4 +42,5 @@ struct DrawBatch
 };
 
 // Sorts `items` and fills `instances` (in draw order) and `batches` (opaque ones first).
-void BuildBatches(std::vector<DrawItem>& items, std::vector<InstanceData>& instances, std::vector<DrawBatch>& batches);
+void BuildBatches(std::vector<DrawItem>& items, std::vector<InstanceData>& instances,
+                  std::vector<DrawBatch>& batches);

@@ -24,11 +24,11 @@ struct ParticleInstance
 struct FrameData
 {
     std::vector<DrawItem> Meshes;
-    std::vector<QuadVertex> WorldAlpha;      // far to near
+    std::vector<QuadVertex> WorldAlpha; // far to near
     std::vector<QuadVertex> WorldAdditive;
     std::vector<ParticleInstance> ParticlesAlpha;
     std::vector<ParticleInstance> ParticlesAdditive;
-    std::vector<QuadVertex> Canvas;          // canvas units, origin at the centre, in drawing order
+    std::vector<QuadVertex> Canvas; // canvas units, origin at the centre, in drawing order
 
     void Clear()
     {
@@ -43,4 +43,5 @@ struct FrameData
 
 // Appends the two triangles of a quad given its corners counter-clockwise from the bottom-left and its
 // atlas rectangle (u0, v0 top-left, u1, v1).
-void AppendQuad(std::vector<QuadVertex>& out, const glm::vec3 corners[4], const glm::vec4& uv, const glm::vec4& color);
+void AppendQuad(std::vector<QuadVertex>& out, const glm::vec3 corners[4], const glm::vec4& uv,
+                const glm::vec4& color);

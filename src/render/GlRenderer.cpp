@@ -19,8 +19,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include <algorithm>
 #include <cstddef>
-#include <stdexcept>
 #include <string>
 #include <unordered_map>
 
@@ -41,13 +41,13 @@ struct StreamBuffer
     void Upload(GLenum target, const void* data, size_t bytes)
     {
         glBindBuffer(target, Id);
+        // The store is only reallocated when it must grow: orphaning it every frame made Mesa keep
+        // every old store alive on the offscreen driver.
         if (bytes > Capacity)
         {
             Capacity = std::max(bytes, Capacity * 2);
             glBufferData(target, static_cast<GLsizeiptr>(Capacity), nullptr, GL_STREAM_DRAW);
         }
-        else
-            glBufferData(target, static_cast<GLsizeiptr>(Capacity), nullptr, GL_STREAM_DRAW);
         if (bytes > 0)
             glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
     }
@@ -69,7 +69,10 @@ void SetBlend(BlendMode mode)
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
-const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+const void* Offset(size_t bytes)
+{
+    return reinterpret_cast<const void*>(bytes);
+}
 } // namespace
 
 struct GlRenderer::Impl
@@ -87,6 +90,7 @@ struct GlRenderer::Impl
     std::vector<InstanceData> InstanceList;
     std::vector<DrawBatch> Batches;
     RenderStats Stats;
+    GLsync LastFrame = nullptr;
 
     ~Impl();
     int FindMesh(const std::string& name, int& submeshes);
@@ -98,11 +102,14 @@ struct GlRenderer::Impl
     void DrawVignette(const RenderSettings* settings);
     void DrawMeshes(const glm::mat4& viewProj, const glm::vec3& eye, const RenderSettings* settings);
     void DrawParticles(const glm::mat4& viewProj, const Camera& camera);
-    void DrawQuads(const std::vector<QuadVertex>& vertices, const glm::mat4& matrix, BlendMode blend, bool depthTest);
+    void DrawQuads(const std::vector<QuadVertex>& vertices, const glm::mat4& matrix, BlendMode blend,
+                   bool depthTest);
 };
 
 GlRenderer::Impl::~Impl()
 {
+    if (LastFrame)
+        glDeleteSync(LastFrame);
     for (GpuMesh& m : Meshes)
     {
         glDeleteVertexArrays(1, &m.Vao);
@@ -139,19 +146,23 @@ int GlRenderer::Impl::FindMesh(const std::string& name, int& submeshes)
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.Vertices.size() * sizeof(MeshVertex)),
                          data.Vertices.data(), GL_STATIC_DRAW);
             glEnableVertexAttribArray(0);
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, Position)));
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                                  Offset(offsetof(MeshVertex, Position)));
             glEnableVertexAttribArray(1);
-            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, Normal)));
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                                  Offset(offsetof(MeshVertex, Normal)));
             glEnableVertexAttribArray(2);
-            glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, Color)));
+            glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                                  Offset(offsetof(MeshVertex, Color)));
             for (GLuint a = 3; a <= 8; ++a)
             {
                 glEnableVertexAttribArray(a);
                 glVertexAttribDivisor(a, 1);
             }
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.Ibo);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.Indices.size() * sizeof(uint32_t)),
-                         data.Indices.data(), GL_STATIC_DRAW);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(data.Indices.size() * sizeof(uint32_t)), data.Indices.data(),
+                         GL_STATIC_DRAW);
             glBindVertexArray(0);
             id = static_cast<int>(Meshes.size());
             Meshes.push_back(m);
@@ -177,7 +188,8 @@ void GlRenderer::Impl::CreateBuffers()
     glBindVertexArray(QuadVao);
     glBindBuffer(GL_ARRAY_BUFFER, Quads.Id);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), Offset(offsetof(QuadVertex, Position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                          Offset(offsetof(QuadVertex, Position)));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), Offset(offsetof(QuadVertex, Uv)));
     glEnableVertexAttribArray(2);
@@ -192,10 +204,12 @@ void GlRenderer::Impl::CreateBuffers()
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), Offset(0));
     glBindBuffer(GL_ARRAY_BUFFER, Particles.Id);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), Offset(offsetof(ParticleInstance, PositionSize)));
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
+                          Offset(offsetof(ParticleInstance, PositionSize)));
     glVertexAttribDivisor(1, 1);
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), Offset(offsetof(ParticleInstance, Color)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
+                          Offset(offsetof(ParticleInstance, Color)));
     glVertexAttribDivisor(2, 1);
 
     glGenVertexArrays(1, &ScreenVao);
@@ -207,8 +221,8 @@ void GlRenderer::Impl::CreateAtlasTexture()
     glGenTextures(1, &AtlasTexture);
     glBindTexture(GL_TEXTURE_2D, AtlasTexture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, TextureAtlas::WIDTH, TextureAtlas::HEIGHT, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 Atlas().Pixels().data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, TextureAtlas::WIDTH, TextureAtlas::HEIGHT, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, Atlas().Pixels().data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -279,10 +293,13 @@ void GlRenderer::Impl::DrawMeshes(const glm::mat4& viewProj, const glm::vec3& ey
         for (GLuint col = 0; col < 4; ++col)
             glVertexAttribPointer(3 + col, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
                                   Offset(base + offsetof(InstanceData, Model) + col * sizeof(glm::vec4)));
-        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData), Offset(base + offsetof(InstanceData, Color)));
-        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData), Offset(base + offsetof(InstanceData, Params)));
+        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                              Offset(base + offsetof(InstanceData, Color)));
+        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                              Offset(base + offsetof(InstanceData, Params)));
         glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(part.IndexCount), GL_UNSIGNED_INT,
-                                Offset(part.FirstIndex * sizeof(uint32_t)), static_cast<GLsizei>(b.InstanceCount));
+                                Offset(part.FirstIndex * sizeof(uint32_t)),
+                                static_cast<GLsizei>(b.InstanceCount));
         ++Stats.DrawCalls;
         Stats.Triangles += static_cast<int>(part.IndexCount / 3 * b.InstanceCount);
     }
@@ -312,8 +329,8 @@ void GlRenderer::Impl::DrawParticles(const glm::mat4& viewProj, const Camera& ca
     SetBlend(BlendMode::Opaque);
 }
 
-void GlRenderer::Impl::DrawQuads(const std::vector<QuadVertex>& vertices, const glm::mat4& matrix, BlendMode blend,
-                                 bool depthTest)
+void GlRenderer::Impl::DrawQuads(const std::vector<QuadVertex>& vertices, const glm::mat4& matrix,
+                                 BlendMode blend, bool depthTest)
 {
     if (vertices.empty())
         return;
@@ -346,13 +363,26 @@ GlRenderer::GlRenderer(bool gles, std::unique_ptr<TextureAtlas> atlas) : m_Impl(
     glDisable(GL_CULL_FACE);
 }
 
+GlRenderer::GlRenderer(bool gles) : GlRenderer(gles, nullptr) {}
+
 GlRenderer::~GlRenderer() = default;
 
-const RenderStats& GlRenderer::Stats() const { return m_Impl->Stats; }
+const RenderStats& GlRenderer::Stats() const
+{
+    return m_Impl->Stats;
+}
 
 void GlRenderer::Render(const Scene& scene, const PixelRect& view, int windowWidth, int windowHeight)
 {
     Impl& r = *m_Impl;
+    // At most one frame in flight: without a presenting swap (SDL's offscreen driver) Mesa would
+    // otherwise queue frames, and the buffers they hold, without end.
+    if (r.LastFrame)
+    {
+        glClientWaitSync(r.LastFrame, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+        glDeleteSync(r.LastFrame);
+        r.LastFrame = nullptr;
+    }
     r.Stats = RenderStats{m_FrameMilliseconds, 0, 0};
     r.Frame.Clear();
     glViewport(0, 0, windowWidth, windowHeight);
@@ -369,8 +399,9 @@ void GlRenderer::Render(const Scene& scene, const PixelRect& view, int windowWid
     if (const Camera* camera = Camera::Main(scene))
     {
         double time = scene.GetEngine().Clock().Time();
-        BuildWorldDraws(scene, *camera, time, r.Atlas(),
-                        [&r](const std::string& name, int& parts) { return r.FindMesh(name, parts); }, r.Frame);
+        BuildWorldDraws(
+            scene, *camera, time, r.Atlas(),
+            [&r](const std::string& name, int& parts) { return r.FindMesh(name, parts); }, r.Frame);
         glm::mat4 viewProj = camera->ProjectionMatrix() * camera->ViewMatrix();
         r.DrawMeshes(viewProj, camera->Node().Position(), settings);
         r.DrawParticles(viewProj, *camera);
@@ -391,6 +422,7 @@ void GlRenderer::Render(const Scene& scene, const PixelRect& view, int windowWid
     glm::mat4 canvas = glm::ortho(-540.0f, 540.0f, -960.0f, 960.0f, -1000.0f, 1000.0f);
     r.DrawQuads(r.Frame.Canvas, canvas, BlendMode::Alpha, false);
     glBindVertexArray(0);
+    r.LastFrame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 std::vector<uint8_t> GlRenderer::ReadPixels(int width, int height) const

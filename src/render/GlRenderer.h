@@ -21,11 +21,12 @@ struct RenderStats
 
 class GlRenderer
 {
-public:
+  public:
     // `gles`: the context speaks GLSL ES 3.00 (else desktop GLSL 3.30). `atlas` may be prepared ahead
     // (it needs no GL, so the app builds it while the window opens); null builds it here. Throws
     // std::runtime_error with a clear line when the context cannot run the renderer's shaders.
-    explicit GlRenderer(bool gles, std::unique_ptr<TextureAtlas> atlas = nullptr);
+    GlRenderer(bool gles, std::unique_ptr<TextureAtlas> atlas);
+    explicit GlRenderer(bool gles);
     ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
@@ -41,7 +42,7 @@ public:
     // The window's pixels as last drawn (read before the buffers are swapped), RGBA rows from the top.
     std::vector<uint8_t> ReadPixels(int width, int height) const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> m_Impl;
     float m_FrameMilliseconds = 0.0f;

@@ -158,8 +158,10 @@ GLuint Compile(GLenum stage, const char* body, bool gles)
 
 GLuint CreateProgram(ShaderKind kind, bool gles)
 {
-    const char* vs = kind == ShaderKind::Mesh ? MESH_VS : kind == ShaderKind::Quad ? QUAD_VS
-                   : kind == ShaderKind::Particle ? PARTICLE_VS : SCREEN_VS;
+    const char* vs = kind == ShaderKind::Mesh       ? MESH_VS
+                     : kind == ShaderKind::Quad     ? QUAD_VS
+                     : kind == ShaderKind::Particle ? PARTICLE_VS
+                                                    : SCREEN_VS;
     const char* fs = kind == ShaderKind::Mesh ? MESH_FS : kind == ShaderKind::Screen ? SCREEN_FS : QUAD_FS;
     GLuint program = glCreateProgram();
     GLuint v = Compile(GL_VERTEX_SHADER, vs, gles);

@@ -22,5 +22,6 @@ glm::vec2 WindowToGameScreen(glm::vec2 windowPoint, const PixelRect& view, int w
 {
     glm::vec2 p(windowPoint.x - static_cast<float>(view.X),
                 static_cast<float>(windowHeight) - windowPoint.y - static_cast<float>(view.Y));
-    return glm::clamp(p, glm::vec2(0.0f), glm::vec2(static_cast<float>(view.Width), static_cast<float>(view.Height)));
+    return glm::clamp(p, glm::vec2(0.0f),
+                      glm::vec2(static_cast<float>(view.Width), static_cast<float>(view.Height)));
 }

@@ -21,4 +21,7 @@ PixelRect FitLetterbox(int windowWidth, int windowHeight, float aspect = GAME_AS
 glm::vec2 WindowToGameScreen(glm::vec2 windowPoint, const PixelRect& view, int windowHeight);
 
 // The scale from canvas units (1080 x 1920) to pixels of the view.
-inline float CanvasScale(const PixelRect& view) { return static_cast<float>(view.Width) / 1080.0f; }
+inline float CanvasScale(const PixelRect& view)
+{
+    return static_cast<float>(view.Width) / 1080.0f;
+}

@@ -11,18 +11,21 @@ namespace
 {
 constexpr float TAU = 6.2831853f;
 
-glm::vec3 Apply(const glm::mat4& m, glm::vec3 p) { return glm::vec3(m * glm::vec4(p, 1.0f)); }
+glm::vec3 Apply(const glm::mat4& m, glm::vec3 p)
+{
+    return glm::vec3(m * glm::vec4(p, 1.0f));
+}
 
 using Tri = std::array<glm::vec3, 3>;
 
 std::vector<Tri> Icosphere(int subdivisions)
 {
     const float t = (1.0f + std::sqrt(5.0f)) / 2.0f;
-    std::vector<glm::vec3> v = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
-                                {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
-    const int f[20][3] = {{0, 11, 5}, {0, 5, 1}, {0, 1, 7}, {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
-                          {11, 10, 2}, {10, 7, 6}, {7, 1, 8}, {3, 9, 4}, {3, 4, 2}, {3, 2, 6}, {3, 6, 8},
-                          {3, 8, 9}, {4, 9, 5}, {2, 4, 11}, {6, 2, 10}, {8, 6, 7}, {9, 8, 1}};
+    std::vector<glm::vec3> v = {{-1, t, 0},  {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
+                                {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
+    const int f[20][3] = {{0, 11, 5},  {0, 5, 1},  {0, 1, 7},  {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
+                          {11, 10, 2}, {10, 7, 6}, {7, 1, 8},  {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
+                          {3, 8, 9},   {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
     std::vector<Tri> tris;
     for (auto& face : f)
         tris.push_back({glm::normalize(v[face[0]]), glm::normalize(v[face[1]]), glm::normalize(v[face[2]])});
@@ -72,7 +75,10 @@ glm::mat4 Place(glm::vec3 position, glm::vec3 scale, glm::vec3 eulerDegrees)
     return glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(q) * glm::scale(glm::mat4(1.0f), scale);
 }
 
-MeshBuilder::MeshBuilder() { m_Data.Submeshes.push_back({}); }
+MeshBuilder::MeshBuilder()
+{
+    m_Data.Submeshes.push_back({});
+}
 
 void MeshBuilder::NextSubmesh()
 {
@@ -111,7 +117,8 @@ void MeshBuilder::Box(const glm::mat4& m, glm::vec4 color)
     glm::vec3 p[8];
     for (int i = 0; i < 8; ++i)
         p[i] = Apply(m, glm::vec3(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f));
-    const int faces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
+    const int faces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                             {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
     for (auto& f : faces)
     {
         Triangle(p[f[0]], p[f[1]], p[f[2]], color, c);
@@ -133,9 +140,12 @@ void MeshBuilder::Cylinder(const glm::mat4& m, glm::vec4 color, int segments, fl
     for (int i = 0; i < segments; ++i)
     {
         float a0 = TAU * i / segments, a1 = TAU * (i + 1) / segments;
-        glm::vec3 d0(std::cos(a0) * 0.5f, 0, std::sin(a0) * 0.5f), d1(std::cos(a1) * 0.5f, 0, std::sin(a1) * 0.5f);
-        glm::vec3 t0 = Apply(m, d0 * top + glm::vec3(0, 0.5f, 0)), t1 = Apply(m, d1 * top + glm::vec3(0, 0.5f, 0));
-        glm::vec3 b0 = Apply(m, d0 * bottom - glm::vec3(0, 0.5f, 0)), b1 = Apply(m, d1 * bottom - glm::vec3(0, 0.5f, 0));
+        glm::vec3 d0(std::cos(a0) * 0.5f, 0, std::sin(a0) * 0.5f),
+            d1(std::cos(a1) * 0.5f, 0, std::sin(a1) * 0.5f);
+        glm::vec3 t0 = Apply(m, d0 * top + glm::vec3(0, 0.5f, 0)),
+                  t1 = Apply(m, d1 * top + glm::vec3(0, 0.5f, 0));
+        glm::vec3 b0 = Apply(m, d0 * bottom - glm::vec3(0, 0.5f, 0)),
+                  b1 = Apply(m, d1 * bottom - glm::vec3(0, 0.5f, 0));
         Triangle(b0, b1, t1, color, c);
         Triangle(b0, t1, t0, color, c);
         Triangle(topCentre, t0, t1, color, c);
@@ -146,7 +156,8 @@ void MeshBuilder::Cylinder(const glm::mat4& m, glm::vec4 color, int segments, fl
 void MeshBuilder::Octahedron(const glm::mat4& m, glm::vec4 color)
 {
     glm::vec3 c = Apply(m, glm::vec3(0.0f));
-    glm::vec3 axis[6] = {{0.5f, 0, 0}, {-0.5f, 0, 0}, {0, 0.5f, 0}, {0, -0.5f, 0}, {0, 0, 0.5f}, {0, 0, -0.5f}};
+    glm::vec3 axis[6] = {{0.5f, 0, 0},  {-0.5f, 0, 0}, {0, 0.5f, 0},
+                         {0, -0.5f, 0}, {0, 0, 0.5f},  {0, 0, -0.5f}};
     for (int x = 0; x < 2; ++x)
         for (int y = 2; y < 4; ++y)
             for (int z = 4; z < 6; ++z)
@@ -158,11 +169,13 @@ void MeshBuilder::Torus(const glm::mat4& m, glm::vec4 color, float tube, int seg
     for (int i = 0; i < segments; ++i)
     {
         float a0 = TAU * i / segments, a1 = TAU * (i + 1) / segments;
-        glm::vec3 c0(std::cos(a0) * 0.5f, 0, std::sin(a0) * 0.5f), c1(std::cos(a1) * 0.5f, 0, std::sin(a1) * 0.5f);
+        glm::vec3 c0(std::cos(a0) * 0.5f, 0, std::sin(a0) * 0.5f),
+            c1(std::cos(a1) * 0.5f, 0, std::sin(a1) * 0.5f);
         for (int j = 0; j < sides; ++j)
         {
             float b0 = TAU * j / sides, b1 = TAU * (j + 1) / sides;
-            auto at = [&](glm::vec3 centre, float b) {
+            auto at = [&](glm::vec3 centre, float b)
+            {
                 glm::vec3 out = glm::normalize(centre);
                 return Apply(m, centre + out * std::cos(b) * tube + glm::vec3(0, std::sin(b) * tube, 0));
             };

@@ -38,7 +38,7 @@ struct MeshData
 // never depends on the winding the maths happened to produce.
 class MeshBuilder
 {
-public:
+  public:
     MeshBuilder();
 
     // Starts the next submesh (material slot); the first one is open from the start.
@@ -50,7 +50,8 @@ public:
     void Box(const glm::mat4& transform, glm::vec4 color);
     void Sphere(const glm::mat4& transform, glm::vec4 color, int subdivisions = 1);
     // A prism or frustum along local y from -0.5 to 0.5; radii 0.5 scaled by top/bottom (0 = a cone).
-    void Cylinder(const glm::mat4& transform, glm::vec4 color, int segments, float top = 1.0f, float bottom = 1.0f);
+    void Cylinder(const glm::mat4& transform, glm::vec4 color, int segments, float top = 1.0f,
+                  float bottom = 1.0f);
     void Octahedron(const glm::mat4& transform, glm::vec4 color);
     // A ring in the local xz plane: major radius 0.5, tube radius `tube`.
     void Torus(const glm::mat4& transform, glm::vec4 color, float tube, int segments = 16, int sides = 6);
@@ -59,12 +60,13 @@ public:
 
     MeshData Build();
 
-private:
+  private:
     MeshData m_Data;
 };
 
 // Placement helper: translate, rotate (Euler degrees, applied z, x, y), scale.
-glm::mat4 Place(glm::vec3 position, glm::vec3 scale = glm::vec3(1.0f), glm::vec3 eulerDegrees = glm::vec3(0.0f));
+glm::mat4 Place(glm::vec3 position, glm::vec3 scale = glm::vec3(1.0f),
+                glm::vec3 eulerDegrees = glm::vec3(0.0f));
 
 // The built-in mesh of this name (see Mesh::BuiltInNames); an empty mesh for an unknown name.
 MeshData BuildBuiltInMesh(std::string_view name);

@@ -10,7 +10,10 @@ namespace
 {
 using Shape = std::function<bool(float x, float y)>; // x, y in -1..1, y up
 
-bool Disc(float x, float y, float r) { return x * x + y * y <= r * r; }
+bool Disc(float x, float y, float r)
+{
+    return x * x + y * y <= r * r;
+}
 
 bool Polygon(float x, float y, int sides, float r, float turn = 0.0f)
 {
@@ -25,7 +28,10 @@ bool Polygon(float x, float y, int sides, float r, float turn = 0.0f)
     return true;
 }
 
-bool Diamond(float x, float y, float w, float h) { return std::abs(x) / w + std::abs(y) / h <= 1.0f; }
+bool Diamond(float x, float y, float w, float h)
+{
+    return std::abs(x) / w + std::abs(y) / h <= 1.0f;
+}
 
 const std::map<std::string, Shape>& Shapes()
 {
@@ -34,21 +40,31 @@ const std::map<std::string, Shape>& Shapes()
         {"Circle", [](float x, float y) { return Disc(x, y, 0.95f); }},
         {"Ring", [](float x, float y) { return Disc(x, y, 0.95f) && !Disc(x, y, 0.72f); }},
         {"RoundedRect",
-         [](float x, float y) {
+         [](float x, float y)
+         {
              float qx = std::max(std::abs(x) - 0.65f, 0.0f), qy = std::max(std::abs(y) - 0.65f, 0.0f);
              return qx * qx + qy * qy <= 0.3f * 0.3f;
          }},
-        {"Arrow", [](float x, float y) { return (y > 0.0f && std::abs(x) < 0.9f - y * 0.9f) || (y <= 0.0f && y > -0.85f && std::abs(x) < 0.32f); }},
-        {"Oxygen", [](float x, float y) { return (Disc(x, y, 0.9f) && !Disc(x, y, 0.7f)) || Disc(x + 0.25f, y - 0.25f, 0.2f); }},
-        {"Shuttle", [](float x, float y) { return Diamond(x, y * 0.8f, 0.45f, 0.85f) || (y < -0.1f && Diamond(x, y + 0.5f, 0.9f, 0.3f)); }},
-        {"Ship", [](float x, float y) { return (std::abs(x) < 0.3f && std::abs(y) < 0.85f) || Diamond(x, y + 0.2f, 0.95f, 0.35f); }},
+        {"Arrow",
+         [](float x, float y) {
+             return (y > 0.0f && std::abs(x) < 0.9f - y * 0.9f) ||
+                    (y <= 0.0f && y > -0.85f && std::abs(x) < 0.32f);
+         }},
+        {"Oxygen", [](float x, float y)
+         { return (Disc(x, y, 0.9f) && !Disc(x, y, 0.7f)) || Disc(x + 0.25f, y - 0.25f, 0.2f); }},
+        {"Shuttle", [](float x, float y)
+         { return Diamond(x, y * 0.8f, 0.45f, 0.85f) || (y < -0.1f && Diamond(x, y + 0.5f, 0.9f, 0.3f)); }},
+        {"Ship", [](float x, float y)
+         { return (std::abs(x) < 0.3f && std::abs(y) < 0.85f) || Diamond(x, y + 0.2f, 0.95f, 0.35f); }},
         {"Icon_IRON", [](float x, float y) { return Polygon(x, y, 4, 0.95f, 0.2f); }},
         {"Icon_NICKEL", [](float x, float y) { return Disc(x, y * 1.15f, 0.85f); }},
         {"Icon_GOLD", [](float x, float y) { return Diamond(x, y, 0.8f, 0.95f); }},
         {"Icon_PLATINUM", [](float x, float y) { return Polygon(x, y, 6, 0.92f); }},
         {"Icon_TIME_CRYSTAL", [](float x, float y) { return Diamond(x, y, 0.38f, 0.97f); }},
-        {"Icon_QUANTUORIUM", [](float x, float y) { return (Disc(x, y, 0.95f) && !Disc(x, y, 0.7f)) || Disc(x, y, 0.35f); }},
-        {"Icon_INFINITYUM", [](float x, float y) { return Diamond(x, y, 0.3f, 0.97f) || Diamond(x, y, 0.97f, 0.3f); }},
+        {"Icon_QUANTUORIUM",
+         [](float x, float y) { return (Disc(x, y, 0.95f) && !Disc(x, y, 0.7f)) || Disc(x, y, 0.35f); }},
+        {"Icon_INFINITYUM",
+         [](float x, float y) { return Diamond(x, y, 0.3f, 0.97f) || Diamond(x, y, 0.97f, 0.3f); }},
     };
     return shapes;
 }
@@ -91,22 +107,30 @@ std::vector<uint8_t> DrawSprite(std::string_view name, int size)
 {
     const float scale = 2.0f / static_cast<float>(size);
     if (name == "SoftDot")
-        return Fill(size, [&](float px, float py) {
-            float x = (px + 0.5f) * scale - 1.0f, y = (py + 0.5f) * scale - 1.0f;
-            return std::exp(-4.0f * (x * x + y * y)) * (x * x + y * y < 1.0f ? 1.0f : 0.0f);
-        }, glm::vec4(1.0f));
+        return Fill(
+            size,
+            [&](float px, float py)
+            {
+                float x = (px + 0.5f) * scale - 1.0f, y = (py + 0.5f) * scale - 1.0f;
+                return std::exp(-4.0f * (x * x + y * y)) * (x * x + y * y < 1.0f ? 1.0f : 0.0f);
+            },
+            glm::vec4(1.0f));
     auto it = Shapes().find(std::string(name));
     const Shape shape = it != Shapes().end() ? it->second : Shapes().at("White");
     // 4 x 4 samples per pixel: smooth edges without a distance field per shape.
-    return Fill(size, [&](float px, float py) {
-        int inside = 0;
-        for (int sy = 0; sy < 4; ++sy)
-            for (int sx = 0; sx < 4; ++sx)
-            {
-                float x = (px + (static_cast<float>(sx) + 0.5f) / 4.0f) * scale - 1.0f;
-                float y = 1.0f - (py + (static_cast<float>(sy) + 0.5f) / 4.0f) * scale;
-                inside += shape(x, y) ? 1 : 0;
-            }
-        return static_cast<float>(inside) / 16.0f;
-    }, SpriteTint(name));
+    return Fill(
+        size,
+        [&](float px, float py)
+        {
+            int inside = 0;
+            for (int sy = 0; sy < 4; ++sy)
+                for (int sx = 0; sx < 4; ++sx)
+                {
+                    float x = (px + (static_cast<float>(sx) + 0.5f) / 4.0f) * scale - 1.0f;
+                    float y = 1.0f - (py + (static_cast<float>(sy) + 0.5f) / 4.0f) * scale;
+                    inside += shape(x, y) ? 1 : 0;
+                }
+            return static_cast<float>(inside) / 16.0f;
+        },
+        SpriteTint(name));
 }

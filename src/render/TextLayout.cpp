@@ -64,7 +64,9 @@ std::vector<GlyphQuad> LayoutText(const FontMetrics& font, std::string_view text
             if (g->Size.x > 0.0f && g->Size.y > 0.0f)
             {
                 glm::vec2 topLeft(pen + g->Offset.x * scale, baseline + g->Offset.y * scale);
-                quads.push_back({{topLeft.x, topLeft.y - g->Size.y * scale}, {topLeft.x + g->Size.x * scale, topLeft.y}, g->Uv});
+                quads.push_back({{topLeft.x, topLeft.y - g->Size.y * scale},
+                                 {topLeft.x + g->Size.x * scale, topLeft.y},
+                                 g->Uv});
             }
             pen += g->Advance * scale;
         }

@@ -12,10 +12,10 @@
 
 struct GlyphMetrics
 {
-    glm::vec2 Size{0.0f};     // pixels of the glyph's image
-    glm::vec2 Offset{0.0f};   // from the pen on the baseline to the image's top-left, x right, y up
-    float Advance = 0.0f;     // pixels to the next pen position
-    glm::vec4 Uv{0.0f};       // atlas rectangle: u0, v0 (top-left), u1, v1
+    glm::vec2 Size{0.0f};   // pixels of the glyph's image
+    glm::vec2 Offset{0.0f}; // from the pen on the baseline to the image's top-left, x right, y up
+    float Advance = 0.0f;   // pixels to the next pen position
+    glm::vec4 Uv{0.0f};     // atlas rectangle: u0, v0 (top-left), u1, v1
 };
 
 struct FontMetrics

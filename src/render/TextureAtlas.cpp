@@ -21,7 +21,8 @@ std::vector<char32_t> GlyphSet(bool wide)
     if (wide)
         for (char32_t c = 160; c < 256; ++c)
             set.push_back(c);
-    for (char32_t c : {U'\u2018', U'\u2019', U'\u201C', U'\u201D', U'\u2013', U'\u2014', U'\u2026', U'\u2022', U'\uFFFD'})
+    for (char32_t c :
+         {U'\u2018', U'\u2019', U'\u201C', U'\u201D', U'\u2013', U'\u2014', U'\u2026', U'\u2022', U'\uFFFD'})
         set.push_back(c);
     return set;
 }
@@ -119,11 +120,13 @@ bool TextureAtlas::LoadFonts(const std::string& regularPath, const std::string& 
 
 bool TextureAtlas::LoadFont(const std::string& path, FontMetrics& out, bool wide)
 {
-    std::unique_ptr<TTF_Font, void (*)(TTF_Font*)> font(TTF_OpenFont(path.c_str(), FONT_PIXELS), TTF_CloseFont);
+    std::unique_ptr<TTF_Font, void (*)(TTF_Font*)> font(TTF_OpenFont(path.c_str(), FONT_PIXELS),
+                                                        TTF_CloseFont);
     if (!font)
     {
         Log::Error("Cannot open the font '{}' ({}); labels will not be drawn. Install fonts-dejavu-core "
-                   "or set STARWRECK_FONT_DIR.", path, TTF_GetError());
+                   "or set STARWRECK_FONT_DIR.",
+                   path, TTF_GetError());
         return false;
     }
     out = FontMetrics{};
@@ -160,7 +163,8 @@ bool TextureAtlas::LoadFont(const std::string& path, FontMetrics& out, bool wide
                     std::vector<uint8_t> rgba(static_cast<size_t>(bw * bh * 4), 255);
                     for (int y = 0; y < bh; ++y)
                         for (int x = 0; x < bw; ++x)
-                            rgba[static_cast<size_t>((y * bw + x) * 4 + 3)] = alpha[static_cast<size_t>((b.Y0 + y) * w + b.X0 + x)];
+                            rgba[static_cast<size_t>((y * bw + x) * 4 + 3)] =
+                                alpha[static_cast<size_t>((b.Y0 + y) * w + b.X0 + x)];
                     if (Place(bw, bh, rgba.data(), g.Uv))
                     {
                         g.Size = {static_cast<float>(bw), static_cast<float>(bh)};

@@ -13,7 +13,7 @@
 
 class TextureAtlas
 {
-public:
+  public:
     static constexpr int WIDTH = 1024;
     static constexpr int HEIGHT = 1024;
     static constexpr int SPRITE_SIZE = 64;
@@ -39,7 +39,7 @@ public:
     bool HasFonts() const { return !m_Regular.Glyphs.empty(); }
     const std::vector<uint8_t>& Pixels() const { return m_Pixels; }
 
-private:
+  private:
     bool Place(int w, int h, const uint8_t* rgba, glm::vec4& uv);
     bool LoadFont(const std::string& path, FontMetrics& out, bool wide);
 

@@ -8,7 +8,10 @@
 #include "platform/ui/Image.h"
 #include "render/TextureAtlas.h"
 
-void AppendQuad(std::vector<QuadVertex>& out, const glm::vec3 c[4], const glm::vec4& uv, const glm::vec4& color)
+#include <algorithm>
+
+void AppendQuad(std::vector<QuadVertex>& out, const glm::vec3 c[4], const glm::vec4& uv,
+                const glm::vec4& color)
 {
     const glm::vec2 t[4] = {{uv.x, uv.w}, {uv.z, uv.w}, {uv.z, uv.y}, {uv.x, uv.y}};
     for (int i : {0, 1, 2, 0, 2, 3})
@@ -17,27 +20,70 @@ void AppendQuad(std::vector<QuadVertex>& out, const glm::vec3 c[4], const glm::v
 
 namespace
 {
+// Canvas space for a screen canvas; for a world-space canvas the world itself (its node places it).
 glm::vec3 ToCanvas(const SceneObject& canvas, const SceneObject& object, glm::vec2 local)
 {
-    return canvas.Node().InverseTransformPoint(object.Node().TransformPoint(glm::vec3(local, 0.0f)));
+    glm::vec3 world = object.Node().TransformPoint(glm::vec3(local, 0.0f));
+    const Canvas* c = canvas.GetComponent<Canvas>();
+    if (c && c->renderMode == Canvas::RenderMode::WorldSpace)
+        return world;
+    return canvas.Node().InverseTransformPoint(world);
 }
+
+// A sprite whose corners must keep their shape however the image is stretched: drawn in nine parts.
+bool IsSliced(const Sprite& sprite)
+{
+    return sprite.Name() == "RoundedRect";
+}
+constexpr float SLICE_UV = 0.175f;   // the sprite's rounded corner, as a share of its size
+constexpr float SLICE_UNITS = 28.0f; // how large that corner is drawn, in canvas units
 
 void AppendImage(const SceneObject& canvas, const Image& image, float alpha, const TextureAtlas& atlas,
                  std::vector<QuadVertex>& out)
 {
-    glm::vec3 c[4];
-    RectCorners(canvas, image.Object(), c);
-    glm::vec4 uv = atlas.SpriteUv(image.sprite.IsEmpty() ? "White" : image.sprite.Name());
     // A partly filled image is cut from the left, like a bar.
     float fill = glm::clamp(image.fillAmount, 0.0f, 1.0f);
     if (fill <= 0.0f)
         return;
-    c[1] = c[0] + (c[1] - c[0]) * fill;
-    c[2] = c[3] + (c[2] - c[3]) * fill;
-    uv.z = uv.x + (uv.z - uv.x) * fill;
+    const RectTransform* rect = image.Rect();
+    glm::vec2 size = rect ? rect->sizeDelta : glm::vec2(100.0f);
+    glm::vec2 min = -(rect ? rect->pivot : glm::vec2(0.5f)) * size, max = min + size;
+    glm::vec4 uv = atlas.SpriteUv(image.sprite.IsEmpty() ? "White" : image.sprite.Name());
     glm::vec4 color = image.color;
     color.w *= alpha;
-    AppendQuad(out, c, uv, color);
+
+    // Cell edges across and up: the plain image has one cell, a sliced one three by three.
+    std::vector<float> xs{min.x, max.x}, ys{min.y, max.y}, us{uv.x, uv.z}, vs{uv.w, uv.y};
+    if (IsSliced(image.sprite))
+    {
+        float border = std::min(SLICE_UNITS, 0.5f * std::min(std::abs(size.x), std::abs(size.y)));
+        float du = (uv.z - uv.x) * SLICE_UV, dv = (uv.w - uv.y) * SLICE_UV;
+        xs = {min.x, min.x + border, max.x - border, max.x};
+        ys = {min.y, min.y + border, max.y - border, max.y};
+        us = {uv.x, uv.x + du, uv.z - du, uv.z};
+        vs = {uv.w, uv.w - dv, uv.y + dv, uv.y};
+    }
+    const float fillX = min.x + (max.x - min.x) * fill;
+    for (size_t i = 0; i + 1 < xs.size(); ++i)
+    {
+        float x0 = xs[i], x1 = xs[i + 1], u0 = us[i], u1 = us[i + 1];
+        if (x0 >= fillX || x1 <= x0)
+            continue;
+        if (x1 > fillX)
+        {
+            u1 = u0 + (u1 - u0) * (fillX - x0) / (x1 - x0);
+            x1 = fillX;
+        }
+        for (size_t j = 0; j + 1 < ys.size(); ++j)
+        {
+            if (ys[j + 1] <= ys[j])
+                continue;
+            const SceneObject& o = image.Object();
+            glm::vec3 c[4] = {ToCanvas(canvas, o, {x0, ys[j]}), ToCanvas(canvas, o, {x1, ys[j]}),
+                              ToCanvas(canvas, o, {x1, ys[j + 1]}), ToCanvas(canvas, o, {x0, ys[j + 1]})};
+            AppendQuad(out, c, {u0, vs[j + 1], u1, vs[j]}, color);
+        }
+    }
 }
 
 void AppendLabel(const SceneObject& canvas, const TextLabel& label, float alpha, const TextureAtlas& atlas,
@@ -50,7 +96,8 @@ void AppendLabel(const SceneObject& canvas, const TextLabel& label, float alpha,
     glm::vec2 centre = rect ? (glm::vec2(0.5f) - rect->pivot) * rect->sizeDelta : glm::vec2(0.0f);
     glm::vec4 color = label.Color();
     color.w *= alpha;
-    for (const GlyphQuad& q : LayoutText(atlas.Font(label.IsBold()), label.Text(), label.FontSize(), label.Alignment(), boxWidth))
+    for (const GlyphQuad& q :
+         LayoutText(atlas.Font(label.IsBold()), label.Text(), label.FontSize(), label.Alignment(), boxWidth))
     {
         glm::vec3 c[4] = {ToCanvas(canvas, label.Object(), centre + q.Min),
                           ToCanvas(canvas, label.Object(), centre + glm::vec2(q.Max.x, q.Min.y)),
@@ -60,8 +107,8 @@ void AppendLabel(const SceneObject& canvas, const TextLabel& label, float alpha,
     }
 }
 
-void AppendSubtree(const SceneObject& canvas, const SceneObject& object, float parentAlpha, const TextureAtlas& atlas,
-                   std::vector<QuadVertex>& out)
+void AppendSubtree(const SceneObject& canvas, const SceneObject& object, float parentAlpha,
+                   const TextureAtlas& atlas, std::vector<QuadVertex>& out)
 {
     if (!object.ActiveInHierarchy())
         return;
@@ -102,7 +149,8 @@ void BuildCanvasQuads(const Scene& scene, const TextureAtlas& atlas, std::vector
     {
         const Canvas* canvas = o->GetComponent<Canvas>();
         // Only top-level canvases start a walk; a nested canvas draws as part of its parent's.
-        if (!canvas || !canvas->Enabled() || !o->ActiveInHierarchy() || canvas->renderMode == Canvas::RenderMode::WorldSpace)
+        if (!canvas || !canvas->Enabled() || !o->ActiveInHierarchy() ||
+            canvas->renderMode == Canvas::RenderMode::WorldSpace)
             continue;
         if (o->Node().Parent() && Canvas::Find(o->Node().Parent()->Object()))
             continue;
@@ -111,11 +159,22 @@ void BuildCanvasQuads(const Scene& scene, const TextureAtlas& atlas, std::vector
     }
 }
 
-void BuildOverlayQuads(const std::vector<std::string>& lines, const TextureAtlas& atlas, std::vector<QuadVertex>& out)
+void BuildWorldCanvasQuads(const SceneObject& canvas, const TextureAtlas& atlas, std::vector<QuadVertex>& out)
+{
+    float alpha =
+        canvas.Node().Parent() ? CanvasGroup::EffectiveAlpha(canvas.Node().Parent()->Object()) : 1.0f;
+    AppendSubtree(canvas, canvas, alpha, atlas, out);
+}
+
+void BuildOverlayQuads(const std::vector<std::string>& lines, const TextureAtlas& atlas,
+                       std::vector<QuadVertex>& out)
 {
     const float size = 34.0f, lineHeight = 42.0f, left = -520.0f, top = 940.0f;
     const float height = lineHeight * static_cast<float>(lines.size()) + 16.0f;
-    glm::vec3 back[4] = {{left - 10, top - height, 0}, {left + 560, top - height, 0}, {left + 560, top + 6, 0}, {left - 10, top + 6, 0}};
+    glm::vec3 back[4] = {{left - 10, top - height, 0},
+                         {left + 560, top - height, 0},
+                         {left + 560, top + 6, 0},
+                         {left - 10, top + 6, 0}};
     AppendQuad(out, back, atlas.WhiteUv(), {0.0f, 0.0f, 0.0f, 0.6f});
     if (!atlas.HasFonts())
         return;
@@ -124,8 +183,10 @@ void BuildOverlayQuads(const std::vector<std::string>& lines, const TextureAtlas
     {
         for (const GlyphQuad& q : LayoutText(atlas.Font(false), line, size, TextAlignment::Left, 0.0f))
         {
-            glm::vec3 c[4] = {{left + q.Min.x, y + q.Min.y, 0}, {left + q.Max.x, y + q.Min.y, 0},
-                              {left + q.Max.x, y + q.Max.y, 0}, {left + q.Min.x, y + q.Max.y, 0}};
+            glm::vec3 c[4] = {{left + q.Min.x, y + q.Min.y, 0},
+                              {left + q.Max.x, y + q.Min.y, 0},
+                              {left + q.Max.x, y + q.Max.y, 0},
+                              {left + q.Min.x, y + q.Max.y, 0}};
             AppendQuad(out, c, q.Uv, {0.7f, 1.0f, 0.7f, 1.0f});
         }
         y -= lineHeight;

@@ -18,6 +18,10 @@ struct FontMetrics;
 void RectCorners(const SceneObject& canvas, const SceneObject& object, glm::vec3 out[4]);
 
 void BuildCanvasQuads(const Scene& scene, const TextureAtlas& atlas, std::vector<QuadVertex>& out);
+// The same for one world-space canvas, in world units: canvas units scaled and posed by its node.
+void BuildWorldCanvasQuads(const SceneObject& canvas, const TextureAtlas& atlas,
+                           std::vector<QuadVertex>& out);
 
 // Lines of small text at the top-left of the canvas on a dark backing (the stats overlay).
-void BuildOverlayQuads(const std::vector<std::string>& lines, const TextureAtlas& atlas, std::vector<QuadVertex>& out);
+void BuildOverlayQuads(const std::vector<std::string>& lines, const TextureAtlas& atlas,
+                       std::vector<QuadVertex>& out);

@@ -10,6 +10,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextLabel.h"
 #include "render/TextureAtlas.h"
+#include "render/UiLayout.h"
 
 #include <algorithm>
 
@@ -60,7 +61,7 @@ void AddMesh(const MeshRenderer& r, const glm::vec3& eye, const MeshLookup& mesh
 
 void AddParticles(const ParticleEffect& fx, double time, FrameData& out)
 {
-    static thread_local std::vector<ParticleEffect::Particle> live;
+    std::vector<ParticleEffect::Particle> live;
     fx.Sample(time, live);
     auto& target = fx.additive ? out.ParticlesAdditive : out.ParticlesAlpha;
     for (const auto& p : live)
@@ -68,7 +69,8 @@ void AddParticles(const ParticleEffect& fx, double time, FrameData& out)
             target.push_back({glm::vec4(p.Position, p.Size * 0.5f), p.Color});
 }
 
-void AddSprite(const SpriteRenderer& s, const Camera& camera, const TextureAtlas& atlas, std::vector<SortedQuads>& out)
+void AddSprite(const SpriteRenderer& s, const Camera& camera, const TextureAtlas& atlas,
+               std::vector<SortedQuads>& out)
 {
     const Material& m = s.SharedMaterial(0);
     glm::vec4 color = s.Color() * glm::vec4(glm::vec3(m.color), s.MaterialCount() > 0 ? m.Opacity() : 1.0f);
@@ -82,17 +84,20 @@ void AddSprite(const SpriteRenderer& s, const Camera& camera, const TextureAtlas
     glm::vec3 c[4] = {centre - right * half.x - up * half.y, centre + right * half.x - up * half.y,
                       centre + right * half.x + up * half.y, centre - right * half.x + up * half.y};
     SortedQuads q{glm::distance(centre, camera.Node().Position()), m.shader == MaterialShader::Additive, {}};
-    AppendQuad(q.Vertices, c, atlas.SpriteUv(s.GetSprite().IsEmpty() ? "White" : s.GetSprite().Name()), color);
+    AppendQuad(q.Vertices, c, atlas.SpriteUv(s.GetSprite().IsEmpty() ? "White" : s.GetSprite().Name()),
+               color);
     out.push_back(std::move(q));
 }
 
-void AddWorldLabel(const TextLabel& label, const Camera& camera, const TextureAtlas& atlas, std::vector<SortedQuads>& out)
+void AddWorldLabel(const TextLabel& label, const Camera& camera, const TextureAtlas& atlas,
+                   std::vector<SortedQuads>& out)
 {
     if (!atlas.HasFonts() || label.Text().empty() || label.Color().w <= 0.001f)
         return;
     const SceneNode& node = label.Node();
     SortedQuads q{glm::distance(node.Position(), camera.Node().Position()), false, {}};
-    for (const GlyphQuad& g : LayoutText(atlas.Font(label.IsBold()), label.Text(), label.FontSize(), label.Alignment()))
+    for (const GlyphQuad& g :
+         LayoutText(atlas.Font(label.IsBold()), label.Text(), label.FontSize(), label.Alignment()))
     {
         glm::vec2 a = g.Min * WORLD_UNITS_PER_FONT_UNIT, b = g.Max * WORLD_UNITS_PER_FONT_UNIT;
         glm::vec3 c[4] = {node.TransformPoint({a.x, a.y, 0}), node.TransformPoint({b.x, a.y, 0}),
@@ -102,7 +107,8 @@ void AddWorldLabel(const TextLabel& label, const Camera& camera, const TextureAt
     out.push_back(std::move(q));
 }
 
-void AddLine(const LineRenderer& line, const Camera& camera, const TextureAtlas& atlas, std::vector<SortedQuads>& out)
+void AddLine(const LineRenderer& line, const Camera& camera, const TextureAtlas& atlas,
+             std::vector<SortedQuads>& out)
 {
     std::vector<glm::vec3> points = line.WorldPositions();
     if (points.size() < 2)
@@ -121,6 +127,18 @@ void AddLine(const LineRenderer& line, const Camera& camera, const TextureAtlas&
         AppendQuad(q.Vertices, c, atlas.WhiteUv(), color);
     }
     out.push_back(std::move(q));
+}
+void AddWorldCanvas(const Canvas& canvas, const glm::vec3& eye, const TextureAtlas& atlas,
+                    std::vector<SortedQuads>& out)
+{
+    const SceneNode* parent = canvas.Node().Parent();
+    // A canvas inside another draws as part of the outer one.
+    if (canvas.renderMode != Canvas::RenderMode::WorldSpace || (parent && Canvas::Find(parent->Object())))
+        return;
+    SortedQuads q{glm::distance(canvas.Node().Position(), eye), false, {}};
+    BuildWorldCanvasQuads(canvas.Object(), atlas, q.Vertices);
+    if (!q.Vertices.empty())
+        out.push_back(std::move(q));
 }
 } // namespace
 
@@ -169,9 +187,12 @@ void BuildWorldDraws(const Scene& scene, const Camera& camera, double time, cons
                 AddLine(*line, camera, atlas, flat);
             else if (const auto* label = dynamic_cast<const TextLabel*>(p); label && !Canvas::Find(*o))
                 AddWorldLabel(*label, camera, atlas, flat);
+            else if (const auto* canvas = dynamic_cast<const Canvas*>(p))
+                AddWorldCanvas(*canvas, eye, atlas, flat);
         }
     }
-    std::stable_sort(flat.begin(), flat.end(), [](const SortedQuads& a, const SortedQuads& b) { return a.Distance > b.Distance; });
+    std::stable_sort(flat.begin(), flat.end(),
+                     [](const SortedQuads& a, const SortedQuads& b) { return a.Distance > b.Distance; });
     for (const SortedQuads& q : flat)
     {
         auto& target = q.Additive ? out.WorldAdditive : out.WorldAlpha;

@@ -34,7 +34,7 @@ template <class T> T* Named(const Scene& scene, const std::string& name)
 // Binds what the cameras ask the container for, from objects of the test scene.
 class CameraTestInstaller : public SceneInstaller
 {
-public:
+  public:
     void InstallBindings() override
     {
         Scene& s = GetScene();
@@ -47,7 +47,7 @@ public:
 
 class UiCameraInstaller : public SceneInstaller
 {
-public:
+  public:
     void InstallBindings() override
     {
         Container().BindInstanceWithId<Camera>("ui", Named<Camera>(GetScene(), "UI Camera"));
@@ -75,7 +75,7 @@ const char* const SCENE = R"({"objects": [
 
 class CameraRigTest : public ::testing::Test
 {
-protected:
+  protected:
     static void SetUpTestSuite()
     {
         RegisterGameTypes();
@@ -223,5 +223,6 @@ TEST(UICameraCanvasInjectionTest, WithoutACanvasItSaysWhatToAddAndDoesNotCrash)
       {"name": "UI Camera", "components": [{"type": "Camera"}]},
       {"name": "Lonely", "components": [{"type": "UICameraCanvasInjection"}]}]})");
     t.Frames(1);
-    EXPECT_EQ(log.CountContaining("UICameraCanvasInjection on 'Lonely' needs a Canvas on the same object"), 1);
+    EXPECT_EQ(log.CountContaining("UICameraCanvasInjection on 'Lonely' needs a Canvas on the same object"),
+              1);
 }

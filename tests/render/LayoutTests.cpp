@@ -16,11 +16,10 @@ TEST(LetterboxTest, FitsThePortraitFrameWithBarsOnTheLongSide)
         PixelRect Expected;
     };
     const Case cases[] = {
-        {540, 960, {0, 0, 540, 960}},      // exactly the game's shape
-        {1080, 960, {270, 0, 540, 960}},   // wide: bars left and right
-        {540, 1200, {0, 120, 540, 960}},   // tall: bars above and below
-        {1081, 1921, {0, 0, 1081, 1922 - 1}},
-        {0, 960, {0, 0, 0, 0}},            // a window with no area draws nothing
+        {540, 960, {0, 0, 540, 960}},                                 // exactly the game's shape
+        {1080, 960, {270, 0, 540, 960}},                              // wide: bars left and right
+        {540, 1200, {0, 120, 540, 960}},                              // tall: bars above and below
+        {1081, 1921, {0, 0, 1081, 1922 - 1}}, {0, 960, {0, 0, 0, 0}}, // a window with no area draws nothing
     };
     for (const Case& c : cases)
     {
@@ -44,7 +43,8 @@ TEST(LetterboxTest, WindowPointsMapToTheGameScreenWithTheOriginBottomLeftAndClam
 
 TEST(BatchingTest, OpaqueDrawsOfOneMeshPartShareACallAndTransparentOnesGoFarToNear)
 {
-    auto item = [](int mesh, int part, BlendMode blend, float distance, int order = 0) {
+    auto item = [](int mesh, int part, BlendMode blend, float distance, int order = 0)
+    {
         DrawItem d;
         d.Mesh = mesh;
         d.Submesh = part;
@@ -54,9 +54,9 @@ TEST(BatchingTest, OpaqueDrawsOfOneMeshPartShareACallAndTransparentOnesGoFarToNe
         d.Instance.Params.y = distance; // to see where each one went
         return d;
     };
-    std::vector<DrawItem> items = {item(2, 0, BlendMode::Opaque, 5), item(1, 0, BlendMode::Alpha, 3),
-                                   item(2, 1, BlendMode::Opaque, 6), item(2, 0, BlendMode::Opaque, 7),
-                                   item(1, 0, BlendMode::Alpha, 9), item(3, 0, BlendMode::Alpha, 6),
+    std::vector<DrawItem> items = {item(2, 0, BlendMode::Opaque, 5),   item(1, 0, BlendMode::Alpha, 3),
+                                   item(2, 1, BlendMode::Opaque, 6),   item(2, 0, BlendMode::Opaque, 7),
+                                   item(1, 0, BlendMode::Alpha, 9),    item(3, 0, BlendMode::Alpha, 6),
                                    item(1, 0, BlendMode::Alpha, 1, -1)};
     std::vector<InstanceData> instances;
     std::vector<DrawBatch> batches;
@@ -80,11 +80,11 @@ TEST(AtlasPackerTest, PlacesRectanglesWithoutOverlapAndSaysWhenFull)
     AtlasPacker packer(64, 64, 2);
     auto a = packer.Pack(30, 20), b = packer.Pack(30, 20), c = packer.Pack(30, 10);
     ASSERT_TRUE(a && b && c);
-    EXPECT_EQ(a->y, b->y);               // same row
-    EXPECT_GE(b->x, a->x + 30);          // side by side
-    EXPECT_GE(c->y, a->y + 20);          // the next row
-    EXPECT_FALSE(packer.Pack(70, 5));    // wider than the atlas
-    EXPECT_FALSE(packer.Pack(30, 45));   // no height left
+    EXPECT_EQ(a->y, b->y);             // same row
+    EXPECT_GE(b->x, a->x + 30);        // side by side
+    EXPECT_GE(c->y, a->y + 20);        // the next row
+    EXPECT_FALSE(packer.Pack(70, 5));  // wider than the atlas
+    EXPECT_FALSE(packer.Pack(30, 45)); // no height left
 }
 
 namespace
@@ -124,9 +124,12 @@ TEST(TextLayoutTest, DecodesUtf8AndShowsUnknownOrBrokenCharactersAsAReplacement)
 {
     EXPECT_EQ(DecodeUtf8("a\xC3\xA9\xE2\x80\x99"), std::u32string(U"a\u00E9\u2019"));
     EXPECT_EQ(DecodeUtf8("\xE2\x80"), std::u32string(U"\uFFFD\uFFFD")); // cut short: never read past the end
-    EXPECT_EQ(DecodeUtf8("\xFF" "b"), std::u32string(U"\uFFFDb"));
+    EXPECT_EQ(DecodeUtf8("\xFF"
+                         "b"),
+              std::u32string(U"\uFFFDb"));
     FontMetrics font = FixedFont();
-    EXPECT_EQ(LayoutText(font, "a\xE2\x98\x83", 10.0f, TextAlignment::Left).size(), 2u); // the snowman shows as '?'
+    EXPECT_EQ(LayoutText(font, "a\xE2\x98\x83", 10.0f, TextAlignment::Left).size(),
+              2u); // the snowman shows as '?'
 }
 
 TEST(StripTest, ALineBecomesAStripAcrossTheViewOfItsWidth)

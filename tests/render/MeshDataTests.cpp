@@ -38,7 +38,9 @@ TEST(MeshDataTest, ClosedPrimitivesHaveNormalsPointingOutwards)
         for (size_t t = 0; t < m.Indices.size(); t += 3)
         {
             const MeshVertex& a = m.Vertices[m.Indices[t]];
-            glm::vec3 centre = (a.Position + m.Vertices[m.Indices[t + 1]].Position + m.Vertices[m.Indices[t + 2]].Position) / 3.0f;
+            glm::vec3 centre =
+                (a.Position + m.Vertices[m.Indices[t + 1]].Position + m.Vertices[m.Indices[t + 2]].Position) /
+                3.0f;
             ASSERT_GT(glm::dot(a.Normal, centre), 0.0f) << name;
             // And the winding agrees with the normal, for anyone who culls back faces.
             glm::vec3 n = glm::cross(m.Vertices[m.Indices[t + 1]].Position - a.Position,
@@ -50,7 +52,8 @@ TEST(MeshDataTest, ClosedPrimitivesHaveNormalsPointingOutwards)
 
 TEST(MeshDataTest, ResourceNodesGrowWithTheStageAndStandOnTheGround)
 {
-    for (const char* kind : {"IRON", "NICKEL", "GOLD", "PLATINUM", "TIME_CRYSTAL", "QUANTUORIUM", "INFINITYUM"})
+    for (const char* kind :
+         {"IRON", "NICKEL", "GOLD", "PLATINUM", "TIME_CRYSTAL", "QUANTUORIUM", "INFINITYUM"})
     {
         float previousWidth = 0.0f;
         for (int stage = 1; stage <= 3; ++stage)
@@ -68,12 +71,14 @@ TEST(MeshDataTest, EachKindHasItsOwnShapeNotOnlyItsOwnColour)
 {
     // Compare the pickups (one piece of each kind's shape): triangle count and proportions.
     std::set<std::pair<uint32_t, int>> shapes;
-    for (const char* kind : {"IRON", "NICKEL", "GOLD", "PLATINUM", "TIME_CRYSTAL", "QUANTUORIUM", "INFINITYUM"})
+    for (const char* kind :
+         {"IRON", "NICKEL", "GOLD", "PLATINUM", "TIME_CRYSTAL", "QUANTUORIUM", "INFINITYUM"})
     {
         MeshData m = BuildBuiltInMesh(std::string("Pickup_") + kind);
         glm::vec3 size = m.BoundsMax() - m.BoundsMin();
         int tallness = static_cast<int>(size.y / std::max(size.x, size.z) * 10.0f);
-        EXPECT_TRUE(shapes.insert({m.TriangleCount(), tallness}).second) << kind << " looks like another kind";
+        EXPECT_TRUE(shapes.insert({m.TriangleCount(), tallness}).second)
+            << kind << " looks like another kind";
     }
 }
 

@@ -13,7 +13,7 @@ namespace
 {
 class UiLayoutTest : public ::testing::Test
 {
-protected:
+  protected:
     static void SetUpTestSuite()
     {
         RegisterPlatformTypes();
@@ -65,7 +65,7 @@ TEST_F(UiLayoutTest, ImagesArePlacedByTheirRectanglesUnderTheCanvasAndCutByTheir
     EXPECT_EQ(v[0].Color, glm::vec4(1, 0, 0, 1));
     EXPECT_EQ(Min(v, 6), glm::vec2(90, 180)); // scaled twice around its own position
     EXPECT_EQ(Max(v, 6), glm::vec2(130, 220));
-    EXPECT_EQ(v[6].Uv == v[0].Uv, false);     // its own sprite
+    EXPECT_EQ(v[6].Uv == v[0].Uv, false); // its own sprite
 }
 
 TEST_F(UiLayoutTest, GroupAlphaFadesTheSubtreeAndHiddenOrEmptyPartsDrawNothing)
@@ -101,9 +101,9 @@ TEST_F(UiLayoutTest, LabelsAreSetInsideTheirRectangleInTheirColour)
         hi = glm::max(hi, glm::vec2(q.Position));
         EXPECT_EQ(q.Color, glm::vec4(0, 1, 0, 1));
     }
-    EXPECT_GE(lo.x, -450.0f);        // starts at the rectangle's left edge
+    EXPECT_GE(lo.x, -450.0f); // starts at the rectangle's left edge
     EXPECT_LT(lo.x, -440.0f);
-    EXPECT_GT(lo.y, 760.0f);         // inside the rectangle's height
+    EXPECT_GT(lo.y, 760.0f); // inside the rectangle's height
     EXPECT_LT(hi.y, 840.0f);
-    EXPECT_GT(hi.y - lo.y, 35.0f);   // digits about as tall as the font size says
+    EXPECT_GT(hi.y - lo.y, 35.0f); // digits about as tall as the font size says
 }

@@ -8,7 +8,7 @@ template <class T> class Fields;
 
 class CanvasGroup : public Component
 {
-public:
+  public:
     bool interactable = true;
     bool blocksRaycasts = true;
 
@@ -20,6 +20,6 @@ public:
     // The product of the enabled groups on the object and its parents (1 with none).
     static float EffectiveAlpha(const SceneObject& object);
 
-private:
+  private:
     float m_Alpha = 1.0f;
 };

@@ -12,10 +12,10 @@ template <class T> class Fields;
 
 class LineRenderer : public Renderer
 {
-public:
+  public:
     std::vector<glm::vec3> positions; // world points, or local to the node without useWorldSpace
     float startWidth = 0.1f;
-    float endWidth = -1.0f;           // negative: the same as startWidth
+    float endWidth = -1.0f; // negative: the same as startWidth
     bool useWorldSpace = true;
 
     static void Describe(Fields<LineRenderer>& f);

@@ -37,9 +37,15 @@ void MaterialColor::Describe(Fields<MaterialColor>& f)
     f.Field("name", &MaterialColor::name).Field("value", &MaterialColor::value);
 }
 
-void Material::Describe(Fields<Material>& f) { DescribeMaterial(f); }
+void Material::Describe(Fields<Material>& f)
+{
+    DescribeMaterial(f);
+}
 
-void MaterialAsset::Describe(Fields<MaterialAsset>& f) { DescribeMaterial(f); }
+void MaterialAsset::Describe(Fields<MaterialAsset>& f)
+{
+    DescribeMaterial(f);
+}
 
 glm::vec4 Material::GetColor(std::string_view name) const
 {
@@ -110,8 +116,9 @@ Material& MaterialList::Instance(int index)
     Grow(index + 1);
     Slot& slot = m_Slots[static_cast<size_t>(index)];
     if (!slot.Own)
-        slot.Own = slot.SharedAsset ? std::make_unique<Material>(static_cast<const Material&>(*slot.SharedAsset))
-                                    : std::make_unique<Material>();
+        slot.Own = slot.SharedAsset
+                       ? std::make_unique<Material>(static_cast<const Material&>(*slot.SharedAsset))
+                       : std::make_unique<Material>();
     return *slot.Own;
 }
 

@@ -24,9 +24,9 @@ struct CopyContext;
 
 enum class MaterialShader
 {
-    Lit,      // the sun and ambient light, with fog
-    Unlit,    // flat colour, no light (glows, UI-like world pieces)
-    Additive  // adds its colour (beams, sparks)
+    Lit,     // the sun and ambient light, with fog
+    Unlit,   // flat colour, no light (glows, UI-like world pieces)
+    Additive // adds its colour (beams, sparks)
 };
 
 template <> struct EnumNames<MaterialShader>
@@ -50,14 +50,14 @@ struct MaterialColor
 
 class Material
 {
-public:
+  public:
     static constexpr const char* COLOR = "_Color";
     static constexpr const char* ALPHA_CONTROL = "_AlphaControl";
 
     MaterialShader shader = MaterialShader::Lit;
-    glm::vec4 color{1.0f};              // "_Color"
-    std::vector<MaterialFloat> floats;  // named float properties
-    std::vector<MaterialColor> colors;  // named colours other than "_Color"
+    glm::vec4 color{1.0f};             // "_Color"
+    std::vector<MaterialFloat> floats; // named float properties
+    std::vector<MaterialColor> colors; // named colours other than "_Color"
     glm::vec2 mainTextureOffset{0.0f};
 
     static void Describe(Fields<Material>& f);
@@ -79,7 +79,7 @@ public:
 // A material shared by reference between renderers (type "Material" in asset files).
 class MaterialAsset : public DataAsset, public Material
 {
-public:
+  public:
     static void Describe(Fields<MaterialAsset>& f);
 };
 
@@ -87,7 +87,7 @@ public:
 // are either the name of a MaterialAsset or an inline material object.
 class MaterialList
 {
-public:
+  public:
     MaterialList() = default;
     MaterialList(const MaterialList& other) { *this = other; }
     MaterialList& operator=(const MaterialList& other);
@@ -103,7 +103,7 @@ public:
     void SetShared(int index, MaterialAsset* asset);
     void Add(const Material& own);
 
-private:
+  private:
     friend struct FieldCodec<MaterialList, void>;
     struct Slot
     {

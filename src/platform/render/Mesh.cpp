@@ -7,15 +7,30 @@
 namespace
 {
 // The resource looks: one shape family per kind, three stages each (1 = nearly mined out, 3 = full).
-constexpr const char* NODE_KINDS[] = {"IRON", "NICKEL", "GOLD", "PLATINUM", "TIME_CRYSTAL", "QUANTUORIUM",
-                                      "INFINITYUM"};
+constexpr const char* NODE_KINDS[] = {"IRON",         "NICKEL",      "GOLD",      "PLATINUM",
+                                      "TIME_CRYSTAL", "QUANTUORIUM", "INFINITYUM"};
 
 std::vector<std::string> MakeMeshNames()
 {
-    std::vector<std::string> names = {
-        "Cube", "Sphere", "Cylinder", "Cone", "Quad", "Plane", "Capsule", "Torus",
-        "AstronautBody", "AstronautHelmet", "AstronautVisor", "AstronautBackpack", "AstronautJetpack",
-        "ShipHull", "StashPad", "UpgradePad", "Ground", "Starfield", "Shuttle"};
+    std::vector<std::string> names = {"Cube",
+                                      "Sphere",
+                                      "Cylinder",
+                                      "Cone",
+                                      "Quad",
+                                      "Plane",
+                                      "Capsule",
+                                      "Torus",
+                                      "AstronautBody",
+                                      "AstronautHelmet",
+                                      "AstronautVisor",
+                                      "AstronautBackpack",
+                                      "AstronautJetpack",
+                                      "ShipHull",
+                                      "StashPad",
+                                      "UpgradePad",
+                                      "Ground",
+                                      "Starfield",
+                                      "Shuttle"};
     for (const char* kind : NODE_KINDS)
     {
         for (int stage = 1; stage <= 3; ++stage)
@@ -38,12 +53,14 @@ bool Mesh::IsBuiltIn(std::string_view name)
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-void FieldCodec<Mesh, void>::Load(const nlohmann::json& v, Mesh& out, LoadContext& ctx, const std::string& path)
+void FieldCodec<Mesh, void>::Load(const nlohmann::json& v, Mesh& out, LoadContext& ctx,
+                                  const std::string& path)
 {
     if (!v.is_string())
         ctx.Fail(path, fmt::format("expected a mesh name, found {}", JsonTypeName(v)));
     std::string name = v.get<std::string>();
     if (!name.empty() && !Mesh::IsBuiltIn(name))
-        ctx.Fail(path, fmt::format("unknown mesh '{}'; known meshes: {}", name, fmt::join(Mesh::BuiltInNames(), ", ")));
+        ctx.Fail(path, fmt::format("unknown mesh '{}'; known meshes: {}", name,
+                                   fmt::join(Mesh::BuiltInNames(), ", ")));
     out = Mesh(std::move(name));
 }

@@ -14,7 +14,7 @@ template <class T, class Enable> struct FieldCodec;
 
 class Mesh
 {
-public:
+  public:
     Mesh() = default;
     explicit Mesh(std::string name) : m_Name(std::move(name)) {}
 
@@ -26,7 +26,7 @@ public:
     static const std::vector<std::string>& BuiltInNames();
     static bool IsBuiltIn(std::string_view name);
 
-private:
+  private:
     std::string m_Name;
 };
 

@@ -9,13 +9,13 @@ template <class T> class Fields;
 
 class MeshRenderer : public Renderer
 {
-public:
+  public:
     static void Describe(Fields<MeshRenderer>& f);
 
     const Mesh& GetMesh() const { return m_Mesh; }
     void SetMesh(const Mesh& mesh) { m_Mesh = mesh; }
     void SetMesh(std::string name) { m_Mesh = Mesh(std::move(name)); }
 
-private:
+  private:
     Mesh m_Mesh;
 };

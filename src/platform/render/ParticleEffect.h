@@ -14,7 +14,7 @@ template <class T> class Fields;
 
 class ParticleEffect : public Component
 {
-public:
+  public:
     struct Particle
     {
         glm::vec3 Position;
@@ -22,15 +22,15 @@ public:
         glm::vec4 Color;
     };
 
-    bool playOnAwake = true;  // plays every time the component is enabled on an active object
+    bool playOnAwake = true; // plays every time the component is enabled on an active object
     bool looping = false;
-    float duration = 1.0f;    // seconds of emission (a looping effect emits until stopped)
+    float duration = 1.0f;      // seconds of emission (a looping effect emits until stopped)
     float emissionRate = 20.0f; // particles per second
-    int burstCount = 0;       // particles thrown at once when it starts
+    int burstCount = 0;         // particles thrown at once when it starts
     float lifetime = 1.0f;
-    float speed = 2.0f;       // units per second
-    float spread = 30.0f;     // half-angle in degrees of the cone around the node's up axis (180: all round)
-    float gravity = 0.0f;     // units per second squared, downwards
+    float speed = 2.0f;   // units per second
+    float spread = 30.0f; // half-angle in degrees of the cone around the node's up axis (180: all round)
+    float gravity = 0.0f; // units per second squared, downwards
     float startSize = 0.2f;
     float endSize = 0.0f;
     glm::vec4 startColor{1.0f};
@@ -51,7 +51,7 @@ public:
     // The live particles at game time `now`, in world space, oldest first.
     void Sample(double now, std::vector<Particle>& out) const;
 
-private:
+  private:
     double EmissionEnd() const; // seconds after the start when emission stops
     glm::vec3 Direction(uint32_t index) const;
 

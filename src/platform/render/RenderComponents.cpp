@@ -184,12 +184,14 @@ void ParticleEffect::Sample(double now, std::vector<Particle>& out) const
     double t = now - m_StartTime;
     double emitEnd = std::min(EmissionEnd(), t);
     glm::vec3 origin = Node().Position();
-    auto emit = [&](uint32_t index, double born) {
+    auto emit = [&](uint32_t index, double born)
+    {
         float age = static_cast<float>(t - born);
         if (age < 0.0f || age >= lifetime || static_cast<int>(out.size()) >= maxParticles)
             return;
         float k = age / lifetime;
-        glm::vec3 p = origin + Direction(index) * speed * age + glm::vec3(0.0f, -0.5f * gravity * age * age, 0.0f);
+        glm::vec3 p =
+            origin + Direction(index) * speed * age + glm::vec3(0.0f, -0.5f * gravity * age * age, 0.0f);
         out.push_back({p, glm::mix(startSize, endSize, k), glm::mix(startColor, endColor, k)});
     };
     for (int i = 0; i < burstCount; ++i)

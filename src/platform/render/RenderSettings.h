@@ -10,7 +10,7 @@ template <class T> class Fields;
 
 class RenderSettings : public Component
 {
-public:
+  public:
     glm::vec4 skyTop{0.02f, 0.03f, 0.09f, 1.0f};
     glm::vec4 skyBottom{0.08f, 0.05f, 0.16f, 1.0f};
     glm::vec3 sunDirection{-0.4f, -1.0f, 0.35f}; // the way the light travels

@@ -7,7 +7,7 @@
 
 class Renderer : public Component
 {
-public:
+  public:
     int MaterialCount() const { return m_Materials.Count(); }
     // This renderer's own instance of material `index` (made on first use; never shared with others).
     Material& GetMaterial(int index = 0) { return m_Materials.Instance(index); }
@@ -19,6 +19,6 @@ public:
     // Draw order among transparent things: higher draws later (on top).
     int sortingOrder = 0;
 
-protected:
+  protected:
     MaterialList m_Materials;
 };

@@ -11,7 +11,7 @@ template <class T> class Fields;
 
 class SpriteRenderer : public Renderer
 {
-public:
+  public:
     glm::vec2 size{1.0f, 1.0f};
     bool faceCamera = true;
 
@@ -22,7 +22,7 @@ public:
     glm::vec4 Color() const { return m_Color; }
     void SetColor(const glm::vec4& color) { m_Color = color; }
 
-private:
+  private:
     Sprite m_Sprite;
     glm::vec4 m_Color{1.0f};
 };

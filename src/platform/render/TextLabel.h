@@ -27,7 +27,7 @@ template <> struct EnumNames<TextAlignment>
 
 class TextLabel : public Component
 {
-public:
+  public:
     static void Describe(Fields<TextLabel>& f);
 
     const std::string& Text() const { return m_Text; }
@@ -40,7 +40,7 @@ public:
     void SetAlignment(TextAlignment alignment) { m_Alignment = alignment; }
     bool IsBold() const { return m_Bold; }
 
-private:
+  private:
     std::string m_Text;
     glm::vec4 m_Color{1.0f};
     float m_FontSize = 48.0f;

@@ -21,7 +21,7 @@ namespace
 {
 class RenderDataTest : public ::testing::Test
 {
-protected:
+  protected:
     static void SetUpTestSuite() { RegisterPlatformTypes(); }
 };
 
@@ -71,7 +71,8 @@ TEST_F(RenderDataTest, MeshRendererAnInstanceRecoloursOneRendererAndLeavesTheSha
 {
     TestEngine t;
     MaterialAsset& shared = AddSharedMaterial(t, "Strip", glm::vec4(1.0f));
-    t.Load(R"({"objects": [{"name": "A", "components": [{"type": "MeshRenderer", "mesh": "Cube", "materials": ["Strip"]}]},
+    t.Load(
+        R"({"objects": [{"name": "A", "components": [{"type": "MeshRenderer", "mesh": "Cube", "materials": ["Strip"]}]},
                            {"name": "B", "components": [{"type": "MeshRenderer", "mesh": "Cube", "materials": ["Strip"]}]}]})");
     auto& a = t.Component<MeshRenderer>("A");
     auto& b = t.Component<MeshRenderer>("B");
@@ -128,7 +129,8 @@ TEST_F(RenderDataTest, BadRenderDataNamesFilePathAndProblem)
         {R"({"type": "MeshRenderer", "mesh": "Teapot"})", "unknown mesh 'Teapot'"},
         {R"({"type": "MeshRenderer", "mesh": 3})", "expected a mesh name"},
         {R"({"type": "MeshRenderer", "materials": ["Nowhere"]})", "no data asset is named 'Nowhere'"},
-        {R"({"type": "MeshRenderer", "materials": [{"shader": "Glossy"}]})", "'Glossy' is not one of Lit, Unlit, Additive"},
+        {R"({"type": "MeshRenderer", "materials": [{"shader": "Glossy"}]})",
+         "'Glossy' is not one of Lit, Unlit, Additive"},
         {R"({"type": "SpriteRenderer", "sprite": "Smiley"})", "unknown sprite 'Smiley'"},
         {R"({"type": "TextLabel", "alignment": "Middle"})", "'Middle' is not one of Left, Center, Right"},
         {R"({"type": "ParticleEffect", "rate": 5})", "rate"},
@@ -136,7 +138,8 @@ TEST_F(RenderDataTest, BadRenderDataNamesFilePathAndProblem)
     for (const Case& c : cases)
     {
         TestEngine t;
-        std::string error = LoadError(t, std::string(R"({"objects": [{"name": "A", "components": [)") + c.Component + "]}]}");
+        std::string error =
+            LoadError(t, std::string(R"({"objects": [{"name": "A", "components": [)") + c.Component + "]}]}");
         EXPECT_THAT(error, HasSubstr("test.json")) << c.Component;
         EXPECT_THAT(error, HasSubstr("/objects/0/components/0")) << c.Component;
         EXPECT_THAT(error, HasSubstr(c.Expected)) << c.Component;
@@ -173,7 +176,7 @@ TEST_F(RenderDataTest, ParticleEffectPlaysForItsDurationThenLetsTheLastParticles
     fx.Sample(start + 0.2, live);
     EXPECT_EQ(live.size(), 3u + 2u); // the burst and the stream born at 0.0 and 0.1 (0.2 not yet)
     fx.Sample(start + 0.6, live);
-    EXPECT_EQ(live.size(), 1u);      // only the one born at 0.4 (0.5 is the end of emission)
+    EXPECT_EQ(live.size(), 1u); // only the one born at 0.4 (0.5 is the end of emission)
     fx.Sample(start + 0.7, live);
     EXPECT_TRUE(live.empty());
 
