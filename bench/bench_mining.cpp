@@ -13,14 +13,14 @@
 
 namespace
 {
-std::vector<NodeSpec> Field(int count)
+std::vector<NodeSetup> Field(int count)
 {
-    std::vector<NodeSpec> nodes;
+    std::vector<NodeSetup> nodes;
     const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
     const char* kinds[] = {"IRON", "NICKEL", "GOLD", "PLATINUM"};
     for (int i = 0; i < count; ++i)
     {
-        NodeSpec n;
+        NodeSetup n;
         n.Name = "Node " + std::to_string(i);
         n.Id = i + 1;
         n.Kind = kinds[i % 4];

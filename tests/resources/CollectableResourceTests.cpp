@@ -16,11 +16,11 @@ namespace
 class CollectableResourceTest : public testing::Test
 {
   protected:
-    CollectableResource& Load(NodeSpec spec)
+    CollectableResource& Load(NodeSetup node)
     {
         AddMiningAssets(*m_Engine);
-        m_Engine->LoadScene(MiningScene({spec}, 0.1f), "nodes.json");
-        m_Name = spec.Name;
+        m_Engine->LoadScene(MiningScene({node}, 0.1f), "nodes.json");
+        m_Name = node.Name;
         CollectableResource& node = Node();
         node.OnDepleted.Subscribe([this](CollectableResource*) { m_Order.push_back("depleted"); });
         node.OnBaseDepleted.Subscribe([this](CollectableBase*) { m_Order.push_back("base depleted"); });

@@ -12,7 +12,7 @@
 
 #include <vector>
 
-struct NodeSpec
+struct NodeSetup
 {
     std::string Name;
     int Id = 1;
@@ -62,7 +62,7 @@ inline nlohmann::json Vec(const glm::vec3& v)
     return {v.x, v.y, v.z};
 }
 
-inline nlohmann::json NodeObject(const NodeSpec& n)
+inline nlohmann::json NodeObject(const NodeSetup& n)
 {
     const std::string rock = n.Name + " Rock";
     const std::string mesh = "Node_" + n.Kind + "_";
@@ -100,7 +100,7 @@ inline nlohmann::json NodeObject(const NodeSpec& n)
 }
 
 // The astronaut stands at the origin; its mining range is a trigger circle of `range` around it.
-inline nlohmann::json MiningScene(const std::vector<NodeSpec>& nodes, float range = 2.5f)
+inline nlohmann::json MiningScene(const std::vector<NodeSetup>& nodes, float range = 2.5f)
 {
     nlohmann::json objects = {
         {{"name", "Game"},
@@ -156,7 +156,7 @@ inline nlohmann::json MiningScene(const std::vector<NodeSpec>& nodes, float rang
             {"m_Inventory", "PlayerInventory"},
             {"m_Label", "Wallet GOLD"}},
            {{"type", "TextLabel"}}}}}};
-    for (const NodeSpec& n : nodes)
+    for (const NodeSetup& n : nodes)
         objects.push_back(NodeObject(n));
     nlohmann::json templates = {
         {{"name", "Mining Label"},

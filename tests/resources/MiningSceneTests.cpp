@@ -82,8 +82,8 @@ class MiningSceneTest : public testing::Test
     }
 
     fs::path m_Dir;
-    NodeSpec m_A{"Node A", 1, "IRON", {1.5f, 0.0f, 0.0f}, 5.0f, 10.0f, true};
-    NodeSpec m_B{"Node B", 2, "GOLD", {60.0f, 0.0f, 0.0f}, 4.0f, 10.0f, false};
+    NodeSetup m_A{"Node A", 1, "IRON", {1.5f, 0.0f, 0.0f}, 5.0f, 10.0f, true};
+    NodeSetup m_B{"Node B", 2, "GOLD", {60.0f, 0.0f, 0.0f}, 4.0f, 10.0f, false};
     std::unique_ptr<Engine> m_Engine;
     std::vector<std::string> m_Events;
     LogCapture m_Log;

@@ -15,7 +15,7 @@ namespace
 class PlayerResourceCollectorTest : public testing::Test
 {
   protected:
-    void Load(std::vector<NodeSpec> nodes, MiningAssets assets = {})
+    void Load(std::vector<NodeSetup> nodes, MiningAssets assets = {})
     {
         AddMiningAssets(*m_Engine, assets);
         m_Engine->LoadScene(MiningScene(nodes, 0.1f), "collector.json");
@@ -27,7 +27,7 @@ class PlayerResourceCollectorTest : public testing::Test
                                                   { m_Events.push_back("exit"); });
         m_Engine->Frame(FRAME);
     }
-    static NodeSpec At(std::string name, int id, std::string kind, float amount = 10.0f)
+    static NodeSetup At(std::string name, int id, std::string kind, float amount = 10.0f)
     {
         return {std::move(name), id, std::move(kind), {20.0f + 5.0f * id, 0.0f, 20.0f}, amount};
     }
