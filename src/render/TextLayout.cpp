@@ -30,17 +30,62 @@ std::u32string DecodeUtf8(std::string_view text)
     return out;
 }
 
+namespace
+{
+float Width(const FontMetrics& font, std::u32string_view text, float scale)
+{
+    float width = 0.0f;
+    for (char32_t c : text)
+        if (const GlyphMetrics* g = font.Find(c))
+            width += g->Advance * scale;
+    return width;
+}
+
+// Greedy wrapping at spaces; a word wider than the box keeps a line of its own rather than being cut.
+void WrapInto(const FontMetrics& font, const std::u32string& paragraph, float scale, float boxWidth,
+              std::vector<std::u32string>& lines)
+{
+    if (boxWidth <= 0.0f || Width(font, paragraph, scale) <= boxWidth)
+    {
+        lines.push_back(paragraph);
+        return;
+    }
+    std::u32string line;
+    size_t start = 0;
+    while (start <= paragraph.size())
+    {
+        size_t end = paragraph.find(U' ', start);
+        if (end == std::u32string::npos)
+            end = paragraph.size();
+        const std::u32string word = paragraph.substr(start, end - start);
+        const std::u32string candidate = line.empty() ? word : line + U' ' + word;
+        if (!line.empty() && Width(font, candidate, scale) > boxWidth)
+        {
+            lines.push_back(line);
+            line = word;
+        }
+        else
+            line = candidate;
+        start = end + 1;
+    }
+    lines.push_back(line);
+}
+} // namespace
+
 std::vector<GlyphQuad> LayoutText(const FontMetrics& font, std::string_view text, float fontSize,
                                   TextAlignment alignment, float boxWidth)
 {
-    std::vector<std::u32string> lines(1);
+    const float scale = fontSize / font.PixelSize;
+    std::vector<std::u32string> paragraphs(1);
     for (char32_t c : DecodeUtf8(text))
         if (c == U'\n')
-            lines.emplace_back();
+            paragraphs.emplace_back();
         else
-            lines.back().push_back(c);
+            paragraphs.back().push_back(c);
+    std::vector<std::u32string> lines;
+    for (const std::u32string& paragraph : paragraphs)
+        WrapInto(font, paragraph, scale, boxWidth, lines);
 
-    const float scale = fontSize / font.PixelSize;
     const float lineHeight = font.LineHeight * scale;
     // Centre the block: the first baseline sits an ascent below the block's top.
     const float blockHeight = lineHeight * static_cast<float>(lines.size());
@@ -49,10 +94,7 @@ std::vector<GlyphQuad> LayoutText(const FontMetrics& font, std::string_view text
     std::vector<GlyphQuad> quads;
     for (const std::u32string& line : lines)
     {
-        float width = 0.0f;
-        for (char32_t c : line)
-            if (const GlyphMetrics* g = font.Find(c))
-                width += g->Advance * scale;
+        const float width = Width(font, line, scale);
         float pen = alignment == TextAlignment::Left    ? -boxWidth * 0.5f
                     : alignment == TextAlignment::Right ? boxWidth * 0.5f - width
                                                         : -width * 0.5f;

@@ -39,6 +39,7 @@ struct GlyphQuad
 std::u32string DecodeUtf8(std::string_view text);
 
 // The quads of `text` at `fontSize`: lines stack downwards and are centred on the anchor vertically;
-// each line is aligned left, centre or right within `boxWidth` (centred on the anchor).
+// each line is aligned left, centre or right within `boxWidth` (centred on the anchor). With a box,
+// lines wider than it wrap at spaces.
 std::vector<GlyphQuad> LayoutText(const FontMetrics& font, std::string_view text, float fontSize,
                                   TextAlignment alignment, float boxWidth = 0.0f);

@@ -122,7 +122,9 @@ TEST_F(PoolManagerTest, WarmingMakesInactiveCopiesOnceAndNeverResizes)
     EXPECT_EQ(Copies("Dust"), 3);
     for (const auto& o : engine.GetScene().Objects())
         if (!o->IsTemplate() && o->Name() == "Dust")
+        {
             EXPECT_FALSE(o->ActiveSelf());
+        }
 }
 
 TEST_F(PoolManagerTest, ReleasingAForeignObjectOnlyDeactivatesIt)

@@ -120,6 +120,33 @@ TEST(TextLayoutTest, AlignsLinesInTheirBoxAndScalesWithTheFontSize)
     EXPECT_NEAR((lines[0].Max.y + lines[1].Min.y) * 0.5f, 0.0f, 3.0f);
 }
 
+TEST(TextLayoutTest, LinesWiderThanTheBoxWrapAtSpaces)
+{
+    FontMetrics font = FixedFont(); // letters 8 wide, a space 4, at size 10
+    const auto Lines = [&](const char* text, float box) {
+        std::vector<float> baselines;
+        for (const GlyphQuad& q : LayoutText(font, text, 10.0f, TextAlignment::Left, box))
+            if (baselines.empty() || q.Max.y != baselines.back())
+                baselines.push_back(q.Max.y);
+        return baselines.size();
+    };
+    const struct
+    {
+        const char* Text;
+        float Box;
+        size_t Lines;
+    } cases[] = {
+        {"ab ab ab", 0.0f, 1},   // no box: never wraps
+        {"ab ab ab", 100.0f, 1}, // fits (56 wide)
+        {"ab ab ab", 40.0f, 2},  // "ab ab" is 36 wide, the third word goes below
+        {"ab ab ab", 20.0f, 3},
+        {"aaaaaaaa b", 20.0f, 2}, // a word wider than the box keeps its own line
+        {"ab\nab ab", 40.0f, 2},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Lines(c.Text, c.Box), c.Lines) << c.Text << " in " << c.Box;
+}
+
 TEST(TextLayoutTest, DecodesUtf8AndShowsUnknownOrBrokenCharactersAsAReplacement)
 {
     EXPECT_EQ(DecodeUtf8("a\xC3\xA9\xE2\x80\x99"), std::u32string(U"a\u00E9\u2019"));

@@ -16,11 +16,11 @@ namespace
 class CollectableResourceTest : public testing::Test
 {
   protected:
-    CollectableResource& Load(NodeSetup node)
+    CollectableResource& Load(NodeSetup setup)
     {
         AddMiningAssets(*m_Engine);
-        m_Engine->LoadScene(MiningScene({node}, 0.1f), "nodes.json");
-        m_Name = node.Name;
+        m_Engine->LoadScene(MiningScene({setup}, 0.1f), "nodes.json");
+        m_Name = setup.Name;
         CollectableResource& node = Node();
         node.OnDepleted.Subscribe([this](CollectableResource*) { m_Order.push_back("depleted"); });
         node.OnBaseDepleted.Subscribe([this](CollectableBase*) { m_Order.push_back("base depleted"); });
