@@ -11,6 +11,8 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -79,8 +81,24 @@ bool TryContext(Window& w, bool gles)
 
 std::unique_ptr<Window> OpenWindow()
 {
+#if defined(__linux__) && !defined(__ANDROID__)
+    // Asking SDL anyway would only add the display libraries' own complaints to our one line.
+    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        throw NoWindowError(std::string("no display available (neither DISPLAY nor WAYLAND_DISPLAY is set); ") +
+                            NO_DISPLAY_HINT);
+#endif
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw NoWindowError(std::string("no display available (") + SDL_GetError() + "); " + NO_DISPLAY_HINT);
+    // Without a display SDL may quietly fall back to a driver that shows nothing; only take one of those
+    // when it was asked for by name (screenshots and tests use the offscreen driver on purpose).
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked))
+    {
+        SDL_Quit();
+        throw NoWindowError("no display available (only SDL's " + driver + " driver could start); " +
+                            NO_DISPLAY_HINT);
+    }
     auto w = std::make_unique<Window>();
     if (!TryContext(*w, true) && !TryContext(*w, false))
         throw NoWindowError(std::string("cannot open an OpenGL ES 3.0 or GL 3.3 window (") + SDL_GetError() +

@@ -163,10 +163,16 @@ TEST_F(WindowRunTest, AScriptedWalkMinesANodeAndTheScreenshotShowsTheSlice)
 
 TEST(WindowRunNoDisplayTest, WithoutADisplayItSaysSoInOneLineAndHowToRunHeadless)
 {
-    RunOutcome run = Starwreck("-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11",
-                               "--frames 1 --save-dir /tmp/starwreck-no-display");
-    EXPECT_NE(run.Status, 0);
-    EXPECT_THAT(run.Output, HasSubstr("no display available"));
-    EXPECT_THAT(run.Output, HasSubstr("--headless"));
-    EXPECT_EQ(std::count(run.Output.begin(), run.Output.end(), '\n'), 1) << run.Output;
+    // Asked for X without one, and asked for nothing at all (SDL must not quietly fall back to a driver
+    // that shows nothing).
+    for (const char* environment : {"-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11",
+                                    "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER"})
+    {
+        SCOPED_TRACE(environment);
+        RunOutcome run = Starwreck(environment, "--frames 1 --save-dir /tmp/starwreck-no-display");
+        EXPECT_NE(run.Status, 0);
+        EXPECT_THAT(run.Output, HasSubstr("no display available"));
+        EXPECT_THAT(run.Output, HasSubstr("--headless"));
+        EXPECT_EQ(std::count(run.Output.begin(), run.Output.end(), '\n'), 1) << run.Output;
+    }
 }
