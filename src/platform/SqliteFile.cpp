@@ -164,11 +164,11 @@ Attempt TryOpen(const std::string& name, const SqliteOpenOptions& options, bool 
     sqlite3_extended_result_codes(db.get(), 1);
     // SQLite quietly falls back to read-only when the file denies writing; our saves would then fail later.
     if (sqlite3_db_readonly(db.get(), "main") == 1)
-        return {nullptr, SQLITE_READONLY, "the file is read-only"};
+        return {nullptr, SQLITE_READONLY, "the file is read-only", std::move(db)};
     rc = Prepare(db.get(), options, inMemory);
     if (rc != SQLITE_OK)
         return Fail(std::move(db), rc);
-    return {std::move(db), SQLITE_OK, {}};
+    return {std::move(db), SQLITE_OK, {}, nullptr};
 }
 
 std::string Timestamp()

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 // The installer runs before the scene is live, when lookups by name see nothing yet.
@@ -106,6 +108,13 @@ void ExpectNear(const glm::vec3& actual, const glm::vec3& expected)
     EXPECT_NEAR(actual.y, expected.y, 1e-4f);
     EXPECT_NEAR(actual.z, expected.z, 1e-4f);
 }
+
+// Acts in the routine phase of the next frame: after the per-frame handlers, before the late ones.
+Routine NextRoutinePhase(std::function<void()> act)
+{
+    co_await NextFrame{};
+    act();
+}
 } // namespace
 
 TEST_F(CameraRigTest, FollowStartsAtTheFocusAndGlidesATwelfthOfTheWayPerFrameTowardsTheStandingAstronaut)
@@ -135,6 +144,31 @@ TEST_F(CameraRigTest, FollowTracksTheFocusWhileMovingAndSnapsWhenTheStepCoversTh
     t.Object("Astronaut").Node().SetPosition({10, 0, 10});
     t.Frames(3);
     ExpectNear(Rig().Position(), held);
+}
+
+TEST_F(CameraRigTest, FollowAndZoomSeeWhatTheFramesRoutinesChangedWhileTheMinimapCatchesUpAFrameLater)
+{
+    Load();
+    t.Frames(1, 0.0f);
+    Mover().RunTowards({0, 0, 1});
+    t.Frames(1, 0.5f); // moving; 3 x 0.5 >= 1: straight onto m_MinZoom
+    ASSERT_NEAR(MainCamera().fieldOfView, 50.0f, 1e-4f);
+
+    glm::vec3 seenByUpdate{0.0f};
+    auto& minimap = t.Component<MinimapCamera>("Minimap Camera");
+    minimap.StartRoutine(NextRoutinePhase(
+        [&]
+        {
+            seenByUpdate = PlayerPosition();
+            t.Object("Astronaut").Node().SetPosition({-6, 0, 9});
+            Mover().ForceStop();
+        }));
+    t.Frames(1, 0.5f); // 5 x 0.5 >= 1: the holder snaps to its target
+    ExpectNear(Rig().Position(), glm::vec3(-6, 0, 9) + glm::vec3(0, 1, -2)); // standing: the astronaut
+    EXPECT_NEAR(MainCamera().fieldOfView, 40.0f, 1e-4f);                      // standing: m_MaxZoom
+    ExpectNear(minimap.Node().Position(), {seenByUpdate.x, 30, seenByUpdate.z});
+    t.Frames(1, 0.0f);
+    ExpectNear(minimap.Node().Position(), {-6, 30, 9});
 }
 
 TEST_F(CameraRigTest, ZoomEasesTheFieldOfViewToTheStandingAndMovingValues)

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -105,16 +106,42 @@ TEST_F(MovementTest, TurnsThreeDegreesAFrameAndReversesInOneSecond)
     EXPECT_NEAR(Node("Astronaut").Forward().z, -1.0f, 1e-5f);
 }
 
-TEST_F(MovementTest, DrivenBodyTravelsAtOnePlusForceTimesSpeed)
+TEST_F(MovementTest, DrivenBodyTravelsAtTheClampedVelocityPlusTheQueuedDriveVector)
 {
-    LoadAstronaut();
-    int moving = 0;
-    m_Movement->OnMoving.Subscribe([&] { ++moving; });
-    m_Movement->RunTowards({0, 0, 1}, 0.5f); // already facing +z: no turn
-    Frames(60);
-    EXPECT_NEAR(Node("Astronaut").Position().z, 1.5f * 3.0f, 0.06f);
-    EXPECT_EQ(moving, 50); // one per physics step
-    EXPECT_NEAR(m_Body->Velocity().z, 4.5f, 1e-4f);
+    // Each step: velocity m_Speed x Force along the facing, clamped to m_Speed, plus the queued drive
+    // vector (m_Speed long) that the simulation adds after the handler. The vertical velocity is kept.
+    struct Case
+    {
+        float Force;
+        float Vertical;
+        float GroundSpeed;
+    };
+    const Case cases[] = {
+        {0.5f, 0.0f, 4.5f},  // (1 + Force) x m_Speed
+        {1.0f, -2.0f, 6.0f}, // a falling body keeps falling while driven
+        {2.0f, 0.0f, 6.0f},  // a force above 1 is clamped before the queued change is added
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Force);
+        Load({Mover("Body", {0, 10, 0}, {"FreezeRotation"})});
+        auto* movement = Get<CharacterIOMovement>("Body");
+        auto* body = Get<Rigidbody>("Body");
+        int moving = 0;
+        movement->OnMoving.Subscribe([&] {
+            ++moving;
+            // Inside the step the queued change is not part of the velocity yet.
+            EXPECT_NEAR(body->Velocity().z, std::min(c.Force, 1.0f) * 3.0f, 1e-4f);
+            EXPECT_EQ(body->PendingVelocityChange(), glm::vec3(0, 0, 3));
+        });
+        body->SetVelocity({0, c.Vertical, 0});
+        movement->RunTowards({0, 0, 1}, c.Force); // already facing +z: no turn
+        Frames(60);
+        EXPECT_NEAR(Node("Body").Position().z, c.GroundSpeed, 0.015f * c.GroundSpeed);
+        EXPECT_EQ(moving, 50); // one per physics step
+        EXPECT_NEAR(body->Velocity().z, c.GroundSpeed, 1e-4f);
+        EXPECT_FLOAT_EQ(body->Velocity().y, c.Vertical);
+    }
 }
 
 TEST_F(MovementTest, TimedStopFadesLinearlyToExactlyZero)

@@ -45,15 +45,16 @@ protected:
         RegisterControlTypes();
     }
 
-    void Load(bool moveAlong = false, bool second = false)
+    // `canvasPlacement` poses the canvas's node in the world (position, scale).
+    void Load(bool moveAlong = false, bool second = false, nlohmann::json canvasPlacement = nlohmann::json::object())
     {
         nlohmann::json children = {JoystickObject("Joystick", moveAlong)};
         if (second)
             children.push_back(JoystickObject("Other", false));
+        nlohmann::json canvas = {{"name", "Canvas"}, {"components", {{{"type", "Canvas"}}}}, {"children", children}};
+        canvas.update(canvasPlacement);
         m_Engine.SetScreenSize({1080, 1920});
-        m_Engine.LoadScene(
-            {{"objects", {{{"name", "Canvas"}, {"components", {{{"type", "Canvas"}}}}, {"children", children}}}}},
-            "joystick-test.json");
+        m_Engine.LoadScene({{"objects", {canvas}}}, "joystick-test.json");
         m_Engine.Frame(FRAME); // starts
         m_Joystick = Find("Joystick")->GetComponent<Joystick>();
         Record(*m_Joystick);
@@ -183,13 +184,34 @@ TEST_F(JoystickTest, ReleasingAShownJoystickHidesItAndStopsOnce)
     EXPECT_FALSE(Find("Joystick Knob")->GetComponent<Image>()->IsShown());
 }
 
-TEST_F(JoystickTest, WithoutActiveSubscribersNoPerFrameReports)
+TEST_F(JoystickTest, WithoutActiveSubscribersNoPerFrameReportsButHidingStillStops)
 {
     Load();
     m_Joystick->OnActive.Clear();
     PressAndShow({540, 960});
+    In().QueueMove({640, 960});
     Frames(3);
     EXPECT_TRUE(Log.empty());
+    EXPECT_NEAR(Knob().x, 100.0f, 1e-3f); // the knob still follows the finger
+    In().QueueRelease({640, 960});
+    Frames(1);
+    EXPECT_EQ(Log, (std::vector<std::string>{"released 640 960", "stopped"}));
+}
+
+TEST_F(JoystickTest, ScreenPointsGoThroughThePlacedCanvas)
+{
+    // The canvas's node sits at x = 1000 with scale 2: canvas point (x, y) is world (1000 + 2x, 2y, 0).
+    Load(false, false, {{"position", {1000, 0, 0}}, {"scale", {2, 2, 2}}});
+    PressAndShow({590, 1010});
+    EXPECT_NEAR(Find("Joystick")->Node().Position().x, 1100.0f, 1e-3f);
+    EXPECT_NEAR(Find("Joystick")->Node().Position().y, 100.0f, 1e-3f);
+    In().QueueMove({590, 1060}); // 50 canvas units up: half the radius in the ring's own units
+    Frames(1);
+    ASSERT_EQ(Log, (std::vector<std::string>{"active"}));
+    EXPECT_NEAR(Last.force, 0.5f, 1e-5f);
+    EXPECT_NEAR(Last.axis.y, 1.0f, 1e-5f);
+    EXPECT_NEAR(Knob().y, 50.0f, 1e-3f);
+    EXPECT_NEAR(Find("Joystick Knob")->Node().Position().y, 200.0f, 1e-3f);
 }
 
 TEST_F(JoystickTest, IsEnabledIsSharedByAllJoysticks)

@@ -110,6 +110,21 @@ TEST_F(PlayerTest, SpeedIsTheConfiguredSpeedPlusTheCurrentBonus)
     EXPECT_FLOAT_EQ(Mover().MaxSpeed(), 4.0f);
 }
 
+TEST_F(PlayerTest, ADestroyedAstronautNoLongerListensToTheSharedUpgradeTracks)
+{
+    Load();
+    // The tracks are shared assets that outlive the scene: an upgrade after the astronaut is gone must
+    // not reach into it.
+    const size_t speedListeners = Track("SpeedUpgrade").OnUpgrade.SubscriberCount();
+    const size_t oxygenListeners = Track("OxygenUpgrade").OnUpgrade.SubscriberCount();
+    m_Engine->GetScene().Destroy(Object("Astronaut"));
+    m_Engine->Frame(FRAME);
+    EXPECT_EQ(Track("SpeedUpgrade").OnUpgrade.SubscriberCount(), speedListeners - 1);
+    EXPECT_EQ(Track("OxygenUpgrade").OnUpgrade.SubscriberCount(), oxygenListeners - 1);
+    Track("SpeedUpgrade").Upgrade();
+    Track("OxygenUpgrade").Upgrade();
+}
+
 TEST_F(PlayerTest, StartsAtTheSpawnPointOnlyWhenAsked)
 {
     Load(true);

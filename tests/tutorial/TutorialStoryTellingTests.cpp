@@ -80,6 +80,20 @@ TEST_F(StoryTellingTest, AToldStoryTurnsItselfOffAtStart)
     EXPECT_EQ(m_CompletedAtFrame, -1);
 }
 
+TEST_F(StoryTellingTest, OnlyAStoredOneCountsAsTold)
+{
+    for (int stored : {0, 2, -1})
+    {
+        m_Engine = MakeEngine();
+        m_Frame = 0;
+        m_CompletedAtFrame = -1;
+        m_Engine->Store().SetInt(TutorialStoryTelling::SAVE_KEY, stored);
+        Load(nlohmann::json::array({Part("Hi", 0.25f, true)}));
+        EXPECT_FALSE(m_Story->Completed()) << stored;
+        EXPECT_EQ(FramesUntilCompleted(), 1 + 4) << stored;
+    }
+}
+
 TEST_F(StoryTellingTest, TypesOneTextUnitPerIntervalThenHolds)
 {
     Load(nlohmann::json::array({Part("Hey", 0.5f, false), Part("Go!", 0.25f, true)}));
