@@ -151,8 +151,8 @@ TEST_F(CameraRigTest, FollowAndZoomSeeWhatTheFramesRoutinesChangedWhileTheMinima
     Load();
     t.Frames(1, 0.0f);
     Mover().RunTowards({0, 0, 1});
-    t.Frames(1, 0.5f); // moving; 3 x 0.5 >= 1: straight onto m_MinZoom
-    ASSERT_NEAR(MainCamera().fieldOfView, 50.0f, 1e-4f);
+    t.Frames(1);
+    ASSERT_TRUE(Mover().IsMoving());
 
     glm::vec3 seenByUpdate{0.0f};
     auto& minimap = t.Component<MinimapCamera>("Minimap Camera");
@@ -163,9 +163,13 @@ TEST_F(CameraRigTest, FollowAndZoomSeeWhatTheFramesRoutinesChangedWhileTheMinima
             t.Object("Astronaut").Node().SetPosition({-6, 0, 9});
             Mover().ForceStop();
         }));
-    t.Frames(1, 0.5f); // 5 x 0.5 >= 1: the holder snaps to its target
-    ExpectNear(Rig().Position(), glm::vec3(-6, 0, 9) + glm::vec3(0, 1, -2)); // standing: the astronaut
-    EXPECT_NEAR(MainCamera().fieldOfView, 40.0f, 1e-4f);                      // standing: m_MaxZoom
+    const glm::vec3 rigBefore = Rig().Position();
+    const float fovBefore = MainCamera().fieldOfView;
+    t.Frames(1);
+    // Already standing in the late step: the astronaut itself is followed, and m_MaxZoom is the goal.
+    const glm::vec3 target = glm::vec3(-6, 0, 9) + glm::vec3(0, 1, -2);
+    ExpectNear(Rig().Position(), rigBefore + (target - rigBefore) / 12.0f);
+    EXPECT_NEAR(MainCamera().fieldOfView, fovBefore + (40.0f - fovBefore) * 0.05f, 1e-4f);
     ExpectNear(minimap.Node().Position(), {seenByUpdate.x, 30, seenByUpdate.z});
     t.Frames(1, 0.0f);
     ExpectNear(minimap.Node().Position(), {-6, 30, 9});

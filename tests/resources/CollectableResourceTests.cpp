@@ -144,6 +144,24 @@ TEST_F(CollectableResourceTest, RespawnRefillsAfterTheCountdownAndDrawsAFreshDel
     EXPECT_EQ(Mesh(), "Node_IRON_2");
 }
 
+TEST_F(CollectableResourceTest, AStockedNodeKeepsTheDelayItsLastRespawnSaved)
+{
+    // As a restart after a respawn finds it: full stock, and the delay that respawn drew.
+    Store().SetFloat("RESOURCE_7_KEY", 10.0f);
+    Store().SetFloat("RESOURCE_7_KEY_RESPAWN", 3.0f);
+    CollectableResource& node = Load({"Rock", 7, "IRON", {9, 0, 9}, 10.0f, 10.0f, true, 100.0f, 100.0f});
+    EXPECT_FLOAT_EQ(node.CurrentTimeToRespawn(), 3.0f) << "a stocked node does not count down";
+    node.TryToCollectResource(10);
+    int frames = 0;
+    while (node.IsDepleted() && frames < 400)
+    {
+        m_Engine->Frame(FRAME);
+        ++frames;
+    }
+    EXPECT_NEAR(frames * FRAME, 3.0f, 2 * FRAME) << "neither zero nor a fresh draw";
+    EXPECT_GE(Store().GetFloat("RESOURCE_7_KEY_RESPAWN"), 100.0f) << "the respawn saved the next delay";
+}
+
 TEST_F(CollectableResourceTest, TwoNodesWithOneIdAreReported)
 {
     AddMiningAssets(*m_Engine);

@@ -1,5 +1,6 @@
 #include "MiningScene.h"
 
+#include "platform/Log.h"
 #include "platform/SceneObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/LineRenderer.h"
@@ -71,6 +72,34 @@ TEST_F(PlayerResourceCollectorTest, AHitCompletesOnceMoreThanItsTimeHasPassed)
     EXPECT_EQ(Inventory().GetResourceAmount(ResourceType::IRON).Amount(), 2.0f);
     EXPECT_TRUE(Laser().Enabled());
     EXPECT_TRUE(FindAny(m_Engine->GetScene(), "Muzzle")->ActiveSelf());
+}
+
+TEST_F(PlayerResourceCollectorTest, TheLastHitLeavesTheNodeBeforeTheInventoryHearsOfIt)
+{
+    LogCapture capture;
+    Load({At("A", 1, "IRON", 2.0f)}); // one hit of 2 empties it
+    Enter("A");
+    Node("A").OnBaseDepleted.Subscribe([this](CollectableBase*) { m_Events.push_back("base depleted"); });
+    ResourceAmount& iron = Inventory().GetResourceAmount(ResourceType::IRON);
+    iron.OnUnlocked.Subscribe([this] { m_Events.push_back("unlocked"); });
+    iron.OnAmountUpated.Subscribe(
+        [&]
+        {
+            m_Events.push_back("amount");
+            EXPECT_TRUE(capture.Contains("[Analytics] ResourceCollected:IRON")) << "the node's hit is done first";
+        });
+    Inventory().OnResourcesUpdated.Subscribe([this] { m_Events.push_back("inventory"); });
+    m_Collector->OnCollect.Subscribe(
+        [this]
+        {
+            m_Events.push_back("collect");
+            EXPECT_TRUE(m_Collector->ResourcesInRange().empty());
+            EXPECT_EQ(m_Collector->CollectionRate(), 0.0f);
+        });
+    Frames(130);
+    EXPECT_EQ(m_Events, (std::vector<std::string>{"enter A", "exit", "base depleted", "unlocked", "amount",
+                                                  "inventory", "collect"}));
+    EXPECT_EQ(iron.Amount(), 2.0f);
 }
 
 TEST_F(PlayerResourceCollectorTest, LeavingTheFirstOfTwoCarriesTheTimeOverToTheSecond)

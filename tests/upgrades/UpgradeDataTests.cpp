@@ -51,6 +51,7 @@ TEST_F(UpgradeDataTest, UpgradeSavesAtOnceNotifiesThenReportsTheNewLevel)
         [&]
         {
             order.push_back("upgrade");
+            EXPECT_EQ(SentEvents().size(), 1u) << "the new level is reported after OnUpgrade";
             EXPECT_EQ(m_Engine->Store().GetInt("UPGRADE_MiningUpgrade_LEVEL"), 2);
             EXPECT_EQ(m_Engine->Store().PendingChanges(), 0u)
                 << "the level is saved before anyone hears of it";
