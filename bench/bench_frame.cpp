@@ -1,11 +1,11 @@
 // One headless frame with N components doing trivial per-frame work: the engine's per-component cost.
 
-#include "platform/Component.h"
-#include "platform/Engine.h"
-#include "platform/Fields.h"
-#include "platform/Log.h"
-#include "platform/Scene.h"
-#include "platform/SceneObject.h"
+#include "platform/scene/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/data/Fields.h"
+#include "platform/core/Log.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
 
 #include <benchmark/benchmark.h>
 

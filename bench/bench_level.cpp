@@ -1,9 +1,9 @@
 // The shipped level, headless: launch to first frame, and the median frame of game logic + physics.
 
-#include "foundation/GameTypes.h"
-#include "platform/AssetLibrary.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "game/GameTypes.h"
+#include "platform/data/AssetLibrary.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "services/StartupHooks.h"
 
 #include <algorithm>

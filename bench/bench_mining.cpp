@@ -4,7 +4,7 @@
 
 #include "resources/MiningScene.h"
 
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 #include "resources/CollectableResource.h"
 
 #include <benchmark/benchmark.h>

@@ -8,9 +8,9 @@
 // Lengths are the peer's (trigger radius 8, grid pitch 32, pickup radius 100, up to 800 units/s); the
 // physics world runs them at 1/64 scale, under the simulation's travel limit per step.
 
-#include "platform/Engine.h"
-#include "platform/Random.h"
-#include "platform/Scene.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Random.h"
+#include "platform/scene/Scene.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"

@@ -4,10 +4,10 @@
 //
 //   bench_render [frames]     (SDL_VIDEODRIVER=offscreen unless a display is set)
 
-#include "foundation/GameTypes.h"
-#include "platform/AssetLibrary.h"
-#include "platform/Engine.h"
-#include "platform/Scene.h"
+#include "game/GameTypes.h"
+#include "platform/data/AssetLibrary.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/Scene.h"
 #include "render/GlRenderer.h"
 #include "render/Letterbox.h"
 

@@ -1,7 +1,7 @@
 // Preference store costs: one write (memory only) and one flush of 1,000 changed keys to a real file.
 
-#include "platform/Log.h"
-#include "platform/PreferenceStore.h"
+#include "platform/core/Log.h"
+#include "platform/save/PreferenceStore.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // types and load-time hooks, the data assets and the scene, and the optional input script.
 
 #include "app/Options.h"
-#include "platform/InputScript.h"
+#include "platform/input/InputScript.h"
 
 #include <filesystem>
 #include <memory>

@@ -1,9 +1,9 @@
 #include "app/WindowRunner.h"
 
 #include "app/GameSession.h"
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/Log.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/core/Log.h"
 #include "render/GlRenderer.h"
 #include "render/Letterbox.h"
 #include "render/Screenshot.h"

@@ -3,9 +3,9 @@
 #include "app/GameSession.h"
 #include "app/Options.h"
 #include "app/WindowRunner.h"
-#include "platform/Engine.h"
-#include "platform/Fields.h"
-#include "platform/Log.h"
+#include "platform/core/Engine.h"
+#include "platform/data/Fields.h"
+#include "platform/core/Log.h"
 
 #include <cmath>
 #include <cstdio>

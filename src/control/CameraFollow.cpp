@@ -1,7 +1,7 @@
 #include "control/CameraFollow.h"
 
 #include "control/CharacterIOMovement.h"
-#include "platform/Fields.h"
+#include "platform/data/Fields.h"
 #include "player/Player.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // Moves the camera holder (the node it is on) after the astronaut in the late step: towards the
 // astronaut's camera focus while they move, towards the astronaut themself while they stand.
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 #include <glm/glm.hpp>
 

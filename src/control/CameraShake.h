@@ -2,7 +2,7 @@
 // The camera shake service the cutscenes' feedback player plays; bound in the container by the
 // installer. It has no state or behaviour of its own.
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 class CameraShake : public Component
 {

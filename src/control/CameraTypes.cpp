@@ -6,7 +6,7 @@
 #include "control/LookAtCamera.h"
 #include "control/MinimapCamera.h"
 #include "control/UICameraCanvasInjection.h"
-#include "platform/Fields.h"
+#include "platform/data/Fields.h"
 
 void RegisterCameraTypes()
 {

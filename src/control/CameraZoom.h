@@ -2,7 +2,7 @@
 // Changes the main camera's field of view with the astronaut's movement (late step) and backs the
 // camera off along its local z axis while the astronaut is aboard the shuttle.
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 #include <glm/glm.hpp>
 

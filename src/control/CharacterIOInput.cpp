@@ -1,9 +1,9 @@
 #include "control/CharacterIOInput.h"
 
 #include "control/CharacterIOMovement.h"
-#include "platform/Fields.h"
-#include "platform/Input.h"
-#include "platform/Log.h"
+#include "platform/data/Fields.h"
+#include "platform/input/Input.h"
+#include "platform/core/Log.h"
 
 void CharacterIOInput::Describe(Fields<CharacterIOInput>& f)
 {

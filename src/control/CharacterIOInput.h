@@ -3,7 +3,7 @@
 // held for m_TapThreshold seconds, the mover runs in the direction from the press point to the
 // finger (screen right is world +x, screen up world +z); releasing stops it.
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 #include <glm/glm.hpp>
 

@@ -1,8 +1,8 @@
 #include "control/CharacterIOMovement.h"
 
-#include "platform/Fields.h"
-#include "platform/Log.h"
-#include "platform/Math.h"
+#include "platform/data/Fields.h"
+#include "platform/core/Log.h"
+#include "platform/core/Math.h"
 #include "platform/physics/Rigidbody.h"
 
 #include <algorithm>

@@ -9,8 +9,8 @@
 // queued, which the simulation applies in the step right after. Idle (not moving), driven (moving,
 // drive vector set) or stopping (moving, timed stop running).
 
-#include "platform/Component.h"
-#include "platform/Event.h"
+#include "platform/scene/Component.h"
+#include "platform/core/Event.h"
 
 #include <glm/glm.hpp>
 

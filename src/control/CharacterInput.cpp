@@ -2,8 +2,8 @@
 
 #include "control/CharacterIOMovement.h"
 #include "control/Joystick.h"
-#include "platform/Fields.h"
-#include "platform/Log.h"
+#include "platform/data/Fields.h"
+#include "platform/core/Log.h"
 
 void CharacterInput::Describe(Fields<CharacterInput>& f) { f.Field("m_Joystick", &CharacterInput::m_Joystick); }
 

@@ -2,7 +2,7 @@
 // Connects the floating joystick to the astronaut's mover, or to a boarded vehicle's mover: the
 // joystick's right is world +x, its up world +z.
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 #include "platform/physics/Rigidbody.h"
 
 template <class T> class Fields;

@@ -4,7 +4,7 @@
 #include "control/CharacterIOMovement.h"
 #include "control/CharacterInput.h"
 #include "control/Joystick.h"
-#include "platform/Fields.h"
+#include "platform/data/Fields.h"
 
 void RegisterControlTypes()
 {

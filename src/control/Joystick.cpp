@@ -1,10 +1,10 @@
 #include "control/Joystick.h"
 
-#include "platform/Canvas.h"
-#include "platform/Fields.h"
-#include "platform/Input.h"
-#include "platform/Log.h"
-#include "platform/Math.h"
+#include "platform/ui/Canvas.h"
+#include "platform/data/Fields.h"
+#include "platform/input/Input.h"
+#include "platform/core/Log.h"
+#include "platform/core/Math.h"
 #include "platform/ui/Image.h"
 
 #include <cmath>

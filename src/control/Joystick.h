@@ -9,8 +9,8 @@
 // while OnActive has a subscriber). OnEnabled is raised once per press, when the joystick appears;
 // hiding a shown joystick raises OnStopped once.
 
-#include "platform/Component.h"
-#include "platform/Event.h"
+#include "platform/scene/Component.h"
+#include "platform/core/Event.h"
 
 #include <glm/glm.hpp>
 

@@ -1,9 +1,9 @@
 #include "control/LookAtCamera.h"
 
-#include "platform/Camera.h"
-#include "platform/Fields.h"
-#include "platform/Math.h"
-#include "platform/SceneNode.h"
+#include "platform/scene/Camera.h"
+#include "platform/data/Fields.h"
+#include "platform/core/Math.h"
+#include "platform/scene/SceneNode.h"
 
 void LookAtCamera::Describe(Fields<LookAtCamera>& f)
 {

@@ -2,7 +2,7 @@
 // Turns a world-space label about the vertical axis, in the late step, so that its front faces away
 // from the main camera and its text reads correctly.
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 template <class T> class Fields;
 class Camera;

@@ -1,7 +1,7 @@
 #include "control/MinimapCamera.h"
 
-#include "platform/Fields.h"
-#include "platform/SceneNode.h"
+#include "platform/data/Fields.h"
+#include "platform/scene/SceneNode.h"
 #include "player/Player.h"
 
 void MinimapCamera::Describe(Fields<MinimapCamera>& f)

@@ -1,7 +1,7 @@
 #pragma once
 // Keeps the minimap camera above the astronaut: the astronaut's x and z, its own height.
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 template <class T> class Fields;
 class Player;

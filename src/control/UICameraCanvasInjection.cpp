@@ -1,10 +1,10 @@
 #include "control/UICameraCanvasInjection.h"
 
-#include "platform/Camera.h"
-#include "platform/Canvas.h"
-#include "platform/Fields.h"
-#include "platform/Log.h"
-#include "platform/SceneObject.h"
+#include "platform/scene/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/data/Fields.h"
+#include "platform/core/Log.h"
+#include "platform/scene/SceneObject.h"
 
 void UICameraCanvasInjection::Describe(Fields<UICameraCanvasInjection>& f)
 {

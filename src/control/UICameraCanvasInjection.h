@@ -1,7 +1,7 @@
 #pragma once
 // Gives the canvas on its object the UI camera when it starts.
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 template <class T> class Fields;
 class Camera;

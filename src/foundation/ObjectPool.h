@@ -2,8 +2,8 @@
 // A generic pool: objects are made by a factory, handed out and taken back. The search for a free slot
 // is cyclic and starts after the slot handed out last.
 
-#include "platform/Log.h"
-#include "platform/SceneObject.h"
+#include "platform/core/Log.h"
+#include "platform/scene/SceneObject.h"
 
 #include <functional>
 #include <memory>

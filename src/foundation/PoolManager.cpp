@@ -1,6 +1,6 @@
 #include "foundation/PoolManager.h"
 
-#include "platform/Fields.h"
+#include "platform/data/Fields.h"
 
 void PoolManager::Describe(Fields<PoolManager>& f)
 {

@@ -1,7 +1,7 @@
 #include "foundation/PoolParticle.h"
 
 #include "foundation/PoolManager.h"
-#include "platform/Fields.h"
+#include "platform/data/Fields.h"
 
 void PoolParticle::Describe(Fields<PoolParticle>& f) { f.Field("m_Duration", &PoolParticle::m_Duration); }
 

@@ -1,7 +1,7 @@
 #pragma once
 // An effect that returns itself to the pool manager a fixed time after every activation.
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 template <class T> class Fields;
 

@@ -1,6 +1,6 @@
 #include "foundation/SaveKeys.h"
 
-#include "platform/PreferenceStore.h"
+#include "platform/save/PreferenceStore.h"
 
 #include <fmt/format.h>
 

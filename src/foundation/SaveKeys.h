@@ -2,7 +2,7 @@
 // Every key the game keeps in the PreferenceStore, built from its fixed pattern. Flags are integers:
 // 1 means set; any other value, or no value, means not set. Nothing deletes a key or clears a flag.
 
-#include "resources/ResourceType.h"
+#include "foundation/ResourceType.h"
 
 #include <string>
 

@@ -3,9 +3,9 @@
 // becomes the instance on first access; without one, a new object named after T is made for it. A second
 // T created while one is set removes its own object at once.
 
-#include "platform/Engine.h"
-#include "platform/Scene.h"
-#include "platform/TypeInfo.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/Scene.h"
+#include "platform/data/TypeInfo.h"
 
 template <class T> class Singleton : public Component
 {

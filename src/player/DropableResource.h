@@ -1,9 +1,9 @@
 #pragma once
 // A pickup dropped when the astronaut dies; it reports OnFinish when picked up, so a pool can reuse it.
 
-#include "platform/Component.h"
-#include "platform/DiContainer.h"
-#include "platform/Event.h"
+#include "platform/scene/Component.h"
+#include "platform/data/DiContainer.h"
+#include "platform/core/Event.h"
 
 class DropableResource : public Component
 {

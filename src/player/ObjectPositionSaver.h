@@ -1,7 +1,7 @@
 #pragma once
 // The registry of pickups lying in the world, kept in the saved state.
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 class ObjectPositionSaver : public Component
 {

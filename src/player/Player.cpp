@@ -2,8 +2,8 @@
 
 #include "control/CharacterIOMovement.h"
 #include "control/CharacterInput.h"
-#include "platform/Fields.h"
-#include "platform/SceneObject.h"
+#include "platform/data/Fields.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "player/PlayerConfig.h"

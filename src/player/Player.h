@@ -7,8 +7,8 @@
 // Oxygen, life and resource loss are wired in when those parts land; until then their accessors
 // answer null and nothing here depends on them.
 
-#include "platform/Component.h"
-#include "platform/Event.h"
+#include "platform/scene/Component.h"
+#include "platform/core/Event.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 #include "player/PlayerBackpack.h"
 
-#include "platform/Fields.h"
-#include "platform/SceneObject.h"
+#include "platform/data/Fields.h"
+#include "platform/scene/SceneObject.h"
 #include "upgrades/UpgradeData.h"
 
 #include <algorithm>

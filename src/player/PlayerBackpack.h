@@ -3,7 +3,7 @@
 // m_Backpacks[n - 1] (the last model once the levels outnumber the models), so a bigger tank shows.
 // Without a track the first model is shown.
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 #include <vector>
 

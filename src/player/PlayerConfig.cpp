@@ -1,7 +1,7 @@
 #include "player/PlayerConfig.h"
 
-#include "platform/Fields.h"
-#include "platform/Log.h"
+#include "platform/data/Fields.h"
+#include "platform/core/Log.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // The astronaut's base numbers, shared by reference; upgrades add their bonuses on top. Read-only at run
 // time.
 
-#include "platform/DataAsset.h"
+#include "platform/data/DataAsset.h"
 
 template <class T> class Fields;
 

@@ -2,7 +2,7 @@
 // Named particle effects on the astronaut (upgrade effects, named after the upgrade) and the width of
 // the mining beam by mining upgrade level.
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 #include <string>
 #include <vector>

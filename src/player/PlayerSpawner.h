@@ -1,7 +1,7 @@
 #pragma once
 // Marks the astronaut's spawn place in the scene; it does nothing itself.
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 class PlayerSpawner : public Component
 {

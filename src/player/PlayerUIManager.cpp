@@ -1,7 +1,7 @@
 #include "player/PlayerUIManager.h"
 
-#include "platform/Fields.h"
-#include "platform/SceneObject.h"
+#include "platform/data/Fields.h"
+#include "platform/scene/SceneObject.h"
 #include "player/Player.h"
 
 void PlayerUIManager::Describe(Fields<PlayerUIManager>& f)

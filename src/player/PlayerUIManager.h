@@ -2,7 +2,7 @@
 // The astronaut's on-screen controls: the button that leaves the shuttle (what it does is handed over
 // by the shuttle) and the oxygen bar, hidden while aboard.
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The popup shown after the astronaut dies; closing it revives them.
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 class DeathPopup : public Component
 {

@@ -1,7 +1,7 @@
 #pragma once
 // The popup offered when the astronaut reaches the shuttle.
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 class ShuttlePopup : public Component
 {

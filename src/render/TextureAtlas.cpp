@@ -1,6 +1,6 @@
 #include "render/TextureAtlas.h"
 
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 #include "platform/render/Sprite.h"
 #include "render/SpriteImages.h"
 

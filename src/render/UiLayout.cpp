@@ -1,8 +1,8 @@
 #include "render/UiLayout.h"
 
-#include "platform/Canvas.h"
-#include "platform/Scene.h"
-#include "platform/SceneObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/render/CanvasGroup.h"
 #include "platform/render/TextLabel.h"
 #include "platform/ui/Image.h"

@@ -1,9 +1,9 @@
 #include "render/WorldLayout.h"
 
-#include "platform/Camera.h"
-#include "platform/Canvas.h"
-#include "platform/Scene.h"
-#include "platform/SceneObject.h"
+#include "platform/scene/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"

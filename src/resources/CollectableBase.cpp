@@ -1,6 +1,6 @@
 #include "resources/CollectableBase.h"
 
-#include "platform/SceneObject.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/physics/Collider.h"
 
 void CollectableBase::Deplete()

@@ -2,10 +2,10 @@
 // The common base of everything the astronaut collects (mineable nodes, pickups dropped at death): its
 // identity in the saved state, its kind, the visuals hidden when it is used up and the icon it shows.
 
-#include "platform/Component.h"
-#include "platform/Event.h"
+#include "platform/scene/Component.h"
+#include "platform/core/Event.h"
 #include "platform/render/Sprite.h"
-#include "resources/ResourceType.h"
+#include "foundation/ResourceType.h"
 
 class CollectableBase : public Component
 {

@@ -1,3 +1,3 @@
 #pragma once
-// Registers the economy's components and data assets: player, inventory, nodes, mining, upgrades, story.
+// Registers the inventory, the resource nodes, mining and its labels with the scene loader.
 void RegisterEconomyTypes();

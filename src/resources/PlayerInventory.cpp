@@ -1,9 +1,9 @@
 #include "resources/PlayerInventory.h"
 
 #include "foundation/SaveKeys.h"
-#include "platform/Engine.h"
-#include "platform/Fields.h"
-#include "platform/PreferenceStore.h"
+#include "platform/core/Engine.h"
+#include "platform/data/Fields.h"
+#include "platform/save/PreferenceStore.h"
 
 #include <stdexcept>
 

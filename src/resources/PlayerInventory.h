@@ -2,9 +2,9 @@
 // Everything the astronaut carries: one amount per resource kind, each saved the moment it changes,
 // plus two optional carry limits that callers consult before picking more up. Shared by reference.
 
-#include "platform/DataAsset.h"
-#include "platform/Event.h"
-#include "resources/ResourceType.h"
+#include "platform/data/DataAsset.h"
+#include "platform/core/Event.h"
+#include "foundation/ResourceType.h"
 
 #include <memory>
 #include <string>

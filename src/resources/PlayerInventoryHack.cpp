@@ -1,7 +1,7 @@
 #include "resources/PlayerInventoryHack.h"
 
-#include "platform/Fields.h"
-#include "platform/Input.h"
+#include "platform/data/Fields.h"
+#include "platform/input/Input.h"
 #include "resources/PlayerInventory.h"
 
 void PlayerInventoryHack::Describe(Fields<PlayerInventoryHack>& f)

@@ -2,7 +2,7 @@
 // Developer aid: while the up arrow is held, every frame adds 5 iron, 3 nickel and 1 gold; while the
 // down arrow is held, removes as much. Ignores the caps.
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 template <class T> class Fields;
 class PlayerInventory;

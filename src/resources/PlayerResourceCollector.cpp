@@ -1,8 +1,8 @@
 #include "resources/PlayerResourceCollector.h"
 
-#include "platform/Fields.h"
-#include "platform/Log.h"
-#include "platform/SceneObject.h"
+#include "platform/data/Fields.h"
+#include "platform/core/Log.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/LineRenderer.h"
 #include "player/Player.h"

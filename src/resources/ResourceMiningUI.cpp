@@ -1,8 +1,8 @@
 #include "resources/ResourceMiningUI.h"
 
-#include "platform/Fields.h"
-#include "platform/FloatText.h"
-#include "platform/SceneObject.h"
+#include "platform/data/Fields.h"
+#include "platform/ui/FloatText.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextLabel.h"
 

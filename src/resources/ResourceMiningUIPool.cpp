@@ -1,6 +1,6 @@
 #include "resources/ResourceMiningUIPool.h"
 
-#include "platform/Fields.h"
+#include "platform/data/Fields.h"
 
 void ResourceMiningUIPool::Describe(Fields<ResourceMiningUIPool>& f)
 {

@@ -2,7 +2,7 @@
 // The queue of floating mining labels: hands out a finished label, or makes a new one through the
 // factory; a label goes back to the tail of the queue when it reports OnFinish. It never shrinks.
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 #include "resources/ResourceMiningUI.h"
 
 #include <deque>

@@ -1,9 +1,9 @@
 #include "resources/WalletCurrency.h"
 
-#include "platform/Fields.h"
-#include "platform/FloatText.h"
-#include "platform/Log.h"
-#include "platform/SceneObject.h"
+#include "platform/data/Fields.h"
+#include "platform/ui/FloatText.h"
+#include "platform/core/Log.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/render/TextLabel.h"
 
 void WalletCurrency::Describe(Fields<WalletCurrency>& f)

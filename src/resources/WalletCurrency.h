@@ -2,7 +2,7 @@
 // An on-screen counter of one resource kind. Hidden until the kind is first gained; then it shows the
 // carried amount and follows every change.
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 #include "resources/PlayerInventory.h"
 
 template <class T> class Fields;

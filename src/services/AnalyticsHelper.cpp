@@ -1,7 +1,7 @@
 #include "services/AnalyticsHelper.h"
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/services/AnalyticsService.h"
 #include "platform/services/PublishingFacade.h"
 

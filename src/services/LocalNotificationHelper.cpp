@@ -1,7 +1,7 @@
 #include "services/LocalNotificationHelper.h"
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/services/LocalNotifications.h"
 
 #include <fmt/format.h>

@@ -1,7 +1,7 @@
 #include "services/SocialSdkInitializer.h"
 
-#include "platform/Engine.h"
-#include "platform/Scene.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/Scene.h"
 #include "platform/services/SocialSdk.h"
 
 void SocialSdkInitializer::Create()

@@ -1,7 +1,7 @@
 #pragma once
 // Starts the social SDK once per launch and reports every app activation to it.
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 class SocialSdkInitializer : public Component
 {

@@ -1,6 +1,6 @@
 #include "services/StartupHooks.h"
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/services/AnalyticsService.h"
 #include "platform/services/Haptics.h"
 #include "services/LocalNotificationHelper.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The broken ship: its level and the stash areas that raise it.
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 class Spaceship : public Component
 {

@@ -1,9 +1,9 @@
 #include "tutorial/TutorialStoryTelling.h"
 
 #include "foundation/SaveKeys.h"
-#include "platform/Fields.h"
-#include "platform/PreferenceStore.h"
-#include "platform/SceneObject.h"
+#include "platform/data/Fields.h"
+#include "platform/save/PreferenceStore.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/render/CanvasGroup.h"
 #include "platform/render/TextLabel.h"
 

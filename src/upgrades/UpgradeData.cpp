@@ -1,10 +1,10 @@
 #include "upgrades/UpgradeData.h"
 
 #include "foundation/SaveKeys.h"
-#include "platform/Engine.h"
-#include "platform/Fields.h"
-#include "platform/Log.h"
-#include "platform/PreferenceStore.h"
+#include "platform/core/Engine.h"
+#include "platform/data/Fields.h"
+#include "platform/core/Log.h"
+#include "platform/save/PreferenceStore.h"
 #include "services/AnalyticsHelper.h"
 
 #include <algorithm>

@@ -3,9 +3,9 @@
 // values. The current level lives only in the saved state and is read at every query, so every component
 // sharing the asset sees the same level at once.
 
-#include "platform/DataAsset.h"
-#include "platform/Event.h"
-#include "resources/ResourceCost.h"
+#include "platform/data/DataAsset.h"
+#include "platform/core/Event.h"
+#include "foundation/ResourceCost.h"
 
 #include <string>
 #include <vector>

@@ -5,10 +5,10 @@
 #include "control/CharacterInput.h"
 #include "control/ControlTypes.h"
 #include "control/Joystick.h"
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/PlatformTypes.h"
-#include "platform/Scene.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/core/PlatformTypes.h"
+#include "platform/scene/Scene.h"
 #include "platform/physics/Rigidbody.h"
 
 #include <gtest/gtest.h>

@@ -2,11 +2,11 @@
 
 #include "control/ControlTypes.h"
 #include "control/Joystick.h"
-#include "platform/Canvas.h"
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/PlatformTypes.h"
-#include "platform/Scene.h"
+#include "platform/ui/Canvas.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/core/PlatformTypes.h"
+#include "platform/scene/Scene.h"
 #include "platform/ui/Image.h"
 
 #include <fmt/format.h>

@@ -5,11 +5,11 @@
 #include "foundation/ObjectPool.h"
 #include "foundation/PoolManager.h"
 #include "foundation/PoolParticle.h"
-#include "foundation/GameTypes.h"
-#include "platform/Log.h"
-#include "platform/Fields.h"
-#include "platform/SceneInstaller.h"
-#include "foundation/DropableResourcePool.h"
+#include "game/GameTypes.h"
+#include "platform/core/Log.h"
+#include "platform/data/Fields.h"
+#include "platform/data/SceneInstaller.h"
+#include "player/DropableResourcePool.h"
 #include "player/DropableResource.h"
 
 #include <gmock/gmock.h>

@@ -1,8 +1,8 @@
 #include "foundation/SavedArrays.h"
 
-#include "platform/Base64.h"
-#include "platform/Log.h"
-#include "platform/PreferenceStore.h"
+#include "platform/save/Base64.h"
+#include "platform/core/Log.h"
+#include "platform/save/PreferenceStore.h"
 
 #include <gtest/gtest.h>
 

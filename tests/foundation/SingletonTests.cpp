@@ -3,7 +3,7 @@
 #include "support/TestEngine.h"
 
 #include "foundation/Singleton.h"
-#include "platform/Fields.h"
+#include "platform/data/Fields.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "../resources/MiningScene.h"
 
 #include "control/CharacterIOMovement.h"
-#include "platform/Log.h"
-#include "platform/SceneObject.h"
+#include "platform/core/Log.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/ParticleEffect.h"

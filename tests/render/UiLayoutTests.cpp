@@ -3,7 +3,7 @@
 
 #include "support/TestEngine.h"
 
-#include "platform/PlatformTypes.h"
+#include "platform/core/PlatformTypes.h"
 #include "render/TextureAtlas.h"
 #include "render/UiLayout.h"
 

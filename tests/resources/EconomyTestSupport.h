@@ -2,14 +2,14 @@
 // Shared by the economy tests: an engine with the game's types, data assets authored inline, and a
 // small installer binding what the economy's components ask the container for.
 
-#include "foundation/GameTypes.h"
-#include "platform/AssetLibrary.h"
-#include "platform/Engine.h"
-#include "platform/Fields.h"
-#include "platform/PreferenceStore.h"
-#include "platform/Scene.h"
-#include "platform/SceneInstaller.h"
-#include "platform/SceneObject.h"
+#include "game/GameTypes.h"
+#include "platform/data/AssetLibrary.h"
+#include "platform/core/Engine.h"
+#include "platform/data/Fields.h"
+#include "platform/save/PreferenceStore.h"
+#include "platform/scene/Scene.h"
+#include "platform/data/SceneInstaller.h"
+#include "platform/scene/SceneObject.h"
 #include "player/Player.h"
 #include "presentation/DeathPopup.h"
 #include "resources/ResourceMiningUI.h"

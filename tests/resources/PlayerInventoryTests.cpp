@@ -1,7 +1,7 @@
 #include "EconomyTestSupport.h"
 
 #include "resources/PlayerInventory.h"
-#include "resources/ResourceCost.h"
+#include "foundation/ResourceCost.h"
 
 #include <gtest/gtest.h>
 

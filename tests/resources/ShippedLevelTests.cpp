@@ -2,8 +2,8 @@
 
 #include "EconomyTestSupport.h"
 
-#include "platform/Log.h"
-#include "platform/SceneObject.h"
+#include "platform/core/Log.h"
+#include "platform/scene/SceneObject.h"
 #include "player/PlayerConfig.h"
 #include "resources/CollectableResource.h"
 #include "resources/PlayerInventory.h"

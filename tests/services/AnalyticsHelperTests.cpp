@@ -3,7 +3,7 @@
 #include "support/RecordingServices.h"
 #include "support/TestEngine.h"
 
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 #include "services/AnalyticsHelper.h"
 
 #include <gmock/gmock.h>

@@ -3,8 +3,8 @@
 #include "support/RecordingServices.h"
 #include "support/TestEngine.h"
 
-#include "foundation/GameTypes.h"
-#include "platform/Log.h"
+#include "game/GameTypes.h"
+#include "platform/core/Log.h"
 #include "platform/services/LocalNotifications.h"
 #include "services/LocalNotificationHelper.h"
 #include "services/SocialSdkInitializer.h"

@@ -1,8 +1,8 @@
 #pragma once
 // A component that writes every handler call into a shared journal, for tests of the lifecycle order.
 
-#include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/scene/Component.h"
+#include "platform/data/Fields.h"
 
 #include <string>
 #include <vector>

@@ -2,9 +2,9 @@
 // A headless engine with in-memory services and a scene built from JSON text, for tests of the engine
 // layer and the game's logic.
 
-#include "platform/Engine.h"
-#include "platform/Scene.h"
-#include "platform/SceneObject.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
 #include "../resources/EconomyTestSupport.h"
 
-#include "platform/SceneObject.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/render/CanvasGroup.h"
 #include "platform/render/TextLabel.h"
 #include "tutorial/TutorialStoryTelling.h"

@@ -1,6 +1,6 @@
 #include "../resources/EconomyTestSupport.h"
 
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 #include "platform/services/DesktopAnalytics.h"
 #include "upgrades/UpgradeData.h"
 

@@ -1,6 +1,6 @@
 #include "platform/animation/AnimationTypes.h"
 
-#include "platform/Fields.h"
+#include "platform/data/Fields.h"
 #include "platform/animation/Animator.h"
 
 void RegisterAnimationTypes()

@@ -1,6 +1,6 @@
 #include "platform/animation/Animator.h"
 
-#include "platform/Fields.h"
+#include "platform/data/Fields.h"
 
 #include <array>
 

@@ -6,7 +6,7 @@
 // A parameter exists once it is declared in the scene file ("m_Parameters") or first set from code;
 // reading one that does not exist answers the kind's zero.
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 #include "platform/physics/Collider.h"
 
-#include "platform/Fields.h"
-#include "platform/SceneObject.h"
+#include "platform/data/Fields.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 

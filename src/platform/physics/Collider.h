@@ -18,7 +18,7 @@
 // report to either side, and any report of that pair still waiting in the same step is dropped.
 // Re-enabling (or restoring the pair) reports a fresh enter at the next step if they still overlap.
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 #include <glm/glm.hpp>
 

@@ -1,6 +1,6 @@
 #include "platform/physics/PhysicsTypes.h"
 
-#include "platform/Fields.h"
+#include "platform/data/Fields.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 

@@ -8,7 +8,7 @@
 // nodes; then deliver the step's trigger enters and leaves (see Collider.h). Nothing the game does is
 // ever called from inside the simulation, so handlers may change the world freely.
 
-#include "platform/Scene.h"
+#include "platform/scene/Scene.h"
 
 #include <memory>
 

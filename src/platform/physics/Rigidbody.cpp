@@ -1,8 +1,8 @@
 #include "platform/physics/Rigidbody.h"
 
-#include "platform/Engine.h"
-#include "platform/Fields.h"
-#include "platform/SceneObject.h"
+#include "platform/core/Engine.h"
+#include "platform/data/Fields.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/physics/PhysicsWorld.h"
 
 #include <array>

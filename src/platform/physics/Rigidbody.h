@@ -11,7 +11,7 @@
 // frozen follows its scene node instead: moving the node (or a parent of it) moves the body, which
 // still enters and leaves trigger volumes. Moving the node of a free body teleports it.
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 #include <glm/glm.hpp>
 

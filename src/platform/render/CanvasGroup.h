@@ -2,7 +2,7 @@
 // Fades a part of the UI: everything under the object is drawn with this alpha, multiplied with the
 // alphas of the groups above it.
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 template <class T> class Fields;
 

@@ -1,6 +1,6 @@
 #include "platform/render/Material.h"
 
-#include "platform/Fields.h"
+#include "platform/data/Fields.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 // changing it changes every renderer that shares it) or holds its own instance; asking a renderer for
 // its material makes that instance on first use, so recolouring one object changes no other.
 
-#include "platform/DataAsset.h"
+#include "platform/data/DataAsset.h"
 
 #include <glm/glm.hpp>
 #include <nlohmann/json_fwd.hpp>

@@ -1,6 +1,6 @@
 #include "platform/render/Mesh.h"
 
-#include "platform/Fields.h"
+#include "platform/data/Fields.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 // clock and nothing ticks: the particles are a function of the time since Play, so the headless game
 // pays nothing for them and the window draws the same effect every run.
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 #include <glm/glm.hpp>
 

@@ -7,8 +7,8 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextLabel.h"
 
-#include "platform/Fields.h"
-#include "platform/SceneObject.h"
+#include "platform/data/Fields.h"
+#include "platform/scene/SceneObject.h"
 
 #include <cmath>
 #include <limits>

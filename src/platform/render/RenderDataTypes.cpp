@@ -1,6 +1,6 @@
 #include "platform/render/RenderDataTypes.h"
 
-#include "platform/Fields.h"
+#include "platform/data/Fields.h"
 #include "platform/render/CanvasGroup.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"

@@ -2,7 +2,7 @@
 // The look of the whole scene: the sky behind everything, the one directional light and the ambient
 // light, distance fog and the darkened screen edges. The renderer uses the first active one.
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 #include <glm/glm.hpp>
 

@@ -2,7 +2,7 @@
 // The base of everything drawn in the world: an enabled renderer on an active object is drawn with its
 // material slots (see Material.h). Disabling the component hides it.
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 #include "platform/render/Material.h"
 
 class Renderer : public Component

@@ -1,6 +1,6 @@
 #include "platform/render/Sprite.h"
 
-#include "platform/Fields.h"
+#include "platform/data/Fields.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // the world at its node, 100 font units to a world unit, facing along the node's forward axis (a
 // LookAtCamera on the object keeps it readable).
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 #include <glm/glm.hpp>
 

@@ -1,6 +1,6 @@
 #include "platform/services/DesktopHaptics.h"
 
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 
 void DesktopHaptics::Pop()
 {

@@ -1,7 +1,7 @@
 #include "platform/services/DesktopNotifications.h"
 
-#include "platform/Log.h"
-#include "platform/SqliteFile.h"
+#include "platform/core/Log.h"
+#include "platform/save/SqliteFile.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #include "platform/services/DesktopSocialSdk.h"
 
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 
 void DesktopSocialSdk::Initialize(std::function<void()> onInitialized)
 {

@@ -1,7 +1,7 @@
 #include "platform/ui/Image.h"
 
-#include "platform/Canvas.h"
-#include "platform/Fields.h"
+#include "platform/ui/Canvas.h"
+#include "platform/data/Fields.h"
 
 #include <algorithm>
 

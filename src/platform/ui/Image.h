@@ -2,7 +2,7 @@
 // A UI image: a sprite tinted with a colour over its RectTransform, optionally filled only in part
 // (bars, radial timers). Shown while the component is enabled on an active object.
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 #include "platform/render/Sprite.h"
 
 #include <glm/glm.hpp>

@@ -1,6 +1,6 @@
 #include "platform/ui/UiTypes.h"
 
-#include "platform/Fields.h"
+#include "platform/data/Fields.h"
 #include "platform/ui/Image.h"
 
 void RegisterUiTypes() { RegisterType<Image>("Image"); }

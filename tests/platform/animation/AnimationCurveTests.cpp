@@ -1,6 +1,6 @@
 #include "platform/animation/AnimationCurve.h"
 
-#include "platform/Fields.h"
+#include "platform/data/Fields.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "../../resources/EconomyTestSupport.h"
 
-#include "platform/SceneObject.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/animation/Animator.h"
 
 #include <gtest/gtest.h>

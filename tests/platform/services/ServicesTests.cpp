@@ -1,4 +1,4 @@
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 #include "platform/services/DesktopAnalytics.h"
 #include "platform/services/DesktopHaptics.h"
 #include "platform/services/DesktopNotifications.h"

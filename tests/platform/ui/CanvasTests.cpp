@@ -1,11 +1,11 @@
 // The UI model: the letterboxed reference frame, screen points on canvas rectangles, world-space
 // canvases seen through a camera, and images.
 
-#include "platform/Camera.h"
-#include "platform/Canvas.h"
-#include "platform/Engine.h"
-#include "platform/PlatformTypes.h"
-#include "platform/Scene.h"
+#include "platform/scene/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/core/Engine.h"
+#include "platform/core/PlatformTypes.h"
+#include "platform/scene/Scene.h"
 #include "platform/ui/Image.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,11 @@
+#include "foundation/FoundationTypes.h"
+
+#include "foundation/PoolManager.h"
+#include "foundation/PoolParticle.h"
+#include "platform/data/Fields.h"
+
+void RegisterFoundationTypes()
+{
+    RegisterType<PoolManager>("PoolManager");
+    RegisterType<PoolParticle>("PoolParticle");
+}

@@ -1,5 +1,0 @@
-#include "foundation/GameController.h"
-
-#include "services/AnalyticsHelper.h"
-
-void GameController::Start() { AnalyticsHelper::GameStarted(); }

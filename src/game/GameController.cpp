@@ -1,0 +1,5 @@
+#include "game/GameController.h"
+
+#include "services/AnalyticsHelper.h"
+
+void GameController::Start() { AnalyticsHelper::GameStarted(); }

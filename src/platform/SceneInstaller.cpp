@@ -1,5 +1,0 @@
-#include "platform/SceneInstaller.h"
-
-#include "platform/Scene.h"
-
-DiContainer& SceneInstaller::Container() const { return GetScene().Container(); }

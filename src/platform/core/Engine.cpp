@@ -1,0 +1,155 @@
+#include "platform/core/Engine.h"
+
+#include "platform/data/AssetLibrary.h"
+#include "platform/data/Fields.h"
+#include "platform/core/Log.h"
+#include "platform/save/PreferenceStore.h"
+#include "platform/scene/Scene.h"
+#include "platform/data/SceneLoader.h"
+#include "platform/services/DesktopAnalytics.h"
+#include "platform/services/DesktopHaptics.h"
+#include "platform/services/DesktopNotifications.h"
+#include "platform/services/DesktopSocialSdk.h"
+#include "platform/services/PublishingFacade.h"
+
+#include <nlohmann/json.hpp>
+
+#include <stdexcept>
+
+namespace
+{
+Engine* g_Current = nullptr;
+
+void FillMissingServices(EngineServices& s)
+{
+    if (!s.Store)
+        s.Store = PreferenceStore::InMemory();
+    if (!s.Analytics)
+        s.Analytics = std::make_unique<DesktopAnalytics>();
+    if (!s.Haptics)
+        s.Haptics = std::make_unique<DesktopHaptics>();
+    if (!s.SocialSdk)
+        s.SocialSdk = std::make_unique<DesktopSocialSdk>();
+    if (!s.Notifications)
+        s.Notifications = std::make_unique<DesktopNotifications>();
+    if (!s.Publishing)
+        s.Publishing = std::make_unique<NullPublishingFacade>();
+}
+} // namespace
+
+EngineServices::EngineServices() = default;
+EngineServices::~EngineServices() = default;
+EngineServices::EngineServices(EngineServices&&) noexcept = default;
+EngineServices& EngineServices::operator=(EngineServices&&) noexcept = default;
+
+Engine::Engine(EngineServices services, uint32_t seed)
+    : m_Services(std::move(services)), m_Assets(std::make_unique<AssetLibrary>()), m_Random(seed)
+{
+    FillMissingServices(m_Services);
+    m_Previous = g_Current;
+    g_Current = this;
+    m_Scene = std::make_unique<Scene>(*this);
+}
+
+Engine::~Engine()
+{
+    m_Scene.reset(); // OnDisable/OnDestroy handlers may still write saved values
+    m_Services.Store->Flush();
+    g_Current = m_Previous;
+}
+
+Engine& Engine::Current()
+{
+    if (!g_Current)
+        throw std::logic_error("no engine is running");
+    return *g_Current;
+}
+
+bool Engine::HasCurrent() { return g_Current != nullptr; }
+
+void Engine::LoadScene(const std::filesystem::path& file) { LoadScene(ReadJsonFile(file.string()), file.string()); }
+
+void Engine::LoadScene(const nlohmann::json& data, const std::string& fileName)
+{
+    LoadedScene loaded;
+    try
+    {
+        loaded = BuildScene(*m_Scene, *m_Assets, data, fileName);
+    }
+    catch (...)
+    {
+        m_Scene->DiscardUnbuilt();
+        throw;
+    }
+    m_Scene->Unload();
+    try
+    {
+        m_Scene->InstallAndInject();
+    }
+    catch (const ResolutionError& e)
+    {
+        m_Scene->DiscardUnbuilt();
+        throw SceneLoadError(fileName, "", e.what());
+    }
+    m_Scene->BringToLife(loaded.Roots);
+    m_Scene->BringToLife(loaded.Templates); // templates stay asleep, but count as built
+    RunLoadHooks();
+}
+
+void Engine::RunLoadHooks()
+{
+    if (m_LoadHooksRan)
+        return;
+    m_LoadHooksRan = true;
+    for (auto& hook : m_LoadHooks)
+        hook();
+}
+
+void Engine::FixedSteps()
+{
+    const float step = m_Clock.m_FixedDeltaTime;
+    m_FixedAccumulator += m_Clock.m_DeltaTime;
+    // A small tolerance keeps 50 Hz steps on 60 Hz frames from drifting by rounding.
+    while (m_FixedAccumulator + 1e-6 >= step)
+    {
+        m_FixedAccumulator -= step;
+        m_Clock.m_InFixedStep = true;
+        m_Scene->FixedStep(step);
+        m_Clock.m_InFixedStep = false;
+    }
+}
+
+void Engine::Frame(float deltaTime)
+{
+    m_Clock.m_DeltaTime = std::clamp(deltaTime, 0.0f, MAX_FRAME_TIME);
+    m_Clock.m_Time += m_Clock.m_DeltaTime;
+    ++m_Clock.m_FrameCount;
+    m_Scene->Routines().SetClock(m_Clock.m_FrameCount, m_Clock.m_Time);
+    m_Input.BeginFrame();
+    FixedSteps();
+    m_Scene->UpdatePhase();
+    m_Scene->RoutinePhase();
+    m_Scene->LatePhase();
+    m_Scene->EndFrame();
+    m_Services.SocialSdk->Update();
+    AutoFlush();
+}
+
+void Engine::AutoFlush()
+{
+    m_SinceFlush += m_Clock.m_DeltaTime;
+    if (m_SinceFlush < AUTO_FLUSH_SECONDS)
+        return;
+    m_SinceFlush = 0.0f;
+    if (m_Services.Store->PendingChanges() > 0)
+        m_Services.Store->Flush();
+}
+
+void Engine::SetPaused(bool paused)
+{
+    m_Scene->NotifyPause(paused);
+    if (paused)
+        m_Services.Store->Flush();
+}
+
+void Engine::Quit() { m_Services.Store->Flush(); }

@@ -1,0 +1,130 @@
+#pragma once
+// The engine: one game clock, one random source, the input, the saved state, the outside services and
+// the one loaded scene, driven frame by frame.
+//
+// A frame: apply input → zero or more 50 Hz fixed steps (FixedUpdate handlers, then the physics step with
+// its trigger callbacks) → Update handlers → routines → LateUpdate handlers → end of frame (deferred
+// destruction) → the caller draws.
+
+#include "platform/input/Input.h"
+#include "platform/core/Random.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class AssetLibrary;
+class IAnalyticsService;
+class IHaptics;
+class ILocalNotifications;
+class IPublishingFacade;
+class ISocialSdk;
+class PreferenceStore;
+class Scene;
+
+class FrameClock
+{
+public:
+    float DeltaTime() const { return m_InFixedStep ? m_FixedDeltaTime : m_DeltaTime; }
+    float UnscaledFrameTime() const { return m_DeltaTime; }
+    double Time() const { return m_Time; }
+    float FixedDeltaTime() const { return m_FixedDeltaTime; }
+    uint64_t FrameCount() const { return m_FrameCount; }
+    bool InFixedStep() const { return m_InFixedStep; }
+
+private:
+    friend class Engine;
+    float m_DeltaTime = 0.0f;
+    double m_Time = 0.0;
+    float m_FixedDeltaTime = 0.02f;
+    uint64_t m_FrameCount = 0;
+    bool m_InFixedStep = false;
+};
+
+// What the engine talks to outside the game. Anything left empty gets its desktop version in memory.
+struct EngineServices
+{
+    // Out of line, so that users of this header need not see every service type.
+    EngineServices();
+    ~EngineServices();
+    EngineServices(EngineServices&&) noexcept;
+    EngineServices& operator=(EngineServices&&) noexcept;
+
+    std::unique_ptr<PreferenceStore> Store;
+    std::unique_ptr<IAnalyticsService> Analytics;
+    std::unique_ptr<IHaptics> Haptics;
+    std::unique_ptr<ISocialSdk> SocialSdk;
+    std::unique_ptr<ILocalNotifications> Notifications;
+    std::unique_ptr<IPublishingFacade> Publishing;
+};
+
+class Engine
+{
+public:
+    // A frame never advances the clock by more than this, so a stall does not become a jump.
+    static constexpr float MAX_FRAME_TIME = 0.1f;
+    // Pending saved values are written at least this often during play.
+    static constexpr float AUTO_FLUSH_SECONDS = 5.0f;
+
+    explicit Engine(EngineServices services = {}, uint32_t seed = 0);
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+    ~Engine();
+
+    // The running engine, for the game's static entry points (singletons, analytics, load hooks).
+    static Engine& Current();
+    static bool HasCurrent();
+
+    Scene& GetScene() { return *m_Scene; }
+    const FrameClock& Clock() const { return m_Clock; }
+    Input& GetInput() { return m_Input; }
+    Random& GetRandom() { return m_Random; }
+    AssetLibrary& Assets() { return *m_Assets; }
+    PreferenceStore& Store() { return *m_Services.Store; }
+    IAnalyticsService& Analytics() { return *m_Services.Analytics; }
+    IHaptics& Haptics() { return *m_Services.Haptics; }
+    ISocialSdk& SocialSdk() { return *m_Services.SocialSdk; }
+    ILocalNotifications& Notifications() { return *m_Services.Notifications; }
+    IPublishingFacade& Publishing() { return *m_Services.Publishing; }
+
+    // Screen size in pixels (the window's drawable size; headless, the default window's).
+    glm::vec2 ScreenSize() const { return m_ScreenSize; }
+    void SetScreenSize(glm::vec2 size) { m_ScreenSize = size; }
+
+    // Hooks run once per launch, after the first scene has loaded (before any Start).
+    void AddLoadHook(std::function<void()> hook) { m_LoadHooks.push_back(std::move(hook)); }
+
+    // Loads a scene from a file or from parsed data, replacing the current one (objects kept across
+    // loads stay). Throws SceneLoadError, with nothing of the new scene left running, on bad data.
+    void LoadScene(const std::filesystem::path& file);
+    void LoadScene(const nlohmann::json& data, const std::string& fileName);
+
+    void Frame(float deltaTime);
+    // The application went to the background (true) or came back (false). Saves on the way out.
+    void SetPaused(bool paused);
+    // A clean end of the run: saves everything pending.
+    void Quit();
+
+private:
+    void StartScene();
+    void RunLoadHooks();
+    void FixedSteps();
+    void AutoFlush();
+
+    EngineServices m_Services;
+    std::unique_ptr<AssetLibrary> m_Assets;
+    std::unique_ptr<Scene> m_Scene;
+    FrameClock m_Clock;
+    Input m_Input;
+    Random m_Random;
+    glm::vec2 m_ScreenSize{540.0f, 960.0f};
+    std::vector<std::function<void()>> m_LoadHooks;
+    bool m_LoadHooksRan = false;
+    double m_FixedAccumulator = 0.0;
+    float m_SinceFlush = 0.0f;
+    Engine* m_Previous = nullptr;
+};

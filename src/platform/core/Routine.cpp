@@ -1,0 +1,136 @@
+#include "platform/core/Routine.h"
+
+#include <algorithm>
+
+namespace
+{
+// Waits are measured on an accumulated double clock; a tolerance keeps a wait of 0.2 s at 60 fps from
+// slipping a frame through rounding.
+constexpr double WAIT_TOLERANCE = 1e-5;
+} // namespace
+
+std::suspend_always Routine::promise_type::await_transform(NextFrame)
+{
+    Wait = WaitKind::NextFrame;
+    SuspendedFrame = Scheduler->Frame();
+    return {};
+}
+
+std::suspend_always Routine::promise_type::await_transform(WaitForSeconds wait)
+{
+    Wait = WaitKind::Seconds;
+    SuspendedFrame = Scheduler->Frame();
+    WakeTime = Scheduler->Time() + wait.Seconds;
+    return {};
+}
+
+RoutineScheduler::~RoutineScheduler()
+{
+    for (Slot& slot : m_Slots)
+        if (slot.InUse && slot.Coroutine)
+            slot.Coroutine.destroy();
+}
+
+RoutineHandle RoutineScheduler::Start(const void* owner, Routine routine)
+{
+    uint32_t index;
+    if (!m_FreeSlots.empty())
+    {
+        index = m_FreeSlots.back();
+        m_FreeSlots.pop_back();
+    }
+    else
+    {
+        index = static_cast<uint32_t>(m_Slots.size());
+        m_Slots.emplace_back();
+    }
+    Slot& slot = m_Slots[index];
+    slot.Coroutine = routine.Release();
+    slot.Coroutine.promise().Scheduler = this;
+    slot.Owner = owner;
+    slot.InUse = true;
+    slot.Stopped = false;
+    RoutineHandle handle{index, slot.Generation};
+    m_Order.push_back(handle);
+    Step(index);
+    return handle;
+}
+
+bool RoutineScheduler::IsLive(RoutineHandle handle) const
+{
+    return handle && handle.Slot < m_Slots.size() && m_Slots[handle.Slot].InUse &&
+           m_Slots[handle.Slot].Generation == handle.Generation && !m_Slots[handle.Slot].Stopped;
+}
+
+bool RoutineScheduler::IsRunning(RoutineHandle handle) const { return IsLive(handle); }
+
+void RoutineScheduler::Stop(RoutineHandle handle)
+{
+    if (!IsLive(handle))
+        return;
+    Slot& slot = m_Slots[handle.Slot];
+    // A routine that stops itself is still on the stack: it is freed when it suspends.
+    if (slot.Running)
+        slot.Stopped = true;
+    else
+        Free(handle.Slot);
+}
+
+int RoutineScheduler::StopAll(const void* owner)
+{
+    int stopped = 0;
+    for (uint32_t i = 0; i < m_Slots.size(); ++i)
+        if (m_Slots[i].InUse && !m_Slots[i].Stopped && m_Slots[i].Owner == owner)
+        {
+            Stop({i, m_Slots[i].Generation});
+            ++stopped;
+        }
+    return stopped;
+}
+
+bool RoutineScheduler::IsReady(const Slot& slot) const
+{
+    const Routine::promise_type& p = slot.Coroutine.promise();
+    if (p.SuspendedFrame >= m_Frame)
+        return false;
+    return p.Wait != Routine::WaitKind::Seconds || m_Time + WAIT_TOLERANCE >= p.WakeTime;
+}
+
+void RoutineScheduler::Step(uint32_t index)
+{
+    m_Slots[index].Running = true;
+    m_Slots[index].Coroutine.resume();
+    Slot& slot = m_Slots[index]; // the routine may have started others and grown m_Slots
+    slot.Running = false;
+    if (slot.Stopped || slot.Coroutine.done())
+        Free(index);
+}
+
+void RoutineScheduler::Free(uint32_t index)
+{
+    Slot& slot = m_Slots[index];
+    slot.Coroutine.destroy();
+    slot.Coroutine = nullptr;
+    slot.InUse = false;
+    slot.Stopped = false;
+    slot.Owner = nullptr;
+    ++slot.Generation;
+    m_FreeSlots.push_back(index);
+}
+
+void RoutineScheduler::ResumeAll()
+{
+    const size_t count = m_Order.size(); // routines started during this phase wait for the next frame
+    for (size_t i = 0; i < count; ++i)
+    {
+        RoutineHandle handle = m_Order[i];
+        if (IsLive(handle) && IsReady(m_Slots[handle.Slot]))
+            Step(handle.Slot);
+    }
+    RemoveStaleOrderEntries();
+}
+
+void RoutineScheduler::RemoveStaleOrderEntries()
+{
+    std::erase_if(m_Order, [this](RoutineHandle h) { return !IsLive(h); });
+}

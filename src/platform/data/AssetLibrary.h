@@ -1,0 +1,25 @@
+#pragma once
+// Every data asset of the run, by object name. Assets are loaded once and shared by reference.
+
+#include "platform/data/DataAsset.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+class AssetLibrary
+{
+public:
+    // Loads every *.json file of the folder (not recursive). Throws SceneLoadError naming the file and
+    // path on bad data; on error nothing of the folder is added.
+    void LoadDirectory(const std::filesystem::path& folder);
+    DataAsset* Find(const std::string& name) const;
+    template <class T> T* Find(const std::string& name) const { return dynamic_cast<T*>(Find(name)); }
+    // Adds an asset made in code (tests, tools).
+    DataAsset& Add(std::unique_ptr<DataAsset> asset);
+    size_t Count() const { return m_Assets.size(); }
+
+private:
+    std::map<std::string, std::unique_ptr<DataAsset>> m_Assets;
+};

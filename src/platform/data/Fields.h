@@ -1,0 +1,368 @@
+#pragma once
+// The one description of a type's authored fields. A component or data asset describes itself once:
+//
+//   static void Describe(Fields<Joystick>& f)
+//   {
+//       f.Field("timeToActivate", &Joystick::timeToActivate)
+//        .Field("joystickBase", &Joystick::joystickBase)
+//        .Inject("m_Camera", &Joystick::m_Camera, "ui");
+//   }
+//
+// and that description loads scenes and assets (rejecting unknown fields, wrong types and dangling
+// references with the file and JSON path), copies templates (remapping references into the copy) and
+// tells the container what to inject. Defaults are the members' initialisers.
+
+#include "platform/data/DataAsset.h"
+#include "platform/data/DiContainer.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneEvent.h"
+#include "platform/data/TypeInfo.h"
+
+#include <fmt/format.h>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// One clear line: file, JSON path, problem.
+class SceneLoadError : public std::runtime_error
+{
+public:
+    SceneLoadError(const std::string& file, const std::string& path, const std::string& problem)
+        : std::runtime_error(fmt::format("{}: {}: {}", file, path.empty() ? "/" : path, problem))
+    {
+    }
+};
+
+struct LoadContext
+{
+    std::string File;
+    // Finds a data asset by object name; empty when no assets can be named.
+    std::function<DataAsset*(const std::string&)> FindAsset;
+    // Reference ids of the scene being loaded (an object's "id", else its name); null for asset files.
+    const std::unordered_map<std::string, std::vector<SceneObject*>>* Objects = nullptr;
+
+    [[noreturn]] void Fail(const std::string& path, const std::string& problem) const
+    {
+        throw SceneLoadError(File, path, problem);
+    }
+    SceneObject* ResolveObject(const nlohmann::json& value, const std::string& path) const;
+    DataAsset* ResolveAsset(const nlohmann::json& value, const std::string& path) const;
+};
+
+const char* JsonTypeName(const nlohmann::json& value);
+
+// Names for an enumeration in scene files: specialise with `static constexpr std::array Names{...}`.
+template <class E> struct EnumNames;
+
+template <class S> const TypeInfo& StructInfo();
+
+template <class T, class Enable = void> struct FieldCodec
+{
+    static_assert(sizeof(T) == 0, "this field type has no codec: add a FieldCodec specialisation");
+};
+
+template <class T> struct PlainCopy
+{
+    static void Copy(const T& from, T& to, CopyContext&) { to = from; }
+};
+
+template <> struct FieldCodec<bool> : PlainCopy<bool>
+{
+    static void Load(const nlohmann::json& v, bool& out, LoadContext& ctx, const std::string& path)
+    {
+        if (!v.is_boolean())
+            ctx.Fail(path, fmt::format("expected true or false, found {}", JsonTypeName(v)));
+        out = v.get<bool>();
+    }
+};
+
+template <> struct FieldCodec<int> : PlainCopy<int>
+{
+    static void Load(const nlohmann::json& v, int& out, LoadContext& ctx, const std::string& path)
+    {
+        if (!v.is_number_integer())
+            ctx.Fail(path, fmt::format("expected a whole number, found {}", JsonTypeName(v)));
+        out = v.get<int>();
+    }
+};
+
+template <> struct FieldCodec<float> : PlainCopy<float>
+{
+    static void Load(const nlohmann::json& v, float& out, LoadContext& ctx, const std::string& path)
+    {
+        if (!v.is_number())
+            ctx.Fail(path, fmt::format("expected a number, found {}", JsonTypeName(v)));
+        out = v.get<float>();
+    }
+};
+
+template <> struct FieldCodec<std::string> : PlainCopy<std::string>
+{
+    static void Load(const nlohmann::json& v, std::string& out, LoadContext& ctx, const std::string& path)
+    {
+        if (!v.is_string())
+            ctx.Fail(path, fmt::format("expected a text, found {}", JsonTypeName(v)));
+        out = v.get<std::string>();
+    }
+};
+
+void LoadFloats(const nlohmann::json& v, float* out, int count, LoadContext& ctx, const std::string& path);
+
+template <int N> struct FieldCodec<glm::vec<N, float, glm::defaultp>> : PlainCopy<glm::vec<N, float, glm::defaultp>>
+{
+    static void Load(const nlohmann::json& v, glm::vec<N, float, glm::defaultp>& out, LoadContext& ctx,
+                     const std::string& path)
+    {
+        LoadFloats(v, &out[0], N, ctx, path);
+    }
+};
+
+// Rotations are authored as Euler angles in degrees, [x, y, z].
+template <> struct FieldCodec<glm::quat> : PlainCopy<glm::quat>
+{
+    static void Load(const nlohmann::json& v, glm::quat& out, LoadContext& ctx, const std::string& path);
+};
+
+template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> : PlainCopy<E>
+{
+    static void Load(const nlohmann::json& v, E& out, LoadContext& ctx, const std::string& path)
+    {
+        const auto& names = EnumNames<E>::Names;
+        if (v.is_string())
+        {
+            for (size_t i = 0; i < names.size(); ++i)
+                if (v.get<std::string>() == names[i])
+                {
+                    out = static_cast<E>(i);
+                    return;
+                }
+            ctx.Fail(path, fmt::format("'{}' is not one of {}", v.get<std::string>(), fmt::join(names, ", ")));
+        }
+        if (v.is_number_integer() && v.get<int>() >= 0 && v.get<size_t>() < names.size())
+        {
+            out = static_cast<E>(v.get<int>());
+            return;
+        }
+        ctx.Fail(path, fmt::format("expected one of {}, found {}", fmt::join(names, ", "), JsonTypeName(v)));
+    }
+};
+
+template <class T> struct FieldCodec<std::vector<T>>
+{
+    static void Load(const nlohmann::json& v, std::vector<T>& out, LoadContext& ctx, const std::string& path)
+    {
+        if (!v.is_array())
+            ctx.Fail(path, fmt::format("expected a list, found {}", JsonTypeName(v)));
+        out.clear();
+        out.resize(v.size());
+        for (size_t i = 0; i < v.size(); ++i)
+            FieldCodec<T>::Load(v[i], out[i], ctx, fmt::format("{}/{}", path, i));
+    }
+    static void Copy(const std::vector<T>& from, std::vector<T>& to, CopyContext& ctx)
+    {
+        to.resize(from.size());
+        for (size_t i = 0; i < from.size(); ++i)
+            FieldCodec<T>::Copy(from[i], to[i], ctx);
+    }
+};
+
+template <> struct FieldCodec<SceneObject*>
+{
+    static void Load(const nlohmann::json& v, SceneObject*& out, LoadContext& ctx, const std::string& path)
+    {
+        out = ctx.ResolveObject(v, path);
+    }
+    static void Copy(SceneObject* const& from, SceneObject*& to, CopyContext& ctx) { to = ctx.Map(from); }
+};
+
+template <> struct FieldCodec<SceneNode*>
+{
+    static void Load(const nlohmann::json& v, SceneNode*& out, LoadContext& ctx, const std::string& path)
+    {
+        SceneObject* o = ctx.ResolveObject(v, path);
+        out = o ? &o->Node() : nullptr;
+    }
+    static void Copy(SceneNode* const& from, SceneNode*& to, CopyContext& ctx)
+    {
+        to = from ? &ctx.Map(&from->Object())->Node() : nullptr;
+    }
+};
+
+// A component reference names the object; the field's type says which component of it.
+template <class T> struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>>
+{
+    static void Load(const nlohmann::json& v, T*& out, LoadContext& ctx, const std::string& path)
+    {
+        SceneObject* o = ctx.ResolveObject(v, path);
+        out = o ? o->GetComponent<T>() : nullptr;
+        if (o && !out)
+            ctx.Fail(path, fmt::format("object '{}' has no {} component", o->Name(), ServiceName<T>()));
+    }
+    static void Copy(T* const& from, T*& to, CopyContext& ctx)
+    {
+        to = static_cast<T*>(ctx.Map(static_cast<Component*>(from)));
+    }
+};
+
+template <class T> struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<DataAsset, T>>>
+{
+    static void Load(const nlohmann::json& v, T*& out, LoadContext& ctx, const std::string& path)
+    {
+        DataAsset* asset = ctx.ResolveAsset(v, path);
+        out = dynamic_cast<T*>(asset);
+        if (asset && !out)
+            ctx.Fail(path, fmt::format("data asset '{}' is not a {}", asset->Name(), ServiceName<T>()));
+    }
+    static void Copy(T* const& from, T*& to, CopyContext&) { to = from; } // shared by reference
+};
+
+template <> struct FieldCodec<SceneEvent>
+{
+    static void Load(const nlohmann::json& v, SceneEvent& out, LoadContext& ctx, const std::string& path);
+    static void Copy(const SceneEvent& from, SceneEvent& to, CopyContext& ctx);
+};
+
+// Plain structs that describe themselves (a price entry, a level of an upgrade track, ...).
+template <class S>
+    requires requires { &S::Describe; }
+struct FieldCodec<S>
+{
+    static void Load(const nlohmann::json& v, S& out, LoadContext& ctx, const std::string& path);
+    static void Copy(const S& from, S& to, CopyContext& ctx)
+    {
+        for (const FieldInfo& f : StructInfo<S>().Fields)
+            f.Copy(&from, &to, ctx);
+    }
+};
+
+void LoadDescribedObject(const TypeInfo& type, void* object, const nlohmann::json& v, LoadContext& ctx,
+                         const std::string& path, std::initializer_list<const char*> reserved = {});
+
+template <class S>
+    requires requires { &S::Describe; }
+void FieldCodec<S>::Load(const nlohmann::json& v, S& out, LoadContext& ctx, const std::string& path)
+{
+    LoadDescribedObject(StructInfo<S>(), &out, v, ctx, path);
+}
+
+template <class T> class Fields
+{
+public:
+    explicit Fields(TypeInfo& info) : m_Info(info) {}
+
+    template <class M, class C> Fields& Field(const char* name, M C::*member)
+    {
+        static_assert(std::is_base_of_v<C, T>);
+        m_Info.Fields.push_back(FieldInfo{
+            name,
+            [member](void* o, const nlohmann::json& v, LoadContext& ctx, const std::string& path) {
+                FieldCodec<M>::Load(v, static_cast<T*>(o)->*member, ctx, path);
+            },
+            [member](const void* from, void* to, CopyContext& ctx) {
+                FieldCodec<M>::Copy(static_cast<const T*>(from)->*member, static_cast<T*>(to)->*member, ctx);
+            }});
+        return *this;
+    }
+
+    // A field the container fills: a service pointer (optionally under an id) or a factory.
+    template <class M, class C> Fields& Inject(const char* name, M C::*member, std::string id = "")
+    {
+        static_assert(std::is_base_of_v<C, T>);
+        m_Info.Injects.push_back(InjectInfo{
+            name, [member, id](void* o, DiContainer& container, const std::string& requester) {
+                static_cast<T*>(o)->*member = InjectedField<M>::Resolve(container, id, requester);
+            }});
+        return *this;
+    }
+
+    template <class C> Fields& Method(const char* name, void (C::*method)())
+    {
+        m_Info.Methods.push_back(MethodInfo{
+            name, [method](void* o, const nlohmann::json*) { (static_cast<T*>(o)->*method)(); },
+            [](const nlohmann::json* arg) { return arg ? std::string("takes no argument") : std::string(); }});
+        return *this;
+    }
+
+    template <class C, class A> Fields& Method(const char* name, void (C::*method)(A))
+    {
+        using Arg = std::decay_t<A>;
+        m_Info.Methods.push_back(MethodInfo{
+            name,
+            [method](void* o, const nlohmann::json* arg) {
+                Arg value{};
+                LoadContext quiet;
+                FieldCodec<Arg>::Load(*arg, value, quiet, "");
+                (static_cast<T*>(o)->*method)(value);
+            },
+            [](const nlohmann::json* arg) {
+                if (!arg)
+                    return std::string("needs an \"argument\"");
+                try
+                {
+                    Arg value{};
+                    LoadContext quiet;
+                    FieldCodec<Arg>::Load(*arg, value, quiet, "");
+                    return std::string();
+                }
+                catch (const SceneLoadError& e)
+                {
+                    return std::string("bad argument: ") + e.what();
+                }
+            }});
+        return *this;
+    }
+
+private:
+    TypeInfo& m_Info;
+};
+
+template <class T> void DescribeInto(TypeInfo& info)
+{
+    info.Fields.clear();
+    info.Injects.clear();
+    info.Methods.clear();
+    Fields<T> fields(info);
+    if constexpr (requires(Fields<T>& f) { T::Describe(f); })
+        T::Describe(fields);
+}
+
+template <class S> const TypeInfo& StructInfo()
+{
+    static const TypeInfo info = [] {
+        TypeInfo i;
+        i.Name = DemangledName(typeid(S));
+        i.Type = typeid(S);
+        DescribeInto<S>(i);
+        return i;
+    }();
+    return info;
+}
+
+// Registers a component or data-asset type under its name in scene and asset files.
+template <class T> TypeInfo& RegisterType(const std::string& name)
+{
+    TypeRegistry& registry = TypeRegistry::Global();
+    TypeInfo& info = registry.Entry(typeid(T));
+    registry.Rename(info, name);
+    if constexpr (std::is_base_of_v<Component, T>)
+    {
+        if constexpr (!std::is_abstract_v<T>)
+            info.CreateComponent = [] { return std::unique_ptr<Component>(new T()); };
+        info.FromComponent = [](Component* c) -> void* { return static_cast<T*>(c); };
+    }
+    if constexpr (std::is_base_of_v<DataAsset, T>)
+    {
+        if constexpr (!std::is_abstract_v<T>)
+            info.CreateAsset = [] { return std::unique_ptr<DataAsset>(new T()); };
+        info.FromAsset = [](DataAsset* a) -> void* { return static_cast<T*>(a); };
+    }
+    DescribeInto<T>(info);
+    return info;
+}

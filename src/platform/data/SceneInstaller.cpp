@@ -1,0 +1,5 @@
+#include "platform/data/SceneInstaller.h"
+
+#include "platform/scene/Scene.h"
+
+DiContainer& SceneInstaller::Container() const { return GetScene().Container(); }

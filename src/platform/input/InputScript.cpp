@@ -1,0 +1,229 @@
+#include "platform/input/InputScript.h"
+
+#include "platform/input/Input.h"
+
+#include <fmt/format.h>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <utility>
+
+namespace
+{
+// Frame times accumulate in floating point: an action due "now" must not slip a frame by rounding.
+constexpr double TIME_TOLERANCE = 1e-6;
+
+constexpr std::array<std::pair<const char*, Key>, 7> KEY_NAMES{{
+    {"left", Key::Left},
+    {"right", Key::Right},
+    {"up", Key::Up},
+    {"down", Key::Down},
+    {"space", Key::Space},
+    {"escape", Key::Escape},
+    {"f1", Key::F1},
+}};
+
+class LineParser
+{
+public:
+    LineParser(std::string name, int line, std::vector<std::string> words)
+        : m_Name(std::move(name)), m_Line(line), m_Words(std::move(words))
+    {
+    }
+
+    [[noreturn]] void Fail(const std::string& problem) const
+    {
+        throw InputScriptError(fmt::format("{}:{}: {}", m_Name, m_Line, problem));
+    }
+
+    const std::string& Verb() const { return m_Words[0]; }
+    size_t ArgCount() const { return m_Words.size() - 1; }
+
+    void ExpectArgs(size_t min, size_t max, const char* usage) const
+    {
+        if (ArgCount() < min || ArgCount() > max)
+            Fail(fmt::format("'{}' takes {} (found {} value{})", Verb(), usage, ArgCount(), ArgCount() == 1 ? "" : "s"));
+    }
+
+    double Number(size_t arg) const
+    {
+        const std::string& word = m_Words[arg];
+        double value = 0.0;
+        auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+        if (error != std::errc() || end != word.data() + word.size() || !std::isfinite(value))
+            Fail(fmt::format("'{}' is not a number", word));
+        return value;
+    }
+
+    double Seconds(size_t arg) const
+    {
+        double value = Number(arg);
+        if (value < 0.0)
+            Fail(fmt::format("a time cannot be negative ({})", m_Words[arg]));
+        return value;
+    }
+
+    glm::vec2 Point(size_t arg) const
+    {
+        return {static_cast<float>(Number(arg)), static_cast<float>(Number(arg + 1))};
+    }
+
+    Key KeyName(size_t arg) const
+    {
+        for (const auto& [name, key] : KEY_NAMES)
+            if (m_Words[arg] == name)
+                return key;
+        Fail(fmt::format("unknown key '{}' (left, right, up, down, space, escape, f1)", m_Words[arg]));
+    }
+
+    const std::string& Word(size_t arg) const { return m_Words[arg]; }
+
+private:
+    std::string m_Name;
+    int m_Line;
+    std::vector<std::string> m_Words;
+};
+
+std::vector<std::string> Words(const std::string& line)
+{
+    std::string text = line.substr(0, line.find('#'));
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;)
+        words.push_back(w);
+    return words;
+}
+
+// The script's state while it is read: its clock, where the pointer is and whether it is down.
+struct Reader
+{
+    std::vector<InputScript::Action> Actions;
+    double Clock = 0.0;
+    glm::vec2 Pointer{0.0f};
+    bool Down = false;
+
+    void Add(InputScript::Kind kind, glm::vec2 to, double duration = 0.0, Key key = Key::Left)
+    {
+        Actions.push_back({kind, Clock, Clock + duration, Pointer, to, key});
+        Pointer = to;
+        Clock += duration;
+    }
+
+    void Read(const LineParser& p)
+    {
+        const std::string& verb = p.Verb();
+        if (verb == "at")
+        {
+            p.ExpectArgs(1, 1, "a time");
+            double t = p.Seconds(1);
+            if (t + TIME_TOLERANCE < Clock)
+                p.Fail(fmt::format("'at {}' goes back in time (the script is already at {})", p.Word(1), Clock));
+            Clock = std::max(Clock, t);
+        }
+        else if (verb == "wait")
+        {
+            p.ExpectArgs(1, 1, "a time");
+            Clock += p.Seconds(1);
+        }
+        else if (verb == "hold")
+        {
+            p.ExpectArgs(1, 1, "a time");
+            if (!Down)
+                p.Fail("'hold' needs the pointer down: press first (or use 'wait')");
+            Clock += p.Seconds(1);
+        }
+        else if (verb == "press")
+        {
+            p.ExpectArgs(2, 2, "a point X Y");
+            if (Down)
+                p.Fail("'press' while the pointer is already down: release it first");
+            Add(InputScript::Kind::Press, p.Point(1));
+            Down = true;
+        }
+        else if (verb == "move")
+        {
+            p.ExpectArgs(2, 3, "a point X Y and optionally a time");
+            Add(InputScript::Kind::Move, p.Point(1), p.ArgCount() == 3 ? p.Seconds(3) : 0.0);
+        }
+        else if (verb == "release")
+        {
+            if (p.ArgCount() != 0)
+                p.ExpectArgs(2, 2, "nothing or a point X Y");
+            if (!Down)
+                p.Fail("'release' while the pointer is up: press first");
+            Add(InputScript::Kind::Release, p.ArgCount() == 2 ? p.Point(1) : Pointer);
+            Down = false;
+        }
+        else if (verb == "key")
+        {
+            p.ExpectArgs(2, 2, "a key name and down or up");
+            Key key = p.KeyName(1);
+            if (p.Word(2) != "down" && p.Word(2) != "up")
+                p.Fail(fmt::format("'key' takes down or up, not '{}'", p.Word(2)));
+            Add(p.Word(2) == "down" ? InputScript::Kind::KeyDown : InputScript::Kind::KeyUp, Pointer, 0.0, key);
+        }
+        else
+            p.Fail(fmt::format("unknown action '{}' (at, wait, press, move, hold, release, key)", verb));
+    }
+};
+
+void Queue(const InputScript::Action& a, glm::vec2 position, Input& input)
+{
+    switch (a.What)
+    {
+    case InputScript::Kind::Press: input.QueuePress(position); break;
+    case InputScript::Kind::Move: input.QueueMove(position); break;
+    case InputScript::Kind::Release: input.QueueRelease(position); break;
+    case InputScript::Kind::KeyDown: input.QueueKey(a.KeyCode, true); break;
+    case InputScript::Kind::KeyUp: input.QueueKey(a.KeyCode, false); break;
+    }
+}
+} // namespace
+
+InputScript InputScript::Parse(const std::string& text, const std::string& name)
+{
+    Reader reader;
+    std::istringstream in(text);
+    int number = 0;
+    for (std::string line; std::getline(in, line);)
+    {
+        ++number;
+        std::vector<std::string> words = Words(line);
+        if (!words.empty())
+            reader.Read(LineParser(name, number, std::move(words)));
+    }
+    InputScript script;
+    script.m_Actions = std::move(reader.Actions);
+    script.m_Duration = reader.Clock;
+    return script;
+}
+
+InputScript InputScript::Load(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw InputScriptError(fmt::format("{}: cannot open the input script", file.string()));
+    std::stringstream text;
+    text << in.rdbuf();
+    return Parse(text.str(), file.string());
+}
+
+void InputScript::Feed(double time, Input& input)
+{
+    while (m_Next < m_Actions.size() && m_Actions[m_Next].Time <= time + TIME_TOLERANCE)
+    {
+        const Action& a = m_Actions[m_Next];
+        if (a.EndTime > time + TIME_TOLERANCE)
+        {
+            // A move under way: where it has got to by the end of this frame.
+            double t = (time - a.Time) / (a.EndTime - a.Time);
+            Queue(a, a.From + (a.To - a.From) * static_cast<float>(t), input);
+            return;
+        }
+        Queue(a, a.To, input);
+        ++m_Next;
+    }
+}

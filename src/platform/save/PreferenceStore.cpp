@@ -1,0 +1,267 @@
+#include "platform/save/PreferenceStore.h"
+
+#include "platform/core/Log.h"
+#include "platform/save/SqliteFile.h"
+
+#include <limits>
+#include <stdexcept>
+#include <type_traits>
+
+namespace
+{
+// Stored in the kind column; equal to the index of the alternative in PreferenceStore::Value.
+constexpr int KIND_INT = 0;
+constexpr int KIND_FLOAT = 1;
+constexpr int KIND_STRING = 2;
+
+constexpr int COLUMN_KEY = 1;
+constexpr int COLUMN_KIND = 2;
+constexpr int COLUMN_INT = 3;
+constexpr int COLUMN_FLOAT = 4;
+constexpr int COLUMN_TEXT = 5;
+
+const SqliteSchema PREFS_SCHEMA{
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, int_value INTEGER, float_value REAL, "
+    "text_value TEXT);",
+    {{"prefs", {"key", "kind", "int_value", "float_value", "text_value"}}},
+    1};
+
+constexpr std::string_view UPSERT_SQL =
+    "INSERT INTO prefs(key, kind, int_value, float_value, text_value) VALUES(?1, ?2, ?3, ?4, ?5) "
+    "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, int_value = excluded.int_value, "
+    "float_value = excluded.float_value, text_value = excluded.text_value;";
+constexpr std::string_view SELECT_SQL = "SELECT key, kind, int_value, float_value, text_value FROM prefs;";
+
+std::string_view ColumnView(sqlite3_stmt* row, int column)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
+    return text ? std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(row, column)))
+                : std::string_view();
+}
+
+// SQLite stores a NaN as NULL, so a float row without a value was a NaN.
+float ColumnFloat(sqlite3_stmt* row, int column)
+{
+    if (sqlite3_column_type(row, column) == SQLITE_NULL)
+        return std::numeric_limits<float>::quiet_NaN();
+    return static_cast<float>(sqlite3_column_double(row, column));
+}
+} // namespace
+
+void PreferenceStore::DbCloser::operator()(sqlite3* db) const
+{
+    sqlite3_close_v2(db);
+}
+void PreferenceStore::StatementFinalizer::operator()(sqlite3_stmt* statement) const
+{
+    sqlite3_finalize(statement);
+}
+
+std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::filesystem::path& file)
+{
+    return Create(file, false);
+}
+
+std::filesystem::path PreferenceStore::SetAside(const std::filesystem::path& file, std::string_view why)
+{
+    std::filesystem::path movedTo;
+    std::string error;
+    if (!MoveSqliteFileAside(file, why, movedTo, error))
+        throw std::runtime_error(error);
+    return movedTo;
+}
+
+std::unique_ptr<PreferenceStore> PreferenceStore::InMemory()
+{
+    return Create({}, true);
+}
+
+std::unique_ptr<PreferenceStore> PreferenceStore::Create(const std::filesystem::path& file, bool inMemory)
+{
+    std::unique_ptr<PreferenceStore> store(new PreferenceStore());
+    SqliteOpenOptions options;
+    options.Label = "Preferences";
+    options.Schema = &PREFS_SCHEMA;
+    options.SyncEveryCommit = true; // a flush that reports success must survive a power cut
+    options.Load = [raw = store.get()](sqlite3* db) { return raw->Load(db); };
+    SqliteOpenResult opened = inMemory ? OpenSqliteMemory(options) : OpenSqliteFile(file, options);
+    if (!opened.Db)
+        throw std::runtime_error(opened.Error);
+    store->m_File = file;
+    store->m_CorruptFileMovedTo = std::move(opened.MovedTo);
+    store->m_Db.reset(opened.Db.release());
+    store->m_Upsert.reset(SqlitePrepare(store->m_Db.get(), UPSERT_SQL).release());
+    if (!store->m_Upsert)
+        throw std::runtime_error("Preferences: cannot prepare writes to " + file.string() + ": " +
+                                 sqlite3_errmsg(store->m_Db.get()));
+    return store;
+}
+
+PreferenceStore::~PreferenceStore()
+{
+    if (!m_Pending.empty())
+        Flush();
+}
+
+int PreferenceStore::Load(sqlite3* db)
+{
+    m_Entries.clear();
+    SqliteStatement rows = SqlitePrepare(db, SELECT_SQL);
+    if (!rows)
+        return sqlite3_errcode(db);
+    int rc;
+    while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW)
+        LoadRow(rows.get());
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+void PreferenceStore::LoadRow(sqlite3_stmt* row)
+{
+    std::string key(ColumnView(row, 0));
+    switch (sqlite3_column_int(row, 1))
+    {
+    case KIND_INT:
+        m_Entries[std::move(key)].Stored = sqlite3_column_int(row, 2);
+        break;
+    case KIND_FLOAT:
+        m_Entries[std::move(key)].Stored = ColumnFloat(row, 3);
+        break;
+    case KIND_STRING:
+        m_Entries[std::move(key)].Stored = std::string(ColumnView(row, 4));
+        break;
+    default:
+        Log::Warning("Preferences: skipped {} of unknown kind {}", key, sqlite3_column_int(row, 1));
+    }
+}
+
+const PreferenceStore::Value* PreferenceStore::Find(std::string_view key) const
+{
+    auto found = m_Entries.find(key);
+    return found == m_Entries.end() ? nullptr : &found->second.Stored;
+}
+
+PreferenceStore::EntryMap::value_type& PreferenceStore::Slot(const std::string& key)
+{
+    auto found = m_Entries.find(key);
+    if (found == m_Entries.end())
+        found = m_Entries.try_emplace(key).first;
+    MarkPending(*found);
+    return *found;
+}
+
+void PreferenceStore::MarkPending(EntryMap::value_type& node)
+{
+    if (node.second.Pending)
+        return;
+    node.second.Pending = true;
+    m_Pending.push_back(&node);
+}
+
+int PreferenceStore::GetInt(const std::string& key, int defaultValue) const
+{
+    const Value* value = Find(key);
+    const int* stored = value ? std::get_if<int>(value) : nullptr;
+    return stored ? *stored : defaultValue;
+}
+
+void PreferenceStore::SetInt(const std::string& key, int value)
+{
+    Slot(key).second.Stored = value;
+}
+
+float PreferenceStore::GetFloat(const std::string& key, float defaultValue) const
+{
+    const Value* value = Find(key);
+    const float* stored = value ? std::get_if<float>(value) : nullptr;
+    return stored ? *stored : defaultValue;
+}
+
+void PreferenceStore::SetFloat(const std::string& key, float value)
+{
+    Slot(key).second.Stored = value;
+}
+
+std::string PreferenceStore::GetString(const std::string& key, const std::string& defaultValue) const
+{
+    const Value* value = Find(key);
+    const std::string* stored = value ? std::get_if<std::string>(value) : nullptr;
+    return stored ? *stored : defaultValue;
+}
+
+bool PreferenceStore::SetString(const std::string& key, const std::string& value)
+{
+    if (value.size() > MAX_STRING_BYTES)
+    {
+        Log::Warning("Preferences: refused {} bytes for {} (the limit is {})", value.size(), key,
+                     MAX_STRING_BYTES);
+        return false;
+    }
+    Value& stored = Slot(key).second.Stored;
+    if (auto* text = std::get_if<std::string>(&stored))
+        text->assign(value); // reuses the string's buffer
+    else
+        stored = value;
+    return true;
+}
+
+bool PreferenceStore::HasKey(const std::string& key) const
+{
+    return Find(key) != nullptr;
+}
+
+bool PreferenceStore::Flush()
+{
+    if (m_Pending.empty())
+        return true;
+    std::string error;
+    if (!WritePending(error))
+    {
+        Log::Error("Preferences: could not save {} changes to {}: {}", m_Pending.size(), m_File.string(),
+                   error);
+        return false;
+    }
+    for (EntryMap::value_type* node : m_Pending)
+        node->second.Pending = false;
+    m_Pending.clear();
+    return true;
+}
+
+// Any failure rolls the whole flush back, so the file never holds half of one.
+bool PreferenceStore::WritePending(std::string& error)
+{
+    sqlite3* db = m_Db.get();
+    bool written = SqliteExec(db, "BEGIN IMMEDIATE;") == SQLITE_OK;
+    for (size_t i = 0; written && i < m_Pending.size(); ++i)
+        written = WriteEntry(*m_Pending[i]) == SQLITE_DONE;
+    written = written && SqliteExec(db, "COMMIT;") == SQLITE_OK;
+    if (written)
+        return true;
+    error = sqlite3_errmsg(db);
+    sqlite3_reset(m_Upsert.get());
+    if (!sqlite3_get_autocommit(db))
+        SqliteExec(db, "ROLLBACK;");
+    return false;
+}
+
+int PreferenceStore::WriteEntry(const EntryMap::value_type& node)
+{
+    static_assert(std::is_same_v<std::variant_alternative_t<KIND_INT, Value>, int> &&
+                  std::is_same_v<std::variant_alternative_t<KIND_FLOAT, Value>, float> &&
+                  std::is_same_v<std::variant_alternative_t<KIND_STRING, Value>, std::string>);
+    sqlite3_stmt* upsert = m_Upsert.get();
+    sqlite3_reset(upsert);
+    sqlite3_clear_bindings(upsert);
+    const Value& value = node.second.Stored;
+    sqlite3_bind_text64(upsert, COLUMN_KEY, node.first.data(), node.first.size(), SQLITE_STATIC, SQLITE_UTF8);
+    sqlite3_bind_int(upsert, COLUMN_KIND, static_cast<int>(value.index()));
+    if (const int* number = std::get_if<int>(&value))
+        sqlite3_bind_int(upsert, COLUMN_INT, *number);
+    else if (const float* real = std::get_if<float>(&value))
+        sqlite3_bind_double(upsert, COLUMN_FLOAT, *real);
+    else
+    {
+        const std::string& text = std::get<std::string>(value);
+        sqlite3_bind_text64(upsert, COLUMN_TEXT, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+    }
+    return sqlite3_step(upsert);
+}

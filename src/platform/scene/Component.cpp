@@ -1,0 +1,36 @@
+#include "platform/scene/Component.h"
+
+#include "platform/core/Engine.h"
+#include "platform/scene/Scene.h"
+#include "platform/data/TypeInfo.h"
+
+SceneNode& Component::Node() const { return m_Object->Node(); }
+Scene& Component::GetScene() const { return m_Object->GetScene(); }
+Engine& Component::GetEngine() const { return GetScene().GetEngine(); }
+const std::string& Component::TypeName() const { return m_Type->Name; }
+
+void Component::SetEnabled(bool enabled)
+{
+    if (m_Enabled == enabled)
+        return;
+    m_Enabled = enabled;
+    GetScene().OnComponentEnabledChanged(*this);
+}
+
+bool Component::IsActiveAndEnabled() const { return m_EnabledOnActive; }
+
+RoutineHandle Component::StartRoutine(Routine routine) { return GetScene().Routines().Start(this, std::move(routine)); }
+void Component::StopRoutine(RoutineHandle handle) { GetScene().Routines().Stop(handle); }
+void Component::StopAllRoutines() { GetScene().Routines().StopAll(this); }
+bool Component::IsRoutineRunning(RoutineHandle handle) const { return GetScene().Routines().IsRunning(handle); }
+
+float Component::DeltaTime() const { return GetEngine().Clock().DeltaTime(); }
+double Component::GameTime() const { return GetEngine().Clock().Time(); }
+const Input& Component::GetInput() const { return GetEngine().GetInput(); }
+Random& Component::GetRandom() const { return GetEngine().GetRandom(); }
+PreferenceStore& Component::Store() const { return GetEngine().Store(); }
+
+// The empty per-frame handlers tell the scene that this type has nothing to do there.
+void Component::FixedUpdate() { m_Ticks &= ~TICK_FIXED; }
+void Component::Update() { m_Ticks &= ~TICK_UPDATE; }
+void Component::LateUpdate() { m_Ticks &= ~TICK_LATE; }

@@ -1,0 +1,101 @@
+#pragma once
+// The base of every game component. The engine calls the handlers below; their order is fixed:
+//
+//   Awake        once, the first time the object is active in the hierarchy (after injection)
+//   OnEnable     after Awake, and every time the component becomes enabled on an active object
+//   Start        once, before the component's first Update/FixedUpdate/LateUpdate
+//   FixedUpdate  every 50 Hz physics step, before the physics world steps
+//   Update       every frame, after the physics steps
+//   (routines)   resume after every Update of the frame
+//   LateUpdate   every frame, after the routines
+//   OnDisable    when disabled, deactivated (which also stops its routines) or destroyed
+//   OnDestroy    when the component or its object is destroyed, if Awake ran
+//
+// Only what ticks is ticked: a component that does not override Update, LateUpdate or FixedUpdate is
+// dropped from that list after the first call reaches the empty base version.
+
+#include "platform/core/Routine.h"
+
+#include <string>
+
+class Collider;
+class Engine;
+class PreferenceStore;
+class Random;
+class Scene;
+class SceneNode;
+class SceneObject;
+class Input;
+struct TypeInfo;
+
+class Component
+{
+public:
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+    virtual ~Component() = default;
+
+    SceneObject& Object() const { return *m_Object; }
+    SceneNode& Node() const;
+    Scene& GetScene() const;
+    Engine& GetEngine() const;
+    const TypeInfo& Type() const { return *m_Type; }
+    const std::string& TypeName() const;
+
+    bool Enabled() const { return m_Enabled; }
+    void SetEnabled(bool enabled);
+    bool IsActiveAndEnabled() const;
+
+    template <class T> T* GetComponent() const;
+    template <class T> T* GetComponentInParent() const;
+
+    // Routines owned by this component; deactivating the object stops them all.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+    bool IsRoutineRunning(RoutineHandle handle) const;
+
+    // The frame's clock: inside FixedUpdate, DeltaTime is the fixed step.
+    float DeltaTime() const;
+    double GameTime() const;
+    const Input& GetInput() const;
+    Random& GetRandom() const;
+    PreferenceStore& Store() const;
+
+    // Handlers (see the order above). Public so that tests and tools can drive a component by hand.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate();
+    virtual void Update();
+    virtual void LateUpdate();
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerExit(Collider&) {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+
+private:
+    friend class Scene;
+    friend class SceneObject;
+
+    enum TickBits : uint8_t
+    {
+        TICK_FIXED = 1,
+        TICK_UPDATE = 2,
+        TICK_LATE = 4,
+        TICK_ALL = 7
+    };
+
+    SceneObject* m_Object = nullptr;
+    const TypeInfo* m_Type = nullptr;
+    bool m_Enabled = true;
+    bool m_Awoken = false;
+    bool m_Started = false;
+    bool m_StartQueued = false;
+    bool m_EnabledOnActive = false; // between OnEnable and OnDisable
+    bool m_Destroyed = false;
+    uint8_t m_Ticks = TICK_ALL;     // which per-frame handlers this type overrides (learnt on first call)
+    int m_TickIndex[3] = {-1, -1, -1};
+};

@@ -1,0 +1,145 @@
+#pragma once
+// The loaded world: every scene object, the lifecycle of their components, the per-frame lists, the
+// routines, and the scene's injection container. The Engine drives its phases once per frame.
+
+#include "platform/data/DiContainer.h"
+#include "platform/core/Routine.h"
+#include "platform/scene/SceneObject.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class Engine;
+
+// Steps the physics world; the physics layer plugs one in.
+class IPhysicsWorld
+{
+public:
+    virtual ~IPhysicsWorld() = default;
+    // One fixed step: integrate, then deliver trigger enter/leave callbacks.
+    virtual void Step(float fixedDeltaTime) = 0;
+};
+
+// Maps originals to copies while a template is copied, so references inside the copy point into it.
+struct CopyContext
+{
+    std::unordered_map<const SceneObject*, SceneObject*> Objects;
+    std::unordered_map<const Component*, Component*> Components;
+
+    SceneObject* Map(SceneObject* original) const;
+    Component* Map(Component* original) const;
+};
+
+class Scene
+{
+public:
+    explicit Scene(Engine& engine);
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+    ~Scene();
+
+    Engine& GetEngine() const { return m_Engine; }
+    DiContainer& Container() { return m_Container; }
+    RoutineScheduler& Routines() { return m_Routines; }
+
+    // A new, empty, active object (a child of parent when given). Lives at once.
+    SceneObject& CreateObject(std::string name, SceneNode* parent = nullptr);
+    // A copy of original and everything below it, with references inside it pointing into the copy. Its
+    // injected fields are filled, then (if active) its components wake up, before this returns.
+    SceneObject& Instantiate(const SceneObject& original, SceneNode* parent = nullptr);
+    // Destroyed at the end of the frame; DestroyImmediate runs the handlers now. Either way the memory
+    // stays valid until the frame ends, so a dispatch in progress never touches a freed object.
+    void Destroy(SceneObject& object);
+    void DestroyImmediate(SceneObject& object);
+    void Destroy(Component& component);
+
+    const std::vector<std::unique_ptr<SceneObject>>& Objects() const { return m_Objects; }
+    SceneObject* Find(std::string_view name) const;
+    SceneObject* FindWithTag(std::string_view tag) const;
+    template <class T> T* FindFirstActive() const;
+    template <class T> std::vector<T*> FindAll(bool includeInactive = false) const;
+
+    // Building (the loader): objects made here stay asleep until BringToLife.
+    SceneObject& CreateUnbuiltObject(std::string name, SceneNode* parent, bool isTemplate);
+    Component& AddUnbuiltComponent(SceneObject& object, std::unique_ptr<Component> component);
+    // Runs every installer, then fills the injected fields of every component outside templates.
+    void InstallAndInject();
+    // Wakes the given roots and everything below them, in scene order.
+    void BringToLife(const std::vector<SceneObject*>& roots);
+    // Throws away everything still unbuilt (a load that failed half-way); no handler runs.
+    void DiscardUnbuilt();
+    // Destroys every object not kept across loads; clears the container.
+    void Unload();
+
+    // Frame phases, in the order the Engine calls them.
+    void FixedStep(float fixedDeltaTime);
+    void UpdatePhase();
+    void RoutinePhase() { m_Routines.ResumeAll(); }
+    void LatePhase();
+    void EndFrame();
+    void NotifyPause(bool paused);
+
+    void SetPhysics(std::unique_ptr<IPhysicsWorld> physics) { m_Physics = std::move(physics); }
+    IPhysicsWorld* Physics() const { return m_Physics.get(); }
+    size_t TickingCount(int list) const { return m_Ticks[list].size(); }
+
+private:
+    friend class SceneObject;
+    friend class Component;
+
+    void Awaken(Component& c);
+    void EnableComponent(Component& c);
+    void DisableComponent(Component& c);
+    void AddTicks(Component& c);
+    void RemoveTicks(Component& c);
+    void RemoveTick(Component& c, int list);
+    void CompactTicks(int list);
+    void FlushStarts();
+    template <class F> void RunTickList(int list, F&& call);
+    void RefreshActive(SceneObject& root);
+    void CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out) const;
+    void DestroyNow(SceneObject& object);
+    void DestroyNow(const std::vector<SceneObject*>& objects);
+    void RunDestroyHandlers(SceneObject& object, std::vector<SceneObject*>& buried);
+    void DestroyComponentNow(Component& c);
+    void Bury(const std::vector<SceneObject*>& objects);
+    SceneObject& CloneTree(const SceneObject& original, SceneNode* parent, CopyContext& context,
+                           std::vector<std::pair<const Component*, Component*>>& copies);
+    void OnComponentEnabledChanged(Component& c);
+
+    Engine& m_Engine;
+    DiContainer m_Container;
+    RoutineScheduler m_Routines;
+    std::unique_ptr<IPhysicsWorld> m_Physics;
+    std::vector<std::unique_ptr<SceneObject>> m_Objects; // creation order = scene order
+    std::vector<std::unique_ptr<SceneObject>> m_Graveyard;
+    std::vector<std::unique_ptr<Component>> m_ComponentGraveyard;
+    std::vector<SceneObject*> m_PendingDestroy;
+    std::vector<Component*> m_PendingComponentDestroy;
+    std::vector<Component*> m_Ticks[3];
+    bool m_TickHoles[3] = {false, false, false};
+    std::vector<Component*> m_StartQueue;
+    bool m_Installed = false;
+};
+
+template <class T> T* Scene::FindFirstActive() const
+{
+    for (const auto& o : m_Objects)
+        if (o->ActiveInHierarchy())
+            if (T* t = o->GetComponent<T>(); t && t->Enabled())
+                return t;
+    return nullptr;
+}
+
+template <class T> std::vector<T*> Scene::FindAll(bool includeInactive) const
+{
+    std::vector<T*> found;
+    for (const auto& o : m_Objects)
+        if (!o->IsDestroyed() && (includeInactive || o->ActiveInHierarchy()))
+            for (const auto& c : o->Components())
+                if (auto* t = dynamic_cast<T*>(c.get()))
+                    found.push_back(t);
+    return found;
+}

@@ -1,0 +1,38 @@
+#include "platform/scene/SceneObject.h"
+
+#include "platform/scene/Scene.h"
+
+SceneObject::SceneObject(Scene& scene, std::string name) : m_Scene(scene), m_Name(std::move(name)), m_Node(*this) {}
+
+SceneObject::~SceneObject() = default;
+
+void SceneObject::SetActive(bool active)
+{
+    if (m_ActiveSelf == active)
+        return;
+    m_ActiveSelf = active;
+    m_Scene.RefreshActive(*this);
+}
+
+void SceneObject::OnParentChanged() { m_Scene.RefreshActive(*this); }
+
+Component& SceneObject::Attach(std::unique_ptr<Component> component)
+{
+    Component& c = *component;
+    c.m_Object = this;
+    if (!c.m_Type)
+    {
+        const TypeInfo* type = TypeRegistry::Global().Find(typeid(c));
+        c.m_Type = type ? type : &TypeRegistry::Global().Entry(typeid(c));
+    }
+    m_Components.push_back(std::move(component));
+    return c;
+}
+
+Component& SceneObject::AddComponent(std::unique_ptr<Component> component)
+{
+    Component& c = Attach(std::move(component));
+    if (m_ActiveInHierarchy)
+        m_Scene.Awaken(c);
+    return c;
+}

@@ -1,0 +1,25 @@
+#include "player/PlayerTypes.h"
+
+#include "player/DropableResource.h"
+#include "player/DropableResourcePool.h"
+#include "player/ObjectPositionSaver.h"
+#include "player/Player.h"
+#include "player/PlayerBackpack.h"
+#include "player/PlayerConfig.h"
+#include "player/PlayerFXController.h"
+#include "player/PlayerSpawner.h"
+#include "player/PlayerUIManager.h"
+#include "platform/data/Fields.h"
+
+void RegisterPlayerTypes()
+{
+    RegisterType<PlayerConfig>("PlayerConfig");
+    RegisterType<Player>("Player");
+    RegisterType<PlayerSpawner>("PlayerSpawner");
+    RegisterType<PlayerFXController>("PlayerFXController");
+    RegisterType<PlayerBackpack>("PlayerBackpack");
+    RegisterType<PlayerUIManager>("PlayerUIManager");
+    RegisterType<DropableResource>("DropableResource");
+    RegisterType<ObjectPositionSaver>("ObjectPositionSaver");
+    RegisterType<DropableResourcePool>("DropableResourcePool");
+}

@@ -1,0 +1,11 @@
+#include "presentation/PresentationTypes.h"
+
+#include "presentation/DeathPopup.h"
+#include "presentation/ShuttlePopup.h"
+#include "platform/data/Fields.h"
+
+void RegisterPresentationTypes()
+{
+    RegisterType<DeathPopup>("DeathPopup");
+    RegisterType<ShuttlePopup>("ShuttlePopup");
+}

@@ -1,0 +1,4 @@
+#pragma once
+// Registers the popups with the scene loader.
+
+void RegisterPresentationTypes();

@@ -1,0 +1,9 @@
+#include "ship/ShipTypes.h"
+
+#include "ship/Spaceship.h"
+#include "platform/data/Fields.h"
+
+void RegisterShipTypes()
+{
+    RegisterType<Spaceship>("Spaceship");
+}

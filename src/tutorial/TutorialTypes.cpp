@@ -1,0 +1,10 @@
+#include "tutorial/TutorialTypes.h"
+
+#include "tutorial/TutorialStoryTelling.h"
+#include "platform/data/Fields.h"
+
+void RegisterTutorialTypes()
+{
+    RegisterType<StoryData>("StoryData");
+    RegisterType<TutorialStoryTelling>("TutorialStoryTelling");
+}

@@ -1,0 +1,9 @@
+#include "upgrades/UpgradeTypes.h"
+
+#include "upgrades/UpgradeData.h"
+#include "platform/data/Fields.h"
+
+void RegisterUpgradeTypes()
+{
+    RegisterType<UpgradeData>("UpgradeData");
+}

@@ -1,0 +1,4 @@
+#pragma once
+// Registers the upgrade types with the scene loader.
+
+void RegisterUpgradeTypes();
