@@ -75,6 +75,9 @@ public:
     virtual void OnTriggerEnter(Collider&) {}
     virtual void OnTriggerExit(Collider&) {}
     virtual void OnApplicationPause(bool /*paused*/) {}
+    // The scene is unloading; sent to components on objects kept across loads, before the rest of the
+    // scene is destroyed, so they can drop what belonged to it (templates, copies, references).
+    virtual void OnSceneUnload() {}
 
 private:
     friend class Scene;

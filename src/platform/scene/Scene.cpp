@@ -439,6 +439,15 @@ void Scene::DiscardUnbuilt()
 
 void Scene::Unload()
 {
+    std::vector<Component*> kept;
+    for (const auto& o : m_Objects)
+        if (o->m_Live && !o->m_Destroyed && o->KeepsAcrossLoads())
+            for (const auto& c : o->Components())
+                if (c->m_Awoken && !c->m_Destroyed)
+                    kept.push_back(c.get());
+    for (Component* c : kept)
+        if (!c->m_Destroyed)
+            c->OnSceneUnload();
     std::vector<SceneObject*> roots;
     for (const auto& o : m_Objects)
         if (!o->Node().Parent() && o->m_Live && !o->KeepsAcrossLoads())

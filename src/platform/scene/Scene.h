@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -54,6 +55,10 @@ public:
     void Destroy(SceneObject& object);
     void DestroyImmediate(SceneObject& object);
     void Destroy(Component& component);
+
+    // A per-scene service of type T (a registry the game must not keep process-wide), made on first use
+    // and kept as long as the scene.
+    template <class T> T& Service();
 
     const std::vector<std::unique_ptr<SceneObject>>& Objects() const { return m_Objects; }
     SceneObject* Find(std::string_view name) const;
@@ -122,7 +127,16 @@ private:
     bool m_TickHoles[3] = {false, false, false};
     std::vector<Component*> m_StartQueue;
     bool m_Installed = false;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> m_Services;
 };
+
+template <class T> T& Scene::Service()
+{
+    std::shared_ptr<void>& slot = m_Services[typeid(T)];
+    if (!slot)
+        slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
+}
 
 template <class T> T* Scene::FindFirstActive() const
 {
