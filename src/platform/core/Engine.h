@@ -6,6 +6,7 @@
 // its trigger callbacks) → Update handlers → routines → LateUpdate handlers → end of frame (deferred
 // destruction) → the caller draws.
 
+#include "platform/core/Handle.h"
 #include "platform/input/Input.h"
 #include "platform/core/Random.h"
 
@@ -80,6 +81,7 @@ public:
     static bool HasCurrent();
 
     Scene& GetScene() { return *m_Scene; }
+    HandleTable& Handles() { return m_Handles; }
     const FrameClock& Clock() const { return m_Clock; }
     Input& GetInput() { return m_Input; }
     Random& GetRandom() { return m_Random; }
@@ -115,6 +117,7 @@ private:
     void FixedSteps();
     void AutoFlush();
 
+    HandleTable m_Handles; // first: it outlives everything that holds a handle
     EngineServices m_Services;
     std::unique_ptr<AssetLibrary> m_Assets;
     std::unique_ptr<Scene> m_Scene;

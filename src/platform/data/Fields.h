@@ -356,6 +356,7 @@ template <class T> TypeInfo& RegisterType(const std::string& name)
         if constexpr (!std::is_abstract_v<T>)
             info.CreateComponent = [] { return std::unique_ptr<Component>(new T()); };
         info.FromComponent = [](Component* c) -> void* { return static_cast<T*>(c); };
+        info.TickMask = TickMaskOf<T>();
     }
     if constexpr (std::is_base_of_v<DataAsset, T>)
     {

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -51,6 +52,9 @@ struct TypeInfo
     std::vector<FieldInfo> Fields;
     std::vector<InjectInfo> Injects;
     std::vector<MethodInfo> Methods;
+    // Bit n set: the type overrides the handler of TickList n, so its components go on that list.
+    // Types the registry never saw as templates tick everywhere (their empty handlers cost a call).
+    uint8_t TickMask = 0b111;
 
     const FieldInfo* FindField(const std::string& name) const;
     const MethodInfo* FindMethod(const std::string& name) const;
@@ -77,6 +81,26 @@ private:
     std::map<std::string, TypeInfo*> m_ByName;
 };
 
+// Which per-frame handlers T overrides, as a TypeInfo::TickMask. An override that is not reachable from
+// here (a private one) counts as overriding.
+template <class T> constexpr uint8_t TickMaskOf()
+{
+    uint8_t mask = 0;
+    if constexpr (!requires { &T::FixedUpdate; })
+        mask |= 1;
+    else if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>)
+        mask |= 1;
+    if constexpr (!requires { &T::Update; })
+        mask |= 2;
+    else if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>)
+        mask |= 2;
+    if constexpr (!requires { &T::LateUpdate; })
+        mask |= 4;
+    else if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>)
+        mask |= 4;
+    return mask;
+}
+
 template <class T> const TypeInfo& TypeRegistry::Ensure()
 {
     if (const TypeInfo* info = Find(typeid(T)))
@@ -87,6 +111,7 @@ template <class T> const TypeInfo& TypeRegistry::Ensure()
     {
         info.CreateComponent = [] { return std::unique_ptr<Component>(new T()); };
         info.FromComponent = [](Component* c) -> void* { return static_cast<T*>(c); };
+        info.TickMask = TickMaskOf<T>();
     }
     return info;
 }

@@ -4,6 +4,12 @@
 #include "platform/scene/Scene.h"
 #include "platform/data/TypeInfo.h"
 
+Component::~Component()
+{
+    if (m_Handles)
+        m_Handles->Remove(m_Id);
+}
+
 SceneNode& Component::Node() const { return m_Object->Node(); }
 Scene& Component::GetScene() const { return m_Object->GetScene(); }
 Engine& Component::GetEngine() const { return GetScene().GetEngine(); }
@@ -29,8 +35,3 @@ double Component::GameTime() const { return GetEngine().Clock().Time(); }
 const Input& Component::GetInput() const { return GetEngine().GetInput(); }
 Random& Component::GetRandom() const { return GetEngine().GetRandom(); }
 PreferenceStore& Component::Store() const { return GetEngine().Store(); }
-
-// The empty per-frame handlers tell the scene that this type has nothing to do there.
-void Component::FixedUpdate() { m_Ticks &= ~TICK_FIXED; }
-void Component::Update() { m_Ticks &= ~TICK_UPDATE; }
-void Component::LateUpdate() { m_Ticks &= ~TICK_LATE; }

@@ -11,9 +11,13 @@
 //   OnDisable    when disabled, deactivated (which also stops its routines) or destroyed
 //   OnDestroy    when the component or its object is destroyed, if Awake ran
 //
-// Only what ticks is ticked: a component that does not override Update, LateUpdate or FixedUpdate is
-// dropped from that list after the first call reaches the empty base version.
+// Only what ticks is ticked: whether a type overrides FixedUpdate, Update or LateUpdate is read from the
+// type when it is registered, and only components that do are put on that list.
+//
+// Destroying a component ends its handles at once, and with them its subscriptions to events and scene
+// events and the routines that run its members (see Handle.h); no class has to unsubscribe by hand.
 
+#include "platform/core/Handle.h"
 #include "platform/core/Routine.h"
 
 #include <string>
@@ -28,13 +32,24 @@ class SceneObject;
 class Input;
 struct TypeInfo;
 
+// The per-frame lists a component can be on.
+enum class TickList : uint8_t
+{
+    Fixed,
+    Update,
+    Late,
+    Count
+};
+
 class Component
 {
 public:
+    using HandleBase = Component;
+
     Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
-    virtual ~Component() = default;
+    virtual ~Component();
 
     SceneObject& Object() const { return *m_Object; }
     SceneNode& Node() const;
@@ -42,6 +57,10 @@ public:
     Engine& GetEngine() const;
     const TypeInfo& Type() const { return *m_Type; }
     const std::string& TypeName() const;
+
+    // For Handle<T> and for subscriptions that must end with this component.
+    LifeRef LifeReference() const { return LifeRef{m_Handles, m_Id}; }
+    bool IsDestroyed() const { return m_Destroyed; }
 
     bool Enabled() const { return m_Enabled; }
     void SetEnabled(bool enabled);
@@ -67,9 +86,9 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate();
-    virtual void Update();
-    virtual void LateUpdate();
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider&) {}
@@ -83,14 +102,6 @@ private:
     friend class Scene;
     friend class SceneObject;
 
-    enum TickBits : uint8_t
-    {
-        TICK_FIXED = 1,
-        TICK_UPDATE = 2,
-        TICK_LATE = 4,
-        TICK_ALL = 7
-    };
-
     SceneObject* m_Object = nullptr;
     const TypeInfo* m_Type = nullptr;
     bool m_Enabled = true;
@@ -99,6 +110,7 @@ private:
     bool m_StartQueued = false;
     bool m_EnabledOnActive = false; // between OnEnable and OnDisable
     bool m_Destroyed = false;
-    uint8_t m_Ticks = TICK_ALL;     // which per-frame handlers this type overrides (learnt on first call)
-    int m_TickIndex[3] = {-1, -1, -1};
+    HandleTable* m_Handles = nullptr;
+    HandleId m_Id;
+    int m_TickIndex[static_cast<int>(TickList::Count)] = {-1, -1, -1};
 };

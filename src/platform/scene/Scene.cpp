@@ -212,28 +212,26 @@ void Scene::OnComponentEnabledChanged(Component& c)
 
 void Scene::AddTicks(Component& c)
 {
-    for (int list = 0; list < 3; ++list)
-        if ((c.m_Ticks & (1 << list)) && c.m_TickIndex[list] < 0)
+    const uint8_t mask = c.Type().TickMask;
+    for (int list = 0; list < TICK_LISTS; ++list)
+        if ((mask & (1 << list)) && c.m_TickIndex[list] < 0)
         {
             c.m_TickIndex[list] = static_cast<int>(m_Ticks[list].size());
             m_Ticks[list].push_back(&c);
         }
 }
 
-void Scene::RemoveTick(Component& c, int list)
-{
-    int index = c.m_TickIndex[list];
-    if (index < 0)
-        return;
-    m_Ticks[list][index] = nullptr;
-    m_TickHoles[list] = true;
-    c.m_TickIndex[list] = -1;
-}
-
 void Scene::RemoveTicks(Component& c)
 {
-    for (int list = 0; list < 3; ++list)
-        RemoveTick(c, list);
+    for (int list = 0; list < TICK_LISTS; ++list)
+    {
+        int index = c.m_TickIndex[list];
+        if (index < 0)
+            continue;
+        m_Ticks[list][index] = nullptr;
+        m_TickHoles[list] = true;
+        c.m_TickIndex[list] = -1;
+    }
 }
 
 void Scene::CompactTicks(int list)
@@ -265,39 +263,36 @@ void Scene::FlushStarts()
     m_StartQueue.clear();
 }
 
-template <class F> void Scene::RunTickList(int list, F&& call)
+template <class F> void Scene::RunTickList(TickList which, F&& call)
 {
     FlushStarts();
+    const int list = static_cast<int>(which);
     auto& ticks = m_Ticks[list];
     const size_t count = ticks.size(); // components enabled during the pass tick from the next one
-    const uint8_t bit = static_cast<uint8_t>(1 << list);
     for (size_t i = 0; i < count; ++i)
     {
         Component* c = ticks[i];
-        if (!c || !c->m_Started)
-            continue;
-        call(*c);
-        if (!(c->m_Ticks & bit)) // it reached the empty base handler: it has nothing to do here
-            RemoveTick(*c, list);
+        if (c && c->m_Started)
+            call(*c);
     }
     CompactTicks(list);
 }
 
 void Scene::FixedStep(float fixedDeltaTime)
 {
-    RunTickList(0, [](Component& c) { c.FixedUpdate(); });
+    RunTickList(TickList::Fixed, [](Component& c) { c.FixedUpdate(); });
     if (m_Physics)
         m_Physics->Step(fixedDeltaTime);
 }
 
 void Scene::UpdatePhase()
 {
-    RunTickList(1, [](Component& c) { c.Update(); });
+    RunTickList(TickList::Update, [](Component& c) { c.Update(); });
 }
 
 void Scene::LatePhase()
 {
-    RunTickList(2, [](Component& c) { c.LateUpdate(); });
+    RunTickList(TickList::Late, [](Component& c) { c.LateUpdate(); });
 }
 
 void Scene::NotifyPause(bool paused)
@@ -314,6 +309,19 @@ void Scene::NotifyPause(bool paused)
 }
 
 // ---- destruction ----------------------------------------------------------------------------------
+
+// From here on its handles read as gone, and with them the subscriptions and routines it held.
+void Scene::MarkDestroyed(SceneObject& object)
+{
+    object.m_Destroyed = true;
+    m_Engine.Handles().Remove(object.m_Id);
+}
+
+void Scene::MarkDestroyed(Component& component)
+{
+    component.m_Destroyed = true;
+    m_Engine.Handles().Remove(component.m_Id);
+}
 
 void Scene::Destroy(SceneObject& object)
 {
@@ -353,7 +361,7 @@ void Scene::RunDestroyHandlers(SceneObject& object, std::vector<SceneObject*>& b
     CollectSubtree(object, subtree);
     for (SceneObject* o : subtree)
     {
-        o->m_Destroyed = true;
+        MarkDestroyed(*o);
         o->m_ActiveInHierarchy = false;
     }
     for (SceneObject* o : subtree)
@@ -367,7 +375,7 @@ void Scene::RunDestroyHandlers(SceneObject& object, std::vector<SceneObject*>& b
         {
             Component& c = *o->m_Components[i];
             bool awoken = c.m_Awoken && !c.m_Destroyed;
-            c.m_Destroyed = true;
+            MarkDestroyed(c);
             if (awoken)
                 c.OnDestroy();
         }
@@ -394,7 +402,7 @@ void Scene::DestroyComponentNow(Component& c)
     m_Routines.StopAll(&c);
     DisableComponent(c);
     bool awoken = c.m_Awoken;
-    c.m_Destroyed = true;
+    MarkDestroyed(c);
     if (awoken)
         c.OnDestroy();
     std::replace(m_StartQueue.begin(), m_StartQueue.end(), &c, static_cast<Component*>(nullptr));
@@ -427,9 +435,9 @@ void Scene::DiscardUnbuilt()
             unbuilt.push_back(o.get());
     for (SceneObject* o : unbuilt)
     {
-        o->m_Destroyed = true;
+        MarkDestroyed(*o);
         for (const auto& c : o->m_Components)
-            c->m_Destroyed = true;
+            MarkDestroyed(*c);
     }
     for (SceneObject* o : unbuilt)
         o->Node().SetParent(nullptr, false);

@@ -88,7 +88,8 @@ public:
 
     void SetPhysics(std::unique_ptr<IPhysicsWorld> physics) { m_Physics = std::move(physics); }
     IPhysicsWorld* Physics() const { return m_Physics.get(); }
-    size_t TickingCount(int list) const { return m_Ticks[list].size(); }
+    // How many components are on a per-frame list (holes left by this frame's removals included).
+    size_t TickingCount(TickList list) const { return m_Ticks[static_cast<int>(list)].size(); }
 
 private:
     friend class SceneObject;
@@ -99,10 +100,11 @@ private:
     void DisableComponent(Component& c);
     void AddTicks(Component& c);
     void RemoveTicks(Component& c);
-    void RemoveTick(Component& c, int list);
     void CompactTicks(int list);
     void FlushStarts();
-    template <class F> void RunTickList(int list, F&& call);
+    template <class F> void RunTickList(TickList list, F&& call);
+    void MarkDestroyed(SceneObject& object);
+    void MarkDestroyed(Component& component);
     void RefreshActive(SceneObject& root);
     void CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out) const;
     void DestroyNow(SceneObject& object);
@@ -123,8 +125,9 @@ private:
     std::vector<std::unique_ptr<Component>> m_ComponentGraveyard;
     std::vector<SceneObject*> m_PendingDestroy;
     std::vector<Component*> m_PendingComponentDestroy;
-    std::vector<Component*> m_Ticks[3];
-    bool m_TickHoles[3] = {false, false, false};
+    static constexpr int TICK_LISTS = static_cast<int>(TickList::Count);
+    std::vector<Component*> m_Ticks[TICK_LISTS];
+    bool m_TickHoles[TICK_LISTS] = {false, false, false};
     std::vector<Component*> m_StartQueue;
     bool m_Installed = false;
     std::unordered_map<std::type_index, std::shared_ptr<void>> m_Services;

@@ -1,10 +1,16 @@
 #include "platform/scene/SceneObject.h"
 
+#include "platform/core/Engine.h"
 #include "platform/scene/Scene.h"
 
-SceneObject::SceneObject(Scene& scene, std::string name) : m_Scene(scene), m_Name(std::move(name)), m_Node(*this) {}
+SceneObject::SceneObject(Scene& scene, std::string name) : m_Scene(scene), m_Name(std::move(name)), m_Node(*this)
+{
+    m_Id = scene.GetEngine().Handles().Add(this);
+}
 
-SceneObject::~SceneObject() = default;
+SceneObject::~SceneObject() { m_Scene.GetEngine().Handles().Remove(m_Id); }
+
+LifeRef SceneObject::LifeReference() const { return LifeRef{&m_Scene.GetEngine().Handles(), m_Id}; }
 
 void SceneObject::SetActive(bool active)
 {
@@ -20,6 +26,8 @@ Component& SceneObject::Attach(std::unique_ptr<Component> component)
 {
     Component& c = *component;
     c.m_Object = this;
+    c.m_Handles = &m_Scene.GetEngine().Handles();
+    c.m_Id = c.m_Handles->Add(&c);
     if (!c.m_Type)
     {
         const TypeInfo* type = TypeRegistry::Global().Find(typeid(c));

@@ -12,6 +12,8 @@
 class SceneObject
 {
 public:
+    using HandleBase = SceneObject;
+
     SceneObject(Scene& scene, std::string name);
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
@@ -34,6 +36,8 @@ public:
     // A template is a master copy: never active itself, copied by Scene::Instantiate.
     bool IsTemplate() const { return m_IsTemplate; }
     bool IsDestroyed() const { return m_Destroyed; }
+    // For Handle<SceneObject>: gone from the moment its destruction handlers run.
+    LifeRef LifeReference() const;
     bool KeepsAcrossLoads() const { return m_KeepAcrossLoads; }
     void KeepAcrossLoads() { m_KeepAcrossLoads = true; }
 
@@ -65,6 +69,7 @@ private:
     bool m_IsTemplate = false;
     bool m_Destroyed = false;
     bool m_KeepAcrossLoads = false;
+    HandleId m_Id;
 };
 
 template <class T> T& SceneObject::AddComponent()
