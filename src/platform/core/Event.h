@@ -3,6 +3,12 @@
 // subscriber list taken when the event is raised. A handler may subscribe or unsubscribe anything while
 // the event runs; the change applies from the next raise. The same handler may be subscribed twice;
 // unsubscribing removes one subscription of it (the latest).
+//
+// A subscription made by something with a LifeReference() (a component) ends by itself when that
+// subscriber is destroyed: it is never called again, and it is dropped from the list at the next change
+// or raise. Plain callbacks can name an owner the same way (Subscribe(owner.LifeReference(), ...)).
+
+#include "platform/core/Handle.h"
 
 #include <cstdint>
 #include <functional>
@@ -22,12 +28,15 @@ template <class... Args> class Event
 public:
     using Handler = std::function<void(Args...)>;
 
-    Connection Subscribe(Handler handler) { return Add(nullptr, nullptr, std::move(handler)); }
+    Connection Subscribe(Handler handler) { return Add({}, nullptr, nullptr, std::move(handler)); }
+    // A callback that ends when its owner is destroyed.
+    Connection Subscribe(LifeRef owner, Handler handler) { return Add(owner, nullptr, nullptr, std::move(handler)); }
 
     // Subscribes a member function; it can be unsubscribed by naming the same object and method.
     template <auto Method, class C> Connection Subscribe(C* instance)
     {
-        return Add(instance, MethodKey<Method>(), [instance](Args... args) { (instance->*Method)(args...); });
+        return Add(OwnerOf(instance), instance, MethodKey<Method>(),
+                   [instance](Args... args) { (instance->*Method)(args...); });
     }
 
     template <auto Method, class C> void Unsubscribe(C* instance) { RemoveLast(instance, MethodKey<Method>()); }
@@ -49,23 +58,50 @@ public:
         if (!m_List)
             return;
         std::shared_ptr<const std::vector<Entry>> snapshot = m_List; // keeps the list alive while handlers mutate
+        bool sawGone = false;
         for (const Entry& entry : *snapshot)
+        {
+            if (!entry.Owner.IsLive())
+            {
+                sawGone = true;
+                continue;
+            }
             entry.Call(args...);
+        }
+        if (sawGone && snapshot == m_List)
+            m_List = LiveCopy(0);
     }
     void operator()(Args... args) const { Raise(args...); }
 
-    bool HasSubscribers() const { return m_List && !m_List->empty(); }
-    size_t SubscriberCount() const { return m_List ? m_List->size() : 0; }
+    // Only subscriptions whose subscriber is still there count.
+    bool HasSubscribers() const { return SubscriberCount() > 0; }
+    size_t SubscriberCount() const
+    {
+        size_t live = 0;
+        if (m_List)
+            for (const Entry& entry : *m_List)
+                live += entry.Owner.IsLive() ? 1 : 0;
+        return live;
+    }
     void Clear() { m_List.reset(); }
 
 private:
     struct Entry
     {
         uint64_t Id;
+        LifeRef Owner;
         const void* Instance;
         const void* Key;
         Handler Call;
     };
+
+    template <class C> static LifeRef OwnerOf(C* instance)
+    {
+        if constexpr (requires { instance->LifeReference(); })
+            return instance ? instance->LifeReference() : LifeRef{};
+        else
+            return LifeRef{};
+    }
 
     template <auto Method> static const void* MethodKey()
     {
@@ -73,10 +109,10 @@ private:
         return &key;
     }
 
-    Connection Add(const void* instance, const void* key, Handler handler)
+    Connection Add(LifeRef owner, const void* instance, const void* key, Handler handler)
     {
         uint64_t id = ++m_NextId;
-        MutateList([&](std::vector<Entry>& list) { list.push_back({id, instance, key, std::move(handler)}); });
+        MutateList([&](std::vector<Entry>& list) { list.push_back({id, owner, instance, key, std::move(handler)}); });
         return Connection{id};
     }
 
@@ -92,15 +128,29 @@ private:
         });
     }
 
-    // Copy-on-write, so that a raise in progress keeps iterating its own snapshot.
+    // Copy-on-write, so that a raise in progress keeps iterating its own snapshot. Subscriptions of
+    // destroyed subscribers are dropped on the way.
     template <class F> void MutateList(F&& change)
     {
-        auto next = m_List ? std::make_shared<std::vector<Entry>>(*m_List) : std::make_shared<std::vector<Entry>>();
+        auto next = LiveCopy(1);
         change(*next);
         m_List = std::move(next);
     }
 
-    std::shared_ptr<const std::vector<Entry>> m_List;
+    std::shared_ptr<std::vector<Entry>> LiveCopy(size_t room) const
+    {
+        auto copy = std::make_shared<std::vector<Entry>>();
+        if (m_List)
+        {
+            copy->reserve(m_List->size() + room);
+            for (const Entry& entry : *m_List)
+                if (entry.Owner.IsLive())
+                    copy->push_back(entry);
+        }
+        return copy;
+    }
+
+    mutable std::shared_ptr<const std::vector<Entry>> m_List; // pruned of gone subscribers even by Raise
     uint64_t m_NextId = 0;
 };
 

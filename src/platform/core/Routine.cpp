@@ -62,7 +62,10 @@ bool RoutineScheduler::IsLive(RoutineHandle handle) const
            m_Slots[handle.Slot].Generation == handle.Generation && !m_Slots[handle.Slot].Stopped;
 }
 
-bool RoutineScheduler::IsRunning(RoutineHandle handle) const { return IsLive(handle); }
+bool RoutineScheduler::IsRunning(RoutineHandle handle) const
+{
+    return IsLive(handle) && m_Slots[handle.Slot].Coroutine.promise().Body.IsLive();
+}
 
 void RoutineScheduler::Stop(RoutineHandle handle)
 {
@@ -124,7 +127,11 @@ void RoutineScheduler::ResumeAll()
     for (size_t i = 0; i < count; ++i)
     {
         RoutineHandle handle = m_Order[i];
-        if (IsLive(handle) && IsReady(m_Slots[handle.Slot]))
+        if (!IsLive(handle))
+            continue;
+        if (!m_Slots[handle.Slot].Coroutine.promise().Body.IsLive())
+            Stop(handle); // the component it runs on is gone
+        else if (IsReady(m_Slots[handle.Slot]))
             Step(handle.Slot);
     }
     RemoveStaleOrderEntries();

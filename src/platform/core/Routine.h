@@ -8,6 +8,11 @@
 // routine phase (after the per-frame handlers, before the late ones): on the next frame after
 // `co_await NextFrame{}`, or on the first frame at which the given game seconds have passed after
 // `co_await WaitForSeconds{s}`. A routine never resumes twice in one frame.
+//
+// A routine that is a member of a component (or takes one as its first parameter) borrows it: once that
+// component is destroyed the routine is stopped before it would resume, whoever started it.
+
+#include "platform/core/Handle.h"
 
 #include <coroutine>
 #include <cstdint>
@@ -50,7 +55,16 @@ public:
 
     struct promise_type
     {
+        promise_type() = default;
+        // The object of a member routine (or its first argument) comes here first: keep its life.
+        template <class Self, class... A>
+            requires requires(Self& self) { self.LifeReference(); }
+        explicit promise_type(Self& self, A&...) : Body(self.LifeReference())
+        {
+        }
+
         RoutineScheduler* Scheduler = nullptr;
+        LifeRef Body;
         WaitKind Wait = WaitKind::None;
         uint64_t SuspendedFrame = 0;
         double WakeTime = 0.0;

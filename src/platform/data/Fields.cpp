@@ -135,7 +135,7 @@ SceneEvent::Call LoadCall(const nlohmann::json& v, LoadContext& ctx, const std::
     for (const auto& c : call.TargetObject->Components())
         if (&c->Type() == type)
             call.TargetComponent = c.get();
-    if (!call.TargetComponent)
+    if (!call.TargetComponent.Get())
         ctx.Fail(path + "/component",
                  fmt::format("object '{}' has no {} component", call.TargetObject->Name(), typeName));
     call.Method = type->FindMethod(method);
@@ -162,9 +162,9 @@ void FieldCodec<SceneEvent>::Copy(const SceneEvent& from, SceneEvent& to, CopyCo
     to.Calls() = from.Calls();
     for (SceneEvent::Call& call : to.Calls())
     {
-        call.TargetObject = ctx.Map(call.TargetObject);
-        if (call.TargetComponent)
-            call.TargetComponent = ctx.Map(call.TargetComponent);
+        call.TargetObject = ctx.Map(call.TargetObject.Get());
+        if (call.Method)
+            call.TargetComponent = ctx.Map(call.TargetComponent.Get());
     }
 }
 
@@ -173,13 +173,14 @@ void SceneEvent::Invoke() const
     const std::vector<Call> calls = m_Calls; // a call may rewire this event
     for (const Call& call : calls)
     {
-        if (!call.TargetComponent)
+        if (!call.Method)
         {
-            call.TargetObject->SetActive(call.Argument->get<bool>());
+            if (SceneObject* object = call.TargetObject.Get())
+                object->SetActive(call.Argument->get<bool>());
             continue;
         }
-        void* target = call.TargetComponent->Type().FromComponent(call.TargetComponent);
-        call.Method->Invoke(target, call.Argument.get());
+        if (Component* component = call.TargetComponent.Get())
+            call.Method->Invoke(component->Type().FromComponent(component), call.Argument.get());
     }
     m_Listeners.Raise();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A list of calls wired in scene data (object, component, method, optional argument), plus callbacks
-// added in code. Invoke runs the wired calls in their authored order, then the added ones.
+// added in code. Invoke runs the wired calls in their authored order, then the added ones. A call whose
+// target was destroyed is skipped; a listener added with an owner ends when that owner is destroyed.
 
 #include "platform/core/Event.h"
 
@@ -18,14 +19,19 @@ class SceneEvent
 public:
     struct Call
     {
-        SceneObject* TargetObject = nullptr;
-        Component* TargetComponent = nullptr; // null: a method of the object itself (SetActive)
-        const MethodInfo* Method = nullptr;
+        Handle<SceneObject> TargetObject;
+        Handle<Component> TargetComponent;
+        const MethodInfo* Method = nullptr; // null: the object's own SetActive
+
         std::shared_ptr<const nlohmann::json> Argument;
     };
 
     void Invoke() const;
     Connection AddListener(std::function<void()> listener) { return m_Listeners.Subscribe(std::move(listener)); }
+    Connection AddListener(LifeRef owner, std::function<void()> listener)
+    {
+        return m_Listeners.Subscribe(owner, std::move(listener));
+    }
     void RemoveListener(Connection connection) { m_Listeners.Unsubscribe(connection); }
 
     std::vector<Call>& Calls() { return m_Calls; }
