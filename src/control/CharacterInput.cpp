@@ -25,10 +25,10 @@ void CharacterInput::Start()
 void CharacterInput::MoveCharacter(const JoystickEvent& joystickEvent)
 {
     const glm::vec3 dir(joystickEvent.axis.x, 0.0f, joystickEvent.axis.y);
-    if (m_VehicleMovement)
+    if (CharacterIOMovement* vehicle = m_VehicleMovement.Get())
     {
-        m_VehicleMovement->CanMove = true;
-        m_VehicleMovement->RunTowards(dir, joystickEvent.force);
+        vehicle->CanMove = true;
+        vehicle->RunTowards(dir, joystickEvent.force);
     }
     else if (m_CharacterMovement)
         m_CharacterMovement->RunTowards(dir, joystickEvent.force);
@@ -36,8 +36,8 @@ void CharacterInput::MoveCharacter(const JoystickEvent& joystickEvent)
 
 void CharacterInput::StopCharacter()
 {
-    if (m_VehicleMovement)
-        m_VehicleMovement->Stop();
+    if (CharacterIOMovement* vehicle = m_VehicleMovement.Get())
+        vehicle->Stop();
     else if (m_CharacterMovement)
         m_CharacterMovement->Stop();
 }
@@ -64,7 +64,7 @@ void CharacterInput::ChangeVehicle(CharacterIOMovement* vehicle)
     {
         if (own)
             own->SetConstraints(GROUND_MODE);
-        Constrain(m_VehicleMovement, ALL_FROZEN); // leaving without a vehicle: nothing to freeze
+        Constrain(m_VehicleMovement.Get(), ALL_FROZEN); // leaving without a vehicle: nothing to freeze
     }
     m_VehicleMovement = vehicle;
 }

@@ -2,6 +2,7 @@
 // Connects the floating joystick to the astronaut's mover, or to a boarded vehicle's mover: the
 // joystick's right is world +x, its up world +z.
 
+#include "platform/core/Handle.h"
 #include "platform/scene/Component.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -24,7 +25,7 @@ public:
     void ChangeVehicle(CharacterIOMovement* vehicle);
 
     CharacterIOMovement* CharacterMovement() const { return m_CharacterMovement; }
-    CharacterIOMovement* VehicleMovement() const { return m_VehicleMovement; }
+    CharacterIOMovement* VehicleMovement() const { return m_VehicleMovement.Get(); }
 
     void Start() override;
 
@@ -33,6 +34,8 @@ private:
     void StopCharacter();
 
     CharacterIOMovement* m_CharacterMovement = nullptr;
-    CharacterIOMovement* m_VehicleMovement = nullptr;
+    // A handle: the vehicle can be destroyed while it is being driven; the joystick then drives the
+    // astronaut again.
+    Handle<CharacterIOMovement> m_VehicleMovement;
     Joystick* m_Joystick = nullptr;
 };

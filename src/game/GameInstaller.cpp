@@ -32,13 +32,15 @@ void GameInstaller::Describe(Fields<GameInstaller>& f)
         .Field("m_Spaceship", &GameInstaller::m_Spaceship);
 }
 
-// Copies a template's object, fills the copy's injected fields and hands back its component T.
+// Copies a template's object, fills the copy's injected fields and hands back its component T. The
+// template is held by handle: a factory kept past its scene makes nothing rather than reading freed memory.
 template <class T> static std::function<T*()> CopyOf(Scene& scene, T* prefab)
 {
-    return [&scene, prefab]() -> T* {
-        if (!prefab)
+    return [&scene, prefab = Handle<T>(prefab)]() -> T* {
+        T* source = prefab.Get();
+        if (!source)
             return nullptr;
-        return scene.Instantiate(prefab->Object()).template GetComponent<T>();
+        return scene.Instantiate(source->Object()).template GetComponent<T>();
     };
 }
 

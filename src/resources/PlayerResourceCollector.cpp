@@ -49,7 +49,45 @@ void PlayerResourceCollector::Start()
 
 CollectableResource* PlayerResourceCollector::CurrentResourceCollecting() const
 {
-    return m_ResourcesInRange.empty() ? nullptr : m_ResourcesInRange.front();
+    for (const Handle<CollectableResource>& node : m_ResourcesInRange)
+        if (CollectableResource* live = node.Get())
+            return live;
+    return nullptr;
+}
+
+std::vector<CollectableResource*> PlayerResourceCollector::ResourcesInRange() const
+{
+    std::vector<CollectableResource*> live;
+    for (const Handle<CollectableResource>& node : m_ResourcesInRange)
+        if (CollectableResource* n = node.Get())
+            live.push_back(n);
+    return live;
+}
+
+bool PlayerResourceCollector::IsListed(const CollectableResource* node) const
+{
+    for (const Handle<CollectableResource>& listed : m_ResourcesInRange)
+        if (listed.Get() == node)
+            return true;
+    return false;
+}
+
+void PlayerResourceCollector::Unlist(const CollectableResource* node)
+{
+    auto it = std::find_if(m_ResourcesInRange.begin(), m_ResourcesInRange.end(),
+                           [node](const Handle<CollectableResource>& listed) { return listed.Get() == node; });
+    if (it != m_ResourcesInRange.end())
+        m_ResourcesInRange.erase(it);
+}
+
+// A node destroyed in range leaves without an exit report (its subscription ended with it). It is
+// dropped here, and the player hears that the range emptied if it did.
+void PlayerResourceCollector::DropDestroyedNodes()
+{
+    const size_t before = m_ResourcesInRange.size();
+    std::erase_if(m_ResourcesInRange, [](const Handle<CollectableResource>& node) { return !node.IsLive(); });
+    if (m_ResourcesInRange.size() != before && m_ResourcesInRange.empty())
+        OnResourceAreaExit.Raise(this);
 }
 
 float PlayerResourceCollector::MiningPower() const
@@ -74,10 +112,10 @@ void PlayerResourceCollector::EnterResource(CollectableResource& node)
     if (!m_Inventory->CanCollect(node.Type()))
         return;
     // A node entered twice without leaving (a collider toggled in between) is listed once.
-    if (std::find(m_ResourcesInRange.begin(), m_ResourcesInRange.end(), &node) != m_ResourcesInRange.end())
+    if (IsListed(&node))
         return;
     node.OnDepleted.Subscribe<&PlayerResourceCollector::RemoveDepletedResource>(this);
-    m_ResourcesInRange.push_back(&node);
+    m_ResourcesInRange.emplace_back(&node);
     OnResourceAreaEnter.Raise(this);
 }
 
@@ -95,18 +133,14 @@ void PlayerResourceCollector::LeaveResource(CollectableResource* node)
         return;
     node->StopMine();
     node->OnDepleted.Unsubscribe<&PlayerResourceCollector::RemoveDepletedResource>(this);
-    auto it = std::find(m_ResourcesInRange.begin(), m_ResourcesInRange.end(), node);
-    if (it != m_ResourcesInRange.end())
-        m_ResourcesInRange.erase(it);
+    Unlist(node);
     TriggerEventIfEmpty();
 }
 
 void PlayerResourceCollector::RemoveDepletedResource(CollectableResource* node)
 {
     node->OnDepleted.Unsubscribe<&PlayerResourceCollector::RemoveDepletedResource>(this);
-    auto it = std::find(m_ResourcesInRange.begin(), m_ResourcesInRange.end(), node);
-    if (it != m_ResourcesInRange.end())
-        m_ResourcesInRange.erase(it);
+    Unlist(node);
     TriggerEventIfEmpty();
 }
 
@@ -122,8 +156,7 @@ void PlayerResourceCollector::RemoveAllResourcesInRange()
 {
     if (!m_Inventory)
         return;
-    const std::vector<CollectableResource*> listed = m_ResourcesInRange;
-    for (CollectableResource* node : listed)
+    for (CollectableResource* node : ResourcesInRange())
         LeaveResource(node);
 }
 
@@ -137,12 +170,13 @@ void PlayerResourceCollector::StopBeam()
 
 void PlayerResourceCollector::Update()
 {
+    DropDestroyedNodes();
     if (m_ResourcesInRange.empty() || !m_CanCollect)
     {
         StopBeam();
         return;
     }
-    CollectableResource* current = m_ResourcesInRange.front();
+    CollectableResource* current = m_ResourcesInRange.front().Get();
     if (m_Laser)
     {
         m_Laser->SetEnabled(true);
@@ -164,7 +198,9 @@ void PlayerResourceCollector::Update()
 
 void PlayerResourceCollector::MineCurrent()
 {
-    CollectableResource* node = m_ResourcesInRange.front();
+    CollectableResource* node = m_ResourcesInRange.front().Get();
+    if (!node)
+        return; // destroyed by a handler of this very hit
     const float taken = node->TryToCollectResource(m_Config->AmountPerMining());
     m_Inventory->AddResource(node->Type(), taken);
     m_CollectionRate = 0.0f;

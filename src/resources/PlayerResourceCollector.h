@@ -6,6 +6,7 @@
 
 #include "platform/scene/Component.h"
 #include "platform/core/Event.h"
+#include "platform/core/Handle.h"
 
 #include <glm/glm.hpp>
 
@@ -37,7 +38,8 @@ class PlayerResourceCollector : public Component
     void OnTriggerExit(Collider& other) override;
 
     CollectableResource* CurrentResourceCollecting() const;
-    const std::vector<CollectableResource*>& ResourcesInRange() const { return m_ResourcesInRange; }
+    // The nodes in range, in order of entry (destroyed ones are gone from it).
+    std::vector<CollectableResource*> ResourcesInRange() const;
     bool CanCollect() const { return m_CanCollect; }
     float CollectionRate() const { return m_CollectionRate; }
 
@@ -56,6 +58,9 @@ class PlayerResourceCollector : public Component
     void RemoveDepletedResource(CollectableResource* node);
     void StopBeam();
     void MineCurrent();
+    bool IsListed(const CollectableResource* node) const;
+    void Unlist(const CollectableResource* node);
+    void DropDestroyedNodes();
 
     Player* m_Player = nullptr;
     PlayerConfig* m_Config = nullptr;
@@ -65,6 +70,7 @@ class PlayerResourceCollector : public Component
     LineRenderer* m_Laser = nullptr;
     SceneObject* m_Muzzle = nullptr;
     std::vector<glm::vec3> m_LaserPositions;
-    std::vector<CollectableResource*> m_ResourcesInRange;
+    // Handles: a node can be destroyed while it is in range, with no exit report.
+    std::vector<Handle<CollectableResource>> m_ResourcesInRange;
     bool m_CanCollect = true;
 };
