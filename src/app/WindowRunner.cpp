@@ -286,6 +286,15 @@ int Loop(const GameOptions& options, Window& window, GameSession& session, GlRen
         PixelRect view = CurrentView(window.Handle, width, height);
         if (!pump.Pump(view))
             break;
+        if (engine.IsPaused())
+        {
+            // In the background: no frames, no game time. Sleep until something happens, and start the
+            // clock afresh on the way back so the time away never reaches the game.
+            SDL_WaitEventTimeout(nullptr, 250);
+            last = std::chrono::steady_clock::now();
+            --frame;
+            continue;
+        }
         engine.SetScreenSize({static_cast<float>(view.Width), static_cast<float>(view.Height)});
         auto now = std::chrono::steady_clock::now();
         float real = std::chrono::duration<float>(now - last).count();

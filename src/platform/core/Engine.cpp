@@ -81,16 +81,22 @@ void Engine::LoadScene(const nlohmann::json& data, const std::string& fileName)
         m_Scene->DiscardUnbuilt();
         throw;
     }
-    m_Scene->Unload();
     try
     {
-        m_Scene->InstallAndInject();
+        m_Scene->StageInstall();
     }
     catch (const ResolutionError& e)
     {
-        m_Scene->DiscardUnbuilt();
+        m_Scene->DiscardUnbuilt(); // the running scene goes on as it was
         throw SceneLoadError(fileName, "", e.what());
     }
+    catch (...)
+    {
+        m_Scene->DiscardUnbuilt();
+        throw;
+    }
+    m_Scene->Unload();
+    m_Scene->CommitInstall();
     m_Scene->BringToLife(loaded.Roots);
     m_Scene->BringToLife(loaded.Templates); // templates stay asleep, but count as built
     RunLoadHooks();
@@ -121,6 +127,11 @@ void Engine::FixedSteps()
 
 void Engine::Frame(float deltaTime)
 {
+    if (m_Paused)
+    {
+        m_Input.BeginFrame(); // what happened in the background is not replayed on resume
+        return;
+    }
     m_Clock.m_DeltaTime = std::clamp(deltaTime, 0.0f, MAX_FRAME_TIME);
     m_Clock.m_Time += m_Clock.m_DeltaTime;
     ++m_Clock.m_FrameCount;
@@ -147,6 +158,9 @@ void Engine::AutoFlush()
 
 void Engine::SetPaused(bool paused)
 {
+    if (paused == m_Paused)
+        return;
+    m_Paused = paused;
     m_Scene->NotifyPause(paused);
     if (paused)
         m_Services.Store->Flush();

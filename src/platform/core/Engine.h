@@ -105,9 +105,13 @@ public:
     void LoadScene(const std::filesystem::path& file);
     void LoadScene(const nlohmann::json& data, const std::string& fileName);
 
+    // One frame. A paused engine only takes the input in: no game time passes, and no fixed step,
+    // handler, routine or timer runs.
     void Frame(float deltaTime);
-    // The application went to the background (true) or came back (false). Saves on the way out.
+    // The application went to the background (true) or came back (false): components hear of it, and
+    // the save is written on the way out. Repeating the current state does nothing.
     void SetPaused(bool paused);
+    bool IsPaused() const { return m_Paused; }
     // A clean end of the run: saves everything pending.
     void Quit();
 
@@ -127,6 +131,7 @@ private:
     glm::vec2 m_ScreenSize{540.0f, 960.0f};
     std::vector<std::function<void()>> m_LoadHooks;
     bool m_LoadHooksRan = false;
+    bool m_Paused = false;
     double m_FixedAccumulator = 0.0;
     float m_SinceFlush = 0.0f;
     Engine* m_Previous = nullptr;

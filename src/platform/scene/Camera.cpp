@@ -30,8 +30,10 @@ bool ActiveInScene(const SceneObject& object)
 
 Camera* Camera::Main(const Scene& scene)
 {
+    // While a new scene installs beside the running one, its main camera is the one among its own objects.
+    const bool installing = scene.IsInstalling();
     for (const auto& o : scene.Objects())
-        if (ActiveInScene(*o) && o->CompareTag(MAIN_CAMERA_TAG))
+        if ((!installing || !o->IsBuilt()) && ActiveInScene(*o) && o->CompareTag(MAIN_CAMERA_TAG))
             if (Camera* c = o->GetComponent<Camera>(); c && c->Enabled())
                 return c;
     return nullptr;

@@ -19,7 +19,7 @@ Component* CopyContext::Map(Component* original) const
     return it == Components.end() ? original : it->second;
 }
 
-Scene::Scene(Engine& engine) : m_Engine(engine) {}
+Scene::Scene(Engine& engine) : m_Engine(engine), m_Container(std::make_unique<DiContainer>()) {}
 
 Scene::~Scene()
 {
@@ -89,28 +89,47 @@ SceneObject& Scene::Instantiate(const SceneObject& original, SceneNode* parent)
         from->Type().CopyFields(*from, *to, context);
     if (m_Installed)
         for (auto& pair : copies)
-            m_Container.InjectInto(*pair.second);
+            m_Container->InjectInto(*pair.second);
     BringToLife({&root});
     return root;
 }
 
-void Scene::InstallAndInject()
+void Scene::StageInstall()
 {
+    std::vector<SceneObject*> fresh;
     for (const auto& o : m_Objects)
-        for (const auto& c : o->Components())
-            if (auto* installer = dynamic_cast<SceneInstaller*>(c.get()); installer && !o->IsTemplate())
-                installer->InstallBindings();
-    m_Installed = true;
-    for (const auto& o : m_Objects)
+        if (!o->m_Live)
+            fresh.push_back(o.get());
+    m_Staged = std::make_unique<DiContainer>();
+    m_Installing = true;
+    try
     {
-        bool inTemplate = false;
-        for (const SceneNode* n = &o->Node(); n; n = n->Parent())
-            inTemplate |= n->Object().IsTemplate();
-        if (inTemplate)
-            continue;
-        for (const auto& c : o->Components())
-            m_Container.InjectInto(*c);
+        for (SceneObject* o : fresh)
+            for (const auto& c : o->Components())
+                if (auto* installer = dynamic_cast<SceneInstaller*>(c.get()); installer && !o->IsTemplate())
+                    installer->InstallBindings();
+        for (SceneObject* o : fresh)
+        {
+            bool inTemplate = false;
+            for (const SceneNode* n = &o->Node(); n; n = n->Parent())
+                inTemplate |= n->Object().IsTemplate();
+            if (!inTemplate)
+                for (const auto& c : o->Components())
+                    m_Staged->InjectInto(*c);
+        }
     }
+    catch (...)
+    {
+        m_Installing = false;
+        throw;
+    }
+    m_Installing = false;
+}
+
+void Scene::CommitInstall()
+{
+    m_Container = std::move(m_Staged);
+    m_Installed = true;
 }
 
 void Scene::CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out) const
@@ -443,6 +462,7 @@ void Scene::DiscardUnbuilt()
         o->Node().SetParent(nullptr, false);
     Bury(unbuilt);
     m_Graveyard.clear();
+    m_Staged.reset();
 }
 
 void Scene::Unload()
@@ -461,7 +481,7 @@ void Scene::Unload()
         if (!o->Node().Parent() && o->m_Live && !o->KeepsAcrossLoads())
             roots.push_back(o.get());
     DestroyNow(roots);
-    m_Container.Clear();
+    m_Container->Clear();
     m_Installed = false;
 }
 

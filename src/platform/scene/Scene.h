@@ -42,7 +42,10 @@ public:
     ~Scene();
 
     Engine& GetEngine() const { return m_Engine; }
-    DiContainer& Container() { return m_Container; }
+    // The container of the running scene; while a new scene installs, the new scene's own.
+    DiContainer& Container() { return m_Installing ? *m_Staged : *m_Container; }
+    // True while the installers of a scene being loaded run (the old scene is still running beside it).
+    bool IsInstalling() const { return m_Installing; }
     RoutineScheduler& Routines() { return m_Routines; }
 
     // A new, empty, active object (a child of parent when given). Lives at once.
@@ -69,11 +72,16 @@ public:
     // Building (the loader): objects made here stay asleep until BringToLife.
     SceneObject& CreateUnbuiltObject(std::string name, SceneNode* parent, bool isTemplate);
     Component& AddUnbuiltComponent(SceneObject& object, std::unique_ptr<Component> component);
-    // Runs every installer, then fills the injected fields of every component outside templates.
-    void InstallAndInject();
+    // Loading a scene is all-or-nothing. The loader builds the new objects asleep; StageInstall runs their
+    // installers into a fresh container and fills their injected fields, while the running scene goes on
+    // untouched. On failure DiscardUnbuilt drops the new objects and their container; on success Unload
+    // ends the old scene and CommitInstall makes the new container the scene's.
+    void StageInstall();
+    void CommitInstall();
     // Wakes the given roots and everything below them, in scene order.
     void BringToLife(const std::vector<SceneObject*>& roots);
-    // Throws away everything still unbuilt (a load that failed half-way); no handler runs.
+    // Throws away everything still unbuilt (a load that failed half-way) and a staged container; no
+    // handler runs.
     void DiscardUnbuilt();
     // Destroys every object not kept across loads; clears the container.
     void Unload();
@@ -117,7 +125,9 @@ private:
     void OnComponentEnabledChanged(Component& c);
 
     Engine& m_Engine;
-    DiContainer m_Container;
+    std::unique_ptr<DiContainer> m_Container;
+    std::unique_ptr<DiContainer> m_Staged;
+    bool m_Installing = false;
     RoutineScheduler m_Routines;
     std::unique_ptr<IPhysicsWorld> m_Physics;
     std::vector<std::unique_ptr<SceneObject>> m_Objects; // creation order = scene order

@@ -36,6 +36,8 @@ public:
     // A template is a master copy: never active itself, copied by Scene::Instantiate.
     bool IsTemplate() const { return m_IsTemplate; }
     bool IsDestroyed() const { return m_Destroyed; }
+    // False while the loader or a copy is still building it (before its scene comes to life).
+    bool IsBuilt() const { return m_Live; }
     // For Handle<SceneObject>: gone from the moment its destruction handlers run.
     LifeRef LifeReference() const;
     bool KeepsAcrossLoads() const { return m_KeepAcrossLoads; }
