@@ -182,3 +182,18 @@ TEST_F(MiningSceneTest, ARestartKeepsStocksAmountsAndARunningCountdown)
     EXPECT_EQ(m_Events, (std::vector<std::string>{"enter Node B"})) << "an empty node is not in range";
 }
 } // namespace
+
+namespace
+{
+TEST_F(MiningSceneTest, AWalletDestroyedWhileSubscribedIsNotCalledWhenOreArrives)
+{
+    Launch();
+    PlayerInventory& inventory = *m_Engine->Assets().Find<PlayerInventory>("PlayerInventory");
+    m_Engine->GetScene().Destroy(*FindAny(m_Engine->GetScene(), "Wallet IRON"));
+    m_Engine->Frame(FRAME);
+    inventory.AddResource(ResourceType::IRON, 3.0f); // the inventory outlives every scene object
+    m_Engine->Frame(FRAME);
+    EXPECT_EQ(inventory.GetResourceAmount(ResourceType::IRON).Amount(), 3.0f);
+    EXPECT_EQ(inventory.GetResourceAmount(ResourceType::IRON).OnAmountUpated.SubscriberCount(), 0u);
+}
+} // namespace

@@ -228,3 +228,26 @@ TEST_F(PlayerResourceCollectorTest, InitialisesThePlayerInventoryWhenCreated)
     EXPECT_EQ(Inventory().GetResourceAmount(ResourceType::NICKEL).Amount(), 12.0f);
 }
 } // namespace
+
+namespace
+{
+// A node destroyed while listed ends its overlap with no exit report; the collector must not mine it
+// (or read it) afterwards, and hears once that the range emptied.
+TEST_F(PlayerResourceCollectorTest, ANodeDestroyedInRangeIsDroppedWithoutBeingRead)
+{
+    Load({At("A", 1, "IRON"), At("B", 2, "IRON")});
+    Enter("A");
+    Enter("B");
+    m_Engine->GetScene().Destroy(Node("A").Object());
+    Frames(2);
+    ASSERT_EQ(m_Collector->ResourcesInRange().size(), 1u);
+    EXPECT_EQ(m_Collector->CurrentResourceCollecting(), &Node("B")) << "the beam moves on to the next node";
+
+    m_Events.clear();
+    m_Engine->GetScene().Destroy(Node("B").Object());
+    Frames(3);
+    EXPECT_TRUE(m_Collector->ResourcesInRange().empty());
+    EXPECT_EQ(m_Events, std::vector<std::string>{"exit"});
+    EXPECT_FALSE(Laser().Enabled());
+}
+} // namespace

@@ -205,6 +205,34 @@ TEST_F(SceneLoadingTest, AFailedLoadKeepsTheSceneThatWasRunning)
     EXPECT_EQ(engine.GetScene().Find("New"), nullptr);
 }
 
+TEST_F(SceneLoadingTest, ALoadWhoseInjectionFailsLeavesTheRunningSceneAsItWas)
+{
+    const char* running = R"({"objects": [
+        {"name": "Services", "components": [{"type": "ClientInstaller", "plain": "Plain", "special": "Special"}]},
+        {"name": "Plain", "components": [{"type": "Service"}]},
+        {"name": "Special", "components": [{"type": "Service"}]},
+        {"name": "Old", "components": [{"type": "Client"}, {"type": "Recorder", "label": "Old"}]}]})";
+    ASSERT_EQ(LoadError(running), "");
+    engine.Frames(1);
+    const size_t objects = engine.GetScene().Objects().size();
+    Journal::Current().Entries.clear();
+
+    const std::string error = LoadError(R"({"objects": [
+        {"name": "New", "components": [{"type": "Client"}, {"type": "Recorder", "label": "New"}]}]})");
+    EXPECT_THAT(error, HasSubstr("test.json"));
+    EXPECT_THAT(error, HasSubstr("Service"));
+    EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
+
+    EXPECT_EQ(engine.GetScene().Objects().size(), objects);
+    EXPECT_EQ(engine.GetScene().Find("New"), nullptr);
+    EXPECT_EQ(engine.GetScene().Container().Resolve<Service>("special"), engine.Object("Special").GetComponent<Service>())
+        << "the running scene keeps its bindings";
+    engine.Frames(1);
+    EXPECT_THAT(Journal::Current().Entries, ::testing::Contains("Old.Update")) << "the old scene goes on";
+    EXPECT_THAT(Journal::Current().Entries, ::testing::Each(::testing::StartsWith("Old.")))
+        << "nothing of the new one ran";
+}
+
 TEST_F(SceneLoadingTest, InjectionFillsSingleAndIdBindingsAndNamesWhatIsMissing)
 {
     ASSERT_EQ(LoadError(R"({"objects": [

@@ -59,6 +59,27 @@ public:
     }
 };
 
+// A middle class without an Update of its own, and a derived Update that calls it: the derived type
+// ticks every frame (it used to be dropped once the call reached the empty base handler).
+class NoUpdateOfItsOwn : public Component
+{
+};
+class CallsTheBaseUpdate : public NoUpdateOfItsOwn
+{
+public:
+    int Updates = 0;
+    void Update() override
+    {
+        NoUpdateOfItsOwn::Update();
+        ++Updates;
+    }
+};
+class LateOnly : public Component
+{
+public:
+    void LateUpdate() override {}
+};
+
 class RecordingPhysics : public IPhysicsWorld
 {
 public:
@@ -205,5 +226,52 @@ TEST_F(LifecycleTest, PauseAndResumeReachAwakeComponents)
     engine.Get().SetPaused(true);
     engine.Get().SetPaused(false);
     EXPECT_THAT(Entries(), ElementsAre("A.Pause", "A.Resume"));
+}
+
+TEST_F(LifecycleTest, TheListsAComponentTicksOnComeFromWhatItsTypeOverrides)
+{
+    Scene& scene = engine.GetScene();
+    const size_t updates = scene.TickingCount(TickList::Update), lates = scene.TickingCount(TickList::Late);
+    SceneObject& object = scene.CreateObject("Ticking");
+    CallsTheBaseUpdate& derived = object.AddComponent<CallsTheBaseUpdate>();
+    object.AddComponent<NoUpdateOfItsOwn>();
+    object.AddComponent<LateOnly>();
+    engine.Frames(10);
+    EXPECT_EQ(derived.Updates, 10);
+    EXPECT_EQ(scene.TickingCount(TickList::Update), updates + 1);
+    EXPECT_EQ(scene.TickingCount(TickList::Late), lates + 1);
+    EXPECT_EQ(scene.TickingCount(TickList::Fixed), 0u);
+}
+
+TEST_F(LifecycleTest, APausedEngineAdvancesNoTimeStepRoutineOrHandler)
+{
+    engine.Load(R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "label": "A"}]}]})");
+    engine.Frames(3);
+    Engine& e = engine.Get();
+    const double time = e.Clock().Time();
+    const uint64_t frame = e.Clock().FrameCount();
+    int resumed = 0;
+    auto counter = [](int* n) -> Routine {
+        while (true)
+        {
+            co_await WaitForSeconds{0.0f};
+            ++*n;
+        }
+    };
+    engine.Object("A").GetComponent<Recorder>()->StartRoutine(counter(&resumed));
+    Entries().clear();
+    e.SetPaused(true);
+    e.SetPaused(true); // said twice: heard once
+    engine.Frames(120);
+    EXPECT_THAT(Entries(), ElementsAre("A.Pause"));
+    EXPECT_EQ(e.Clock().Time(), time);
+    EXPECT_EQ(e.Clock().FrameCount(), frame);
+    EXPECT_EQ(resumed, 0);
+
+    e.SetPaused(false);
+    engine.Frames(1);
+    EXPECT_NEAR(e.Clock().Time(), time + TestEngine::FRAME, 1e-9) << "the time away never reaches the game";
+    EXPECT_EQ(resumed, 1);
+    EXPECT_THAT(Entries(), IsSupersetOf({"A.Resume", "A.Update", "A.LateUpdate"}));
 }
 } // namespace
