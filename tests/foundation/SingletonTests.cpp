@@ -11,7 +11,7 @@ namespace
 {
 class Counter : public Singleton<Counter>
 {
-public:
+  public:
     int Initialized = 0;
     int Awoken = 0;
     void Awake() override
@@ -20,13 +20,13 @@ public:
         Singleton<Counter>::Awake();
     }
 
-protected:
+  protected:
     void Initialize() override { ++Initialized; }
 };
 
 class SingletonTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override { RegisterType<Counter>("Counter"); }
     int Holders() const
     {
@@ -41,10 +41,10 @@ protected:
 TEST_F(SingletonTest, WithoutOneInTheSceneTheFirstRequestMakesExactlyOne)
 {
     engine.Load(R"({"objects": []})");
-    Counter* first = Counter::Instance();
+    Counter* first = Counter::Instance(engine.GetScene());
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->Object().Name(), "Counter");
-    EXPECT_EQ(Counter::Instance(), first);
+    EXPECT_EQ(Counter::Instance(engine.GetScene()), first);
     EXPECT_EQ(Holders(), 1);
     EXPECT_EQ(first->Initialized, 1);
     EXPECT_TRUE(first->Object().KeepsAcrossLoads());
@@ -54,30 +54,30 @@ TEST_F(SingletonTest, ThePlacedOneIsTheInstanceAndIsInitialisedOnce)
 {
     engine.Load(R"({"objects": [{"name": "Placed", "components": [{"type": "Counter"}]}]})");
     Counter* placed = engine.Object("Placed").GetComponent<Counter>();
-    EXPECT_EQ(Counter::Instance(), placed);
-    EXPECT_EQ(Counter::Instance(), placed);
+    EXPECT_EQ(Counter::Instance(engine.GetScene()), placed);
+    EXPECT_EQ(Counter::Instance(engine.GetScene()), placed);
     EXPECT_EQ(placed->Initialized, 1);
 }
 
 TEST_F(SingletonTest, ASecondOneRemovesItsOwnObjectWhenCreated)
 {
     engine.Load(R"({"objects": [{"name": "Placed", "components": [{"type": "Counter"}]}]})");
-    Counter* placed = Counter::Instance();
+    Counter* placed = Counter::Instance(engine.GetScene());
     SceneObject& late = engine.GetScene().CreateObject("Late");
     late.AddComponent<Counter>();
     EXPECT_TRUE(late.IsDestroyed());
-    EXPECT_EQ(Counter::Instance(), placed);
+    EXPECT_EQ(Counter::Instance(engine.GetScene()), placed);
     EXPECT_EQ(Holders(), 1);
 }
 
 TEST_F(SingletonTest, TheInstanceSurvivesASceneLoadAndADestroyedOneIsForgotten)
 {
     engine.Load(R"({"objects": []})");
-    Counter* made = Counter::Instance();
+    Counter* made = Counter::Instance(engine.GetScene());
     engine.Load(R"({"objects": [{"name": "Other"}]})");
-    EXPECT_EQ(Counter::Instance(), made);
+    EXPECT_EQ(Counter::Instance(engine.GetScene()), made);
     engine.GetScene().DestroyImmediate(made->Object());
-    Counter* again = Counter::Instance();
+    Counter* again = Counter::Instance(engine.GetScene());
     ASSERT_NE(again, nullptr);
     EXPECT_FALSE(again->Object().IsDestroyed());
 }
