@@ -176,6 +176,73 @@ TEST_F(PoolManagerTest, AParticleReturnsItselfItsDurationAfterEachActivation)
     engine.Frames(1);
     EXPECT_FALSE(effect->ActiveSelf());
 }
+
+// The manager stays across loads; its pools go with the scene whose templates and copies they hold.
+TEST(PoolManagerReloadTest, AReloadDropsThePoolsAndTheNextSceneSpawnsCleanly)
+{
+    RegisterGameTypes();
+    const struct
+    {
+        const char* Name;
+        const char* Objects;
+        bool RootKept;
+    } cases[] = {
+        {"root in the scene",
+         R"([{"name": "Pools", "components": [{"type": "PoolManager", "m_LogStatus": true, "m_Root": "Root"}]},
+             {"name": "Root"}])",
+         false},
+        {"root under the kept manager",
+         R"([{"name": "Pools", "components": [{"type": "PoolManager", "m_LogStatus": true, "m_Root": "Root"}],
+              "children": [{"name": "Root"}]}])",
+         true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        TestEngine engine;
+        engine.Load(
+            std::string(R"({"objects": )") + c.Objects +
+            R"(, "templates": [{"name": "Spark", "components": [{"type": "PoolParticle", "m_Duration": 2}]},
+                                       {"name": "Dust"}]})");
+        auto findTemplate = [&](const std::string& name)
+        {
+            for (const auto& o : engine.GetScene().Objects())
+                if (o->IsTemplate() && o->Name() == name)
+                    return o.get();
+            return static_cast<SceneObject*>(nullptr);
+        };
+        auto copies = [&](const std::string& name)
+        {
+            int n = 0;
+            for (const auto& o : engine.GetScene().Objects())
+                n += !o->IsTemplate() && !o->IsDestroyed() && o->Name() == name;
+            return n;
+        };
+        Scene& scene = engine.GetScene();
+        PoolManager* manager = PoolManager::Instance(scene);
+        PoolManager::WarmPool(scene, *findTemplate("Dust"), 3);
+        PoolManager::SpawnObject(scene, *findTemplate("Dust"));
+        PoolManager::SpawnObject(scene, *findTemplate("Spark")); // its return routine is running
+        engine.Frames(1);
+        ASSERT_EQ(copies("Dust"), 3);
+
+        engine.Load(R"({"objects": [], "templates": [{"name": "Ember"}]})");
+        EXPECT_EQ(PoolManager::Instance(scene), manager) << "the manager stays";
+        EXPECT_EQ(copies("Dust"), 0);
+        EXPECT_EQ(copies("Spark"), 0);
+        LogCapture log;
+        SceneObject* ember = PoolManager::SpawnObject(scene, *findTemplate("Ember"));
+        ASSERT_NE(ember, nullptr);
+        EXPECT_EQ(ember->Node().Parent() != nullptr, c.RootKept)
+            << "a root that went with the scene is forgotten";
+        engine.Frames(150); // past the old spark's duration
+        EXPECT_THAT(log.Texts(LogLevel::Debug),
+                    ElementsAre("Object Pool for Prefab: Ember In Use: 1 Total 1"));
+        PoolManager::ReleaseObject(scene, *ember);
+        EXPECT_EQ(PoolManager::SpawnObject(scene, *findTemplate("Ember")), ember);
+        EXPECT_EQ(copies("Ember"), 1);
+    }
+}
 } // namespace
 
 namespace

@@ -24,10 +24,22 @@ class Counter : public Singleton<Counter>
     void Initialize() override { ++Initialized; }
 };
 
+// Asks for the counter in its creation handler, which may run before the placed counter's own.
+class EarlyAsker : public Component
+{
+  public:
+    Counter* Got = nullptr;
+    void Awake() override { Got = Counter::Instance(GetScene()); }
+};
+
 class SingletonTest : public ::testing::Test
 {
   protected:
-    void SetUp() override { RegisterType<Counter>("Counter"); }
+    void SetUp() override
+    {
+        RegisterType<Counter>("Counter");
+        RegisterType<EarlyAsker>("EarlyAsker");
+    }
     int Holders() const
     {
         int n = 0;
@@ -57,6 +69,36 @@ TEST_F(SingletonTest, ThePlacedOneIsTheInstanceAndIsInitialisedOnce)
     EXPECT_EQ(Counter::Instance(engine.GetScene()), placed);
     EXPECT_EQ(Counter::Instance(engine.GetScene()), placed);
     EXPECT_EQ(placed->Initialized, 1);
+}
+
+TEST_F(SingletonTest, APlacedOneAskedForBeforeItsCreationHandlerStays)
+{
+    // Under one root, every object is active before the first creation handler of the tree runs.
+    engine.Load(R"({"objects": [{"name": "Level", "children": [
+                       {"name": "Asker", "components": [{"type": "EarlyAsker"}]},
+                       {"name": "Placed", "components": [{"type": "Counter"}]}]}]})");
+    Counter* placed = engine.Object("Placed").GetComponent<Counter>();
+    EXPECT_EQ(engine.Object("Asker").GetComponent<EarlyAsker>()->Got, placed);
+    EXPECT_FALSE(engine.Object("Placed").IsDestroyed());
+    EXPECT_EQ(placed->Awoken, 1);
+    EXPECT_EQ(Counter::Instance(engine.GetScene()), placed);
+    EXPECT_EQ(placed->Initialized, 1);
+    EXPECT_EQ(Holders(), 1);
+}
+
+TEST_F(SingletonTest, EachSceneHasItsOwnInstance)
+{
+    engine.Load(R"({"objects": [{"name": "Placed", "components": [{"type": "Counter"}]}]})");
+    TestEngine other;
+    other.Load(R"({"objects": []})");
+    Counter* here = Counter::Instance(engine.GetScene());
+    Counter* there = Counter::Instance(other.GetScene());
+    ASSERT_NE(there, nullptr);
+    EXPECT_NE(there, here);
+    EXPECT_EQ(&there->GetScene(), &other.GetScene());
+    EXPECT_EQ(there->Object().Name(), "Counter");
+    EXPECT_FALSE(engine.Object("Placed").IsDestroyed()) << "the other scene's instance is no duplicate here";
+    EXPECT_EQ(Holders(), 1);
 }
 
 TEST_F(SingletonTest, ASecondOneRemovesItsOwnObjectWhenCreated)
