@@ -1,13 +1,32 @@
 #include "control/Joystick.h"
 
-#include "platform/ui/Canvas.h"
-#include "platform/data/Fields.h"
-#include "platform/input/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/Math.h"
+#include "platform/data/Fields.h"
+#include "platform/input/Input.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 
 #include <cmath>
+
+namespace
+{
+struct JoystickTouch
+{
+    bool IsTouching = false;
+};
+} // namespace
+
+bool Joystick::IsEnabled(Scene& scene)
+{
+    return scene.Service<JoystickTouch>().IsTouching;
+}
+
+bool& Joystick::isTouching() const
+{
+    return GetScene().Service<JoystickTouch>().IsTouching;
+}
 
 void Joystick::Describe(Fields<Joystick>& f)
 {
@@ -21,7 +40,7 @@ void Joystick::Describe(Fields<Joystick>& f)
 
 void Joystick::Awake()
 {
-    isTouching = false;
+    isTouching() = false;
     ShowImages(false);
 }
 
@@ -29,7 +48,8 @@ void Joystick::Start()
 {
     canvas = Canvas::Find(Object());
     if (!canvas)
-        Log::Error("Joystick '{}' has no Canvas on its object or its parents; put it under a canvas in the scene file.",
+        Log::Error("Joystick '{}' has no Canvas on its object or its parents; put it under a canvas in the "
+                   "scene file.",
                    Object().Name());
     Object().SetActive(startActive);
     RectTransform* ring = joystickBase ? joystickBase->Rect() : nullptr;
@@ -60,24 +80,24 @@ Routine Joystick::Show()
     co_await WaitForSeconds{timeToActivate};
     ShowImages(true);
     Node().SetPosition(ScreenToUISpace(PointerPosition()));
-    isTouching = true;
+    isTouching() = true;
     OnEnabled.Raise();
 }
 
 void Joystick::Hide()
 {
     StopAllRoutines();
-    if (!isTouching)
+    if (!isTouching())
         return;
     activateRoutine.Reset();
     ShowImages(false);
-    isTouching = false;
+    isTouching() = false;
     OnStopped.Raise();
 }
 
 void Joystick::CheckInput()
 {
-    if (!isTouching || !joystickButton)
+    if (!isTouching() || !joystickButton)
         return;
     SceneNode& knob = joystickButton->Node();
     knob.SetPosition(ScreenToUISpace(PointerPosition()));
@@ -109,7 +129,8 @@ glm::vec3 Joystick::ScreenToUISpace(const glm::vec3& screenPos) const
 {
     if (!canvas)
         return screenPos;
-    glm::vec2 local = canvas->ScreenToLocalPoint(canvas->Node(), glm::vec2(screenPos)).value_or(glm::vec2(0.0f));
+    glm::vec2 local =
+        canvas->ScreenToLocalPoint(canvas->Node(), glm::vec2(screenPos)).value_or(glm::vec2(0.0f));
     return canvas->Node().TransformPoint(glm::vec3(local, 0.0f));
 }
 
@@ -120,4 +141,7 @@ void Joystick::ShowImages(bool shown)
             image->SetShown(shown);
 }
 
-glm::vec3 Joystick::PointerPosition() const { return glm::vec3(GetInput().PointerPosition(), 0.0f); }
+glm::vec3 Joystick::PointerPosition() const
+{
+    return glm::vec3(GetInput().PointerPosition(), 0.0f);
+}

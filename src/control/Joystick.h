@@ -9,8 +9,8 @@
 // while OnActive has a subscriber). OnEnabled is raised once per press, when the joystick appears;
 // hiding a shown joystick raises OnStopped once.
 
-#include "platform/scene/Component.h"
 #include "platform/core/Event.h"
+#include "platform/scene/Component.h"
 
 #include <glm/glm.hpp>
 
@@ -23,7 +23,7 @@ class Image;
 // most 1).
 class JoystickEvent
 {
-public:
+  public:
     JoystickEvent(float x, float y, float f) : axis(x, y), force(f) {}
 
     glm::vec2 axis;
@@ -32,7 +32,7 @@ public:
 
 class Joystick : public Component
 {
-public:
+  public:
     Event<glm::vec3> OnTouch;
     Event<> OnEnabled;
     Event<const JoystickEvent&> OnActive;
@@ -41,8 +41,8 @@ public:
 
     static void Describe(Fields<Joystick>& f);
 
-    // A press is being tracked and a joystick is shown; shared by every joystick.
-    static bool IsEnabled() { return isTouching; }
+    // A press is being tracked and a joystick is shown; shared by every joystick of the scene.
+    static bool IsEnabled(Scene& scene);
 
     // Waits for the activation delay, then shows the joystick under the pointer.
     Routine Show();
@@ -56,20 +56,22 @@ public:
     void Start() override;
     void Update() override;
 
-private:
+  private:
     glm::vec3 ScreenToUISpace(const glm::vec3& screenPos) const;
     void CheckInput();
     void ShowImages(bool shown);
     glm::vec3 PointerPosition() const;
+    // The scene's shared flag (one per scene, so two engines never see each other's press).
+    bool& isTouching() const;
 
     Image* joystickBase = nullptr;
-    Image* joystickButton = nullptr; // a child of the joystick's node: its local position is the knob's offset
+    Image* joystickButton =
+        nullptr; // a child of the joystick's node: its local position is the knob's offset
     float timeToActivate = 0.2f;
     RoutineHandle activateRoutine;
     float joystickRadius = 0.0f;
     float threshold = 0.1f;
     bool startActive = false;
     bool moveAlong = false;
-    static inline bool isTouching = false;
     Canvas* canvas = nullptr;
 };

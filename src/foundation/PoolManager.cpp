@@ -37,10 +37,11 @@ SceneObject* PoolManager::spawnObject(SceneObject& prefab)
     return spawnObject(prefab, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
 }
 
-SceneObject* PoolManager::spawnObject(SceneObject& prefab, const glm::vec3& position, const glm::quat& rotation)
+SceneObject* PoolManager::spawnObject(SceneObject& prefab, const glm::vec3& position,
+                                      const glm::quat& rotation)
 {
     if (!m_TemplateLookup.count(&prefab))
-        WarmPool(prefab, 1);
+        warmPool(prefab, 1);
     Pool* pool = m_TemplateLookup[&prefab].get();
     SceneObject* clone = pool->GetItem();
     clone->Node().SetPosition(position);
@@ -68,6 +69,33 @@ void PoolManager::ClearAllPools()
     m_InstanceLookup.clear();
 }
 
+namespace
+{
+// Whether an object outlives a scene load: only whole trees under a kept root do.
+bool SurvivesUnload(const SceneObject& object)
+{
+    const SceneNode* top = &object.Node();
+    while (top->Parent())
+        top = top->Parent();
+    return !object.IsDestroyed() && top->Object().KeepsAcrossLoads();
+}
+} // namespace
+
+void PoolManager::OnSceneUnload()
+{
+    // The scene's own list, not the remembered pointers: a copy destroyed by someone else is gone from it.
+    std::vector<SceneObject*> survivors;
+    for (const auto& o : GetScene().Objects())
+        if (m_Copies.count(o.get()) && SurvivesUnload(*o))
+            survivors.push_back(o.get());
+    for (SceneObject* copy : survivors)
+        GetScene().DestroyImmediate(*copy); // a copy inside another copy is already gone: a no-op
+    if (m_Root && !SurvivesUnload(m_Root->Object()))
+        m_Root = nullptr;
+    ClearAllPools();
+    m_Copies.clear();
+}
+
 void PoolManager::PrintStatus() const
 {
     for (const auto& [prefab, pool] : m_TemplateLookup)
@@ -78,6 +106,7 @@ void PoolManager::PrintStatus() const
 SceneObject* PoolManager::InstantiateTemplate(SceneObject& prefab, bool startDisabled)
 {
     SceneObject& copy = GetScene().Instantiate(prefab, m_Root);
+    m_Copies.insert(&copy);
     if (startDisabled)
         copy.SetActive(false);
     return &copy;

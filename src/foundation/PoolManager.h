@@ -1,26 +1,36 @@
 #pragma once
-// One pool of scene-object copies per template; copies are handed out at a pose and taken back.
+// One pool of scene-object copies per template; copies are handed out at a pose and taken back. The
+// manager stays across scene loads, its pools do not: they belong to the scene that made them.
 
 #include "foundation/ObjectPool.h"
 #include "foundation/Singleton.h"
 
 #include <map>
 #include <memory>
+#include <unordered_set>
 
 template <class T> class Fields;
 
 class PoolManager : public Singleton<PoolManager>
 {
-public:
+  public:
     static void Describe(Fields<PoolManager>& f);
 
-    static void WarmPool(SceneObject& prefab, int size) { Instance()->warmPool(prefab, size); }
-    static SceneObject* SpawnObject(SceneObject& prefab) { return Instance()->spawnObject(prefab); }
-    static SceneObject* SpawnObject(SceneObject& prefab, const glm::vec3& position, const glm::quat& rotation)
+    // Through the scene's manager (made on first use).
+    static void WarmPool(Scene& scene, SceneObject& prefab, int size)
     {
-        return Instance()->spawnObject(prefab, position, rotation);
+        Instance(scene)->warmPool(prefab, size);
     }
-    static void ReleaseObject(SceneObject& clone) { Instance()->releaseObject(clone); }
+    static SceneObject* SpawnObject(Scene& scene, SceneObject& prefab)
+    {
+        return Instance(scene)->spawnObject(prefab);
+    }
+    static SceneObject* SpawnObject(Scene& scene, SceneObject& prefab, const glm::vec3& position,
+                                    const glm::quat& rotation)
+    {
+        return Instance(scene)->spawnObject(prefab, position, rotation);
+    }
+    static void ReleaseObject(Scene& scene, SceneObject& clone) { Instance(scene)->releaseObject(clone); }
 
     void warmPool(SceneObject& prefab, int size);
     SceneObject* spawnObject(SceneObject& prefab);
@@ -31,8 +41,11 @@ public:
 
     void Awake() override;
     void Update() override;
+    // Drops every pool: their templates and copies go with the old scene. Copies that would survive it
+    // (under a kept root) are destroyed, and a root that goes with the scene is forgotten.
+    void OnSceneUnload() override;
 
-private:
+  private:
     using Pool = ObjectPool<SceneObject*>;
     SceneObject* InstantiateTemplate(SceneObject& prefab, bool startDisabled);
 
@@ -41,4 +54,5 @@ private:
     bool m_Dirty = false;
     std::map<SceneObject*, Pool*> m_InstanceLookup;
     std::map<const SceneObject*, std::unique_ptr<Pool>> m_TemplateLookup;
+    std::unordered_set<const SceneObject*> m_Copies; // every copy the pools made (compared, never read)
 };

@@ -3,12 +3,18 @@
 #include "foundation/PoolManager.h"
 #include "platform/data/Fields.h"
 
-void PoolParticle::Describe(Fields<PoolParticle>& f) { f.Field("m_Duration", &PoolParticle::m_Duration); }
+void PoolParticle::Describe(Fields<PoolParticle>& f)
+{
+    f.Field("m_Duration", &PoolParticle::m_Duration);
+}
 
-void PoolParticle::OnEnable() { StartRoutine(ReturnAfterDuration()); }
+void PoolParticle::OnEnable()
+{
+    StartRoutine(ReturnAfterDuration());
+}
 
 Routine PoolParticle::ReturnAfterDuration()
 {
     co_await WaitForSeconds{m_Duration};
-    PoolManager::ReleaseObject(Object());
+    PoolManager::ReleaseObject(GetScene(), Object());
 }

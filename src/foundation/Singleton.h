@@ -1,39 +1,68 @@
 #pragma once
-// A component of which one instance is reached through Instance(). The instance placed in the scene
-// becomes the instance on first access; without one, a new object named after T is made for it. A second
-// T created while one is set removes its own object at once.
+// A component of which one instance per scene is reached through Instance(scene). The instance placed in
+// the scene becomes the instance on first access; without one, a new object named after T is made for
+// it. A second T created while one is set removes its own object at once.
+//
+// The instances live in a registry owned by the scene (not in statics), so two engines in one process
+// each have their own. The scene outlives every component, and an instance forgets itself when it is
+// destroyed, so the registry never holds a dead component.
 
-#include "platform/core/Engine.h"
-#include "platform/scene/Scene.h"
 #include "platform/data/TypeInfo.h"
+#include "platform/scene/Scene.h"
+
+#include <typeindex>
+#include <unordered_map>
+
+// The singleton instances of one scene, by component type.
+class SingletonRegistry
+{
+  public:
+    // Null once the instance is destroyed, even one destroyed before it ever woke.
+    Component* Find(std::type_index type) const
+    {
+        auto it = m_Instances.find(type);
+        return it == m_Instances.end() ? nullptr : it->second.Get();
+    }
+    void Set(std::type_index type, Component& instance) { m_Instances[type] = Handle<Component>(&instance); }
+    // Only if it is still the one registered.
+    void Forget(std::type_index type, const Component& instance)
+    {
+        auto it = m_Instances.find(type);
+        if (it != m_Instances.end() && it->second.Get() == &instance)
+            m_Instances.erase(it);
+    }
+
+  private:
+    std::unordered_map<std::type_index, Handle<Component>> m_Instances;
+};
 
 template <class T> class Singleton : public Component
 {
-public:
-    static T* Instance()
+  public:
+    static T* Instance(Scene& scene)
     {
-        CreateInstance();
-        return m_Instance;
+        CreateInstance(scene);
+        return Registered(scene);
     }
 
-    static void CreateInstance()
+    static void CreateInstance(Scene& scene)
     {
-        if (m_Instance)
+        if (Registered(scene))
             return;
-        Scene& scene = Engine::Current().GetScene();
-        m_Instance = scene.FindFirstActive<T>();
-        if (!m_Instance)
+        SingletonRegistry& registry = scene.Service<SingletonRegistry>();
+        T* instance = scene.FindFirstActive<T>();
+        if (!instance)
         {
             SceneObject& holder = scene.CreateObject(TypeOf<T>().Name);
-            T& made = holder.AddComponent<T>(); // its creation handler runs here, before m_Instance is set
-            m_Instance = &made;
+            instance = &holder.AddComponent<T>(); // its creation handler runs here, before it is registered
         }
+        registry.Set(typeid(T), *instance);
         // Through the base, so that a T overriding Initialize as protected is reached too.
-        Singleton<T>* instance = m_Instance;
-        if (!instance->initialized)
+        Singleton<T>* base = instance;
+        if (!base->initialized)
         {
-            instance->Initialize();
-            instance->initialized = true;
+            base->Initialize();
+            base->initialized = true;
         }
     }
 
@@ -41,21 +70,21 @@ public:
     void Awake() override
     {
         Object().KeepAcrossLoads();
-        if (m_Instance)
+        // A placed T asked for before its own creation handler ran is the instance already: it stays.
+        if (T* instance = Registered(GetScene()); instance && instance != this)
             GetScene().DestroyImmediate(Object());
     }
 
     // Forgets a destroyed instance, so Instance() never hands out a dead component.
-    void OnDestroy() override
-    {
-        if (m_Instance == this)
-            m_Instance = nullptr;
-    }
+    void OnDestroy() override { GetScene().Service<SingletonRegistry>().Forget(typeid(T), *this); }
 
-protected:
+  protected:
     virtual void Initialize() {}
     bool initialized = false;
 
-private:
-    static inline T* m_Instance = nullptr;
+  private:
+    static T* Registered(Scene& scene)
+    {
+        return static_cast<T*>(scene.Service<SingletonRegistry>().Find(typeid(T)));
+    }
 };

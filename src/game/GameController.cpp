@@ -2,4 +2,7 @@
 
 #include "services/AnalyticsHelper.h"
 
-void GameController::Start() { AnalyticsHelper::GameStarted(); }
+void GameController::Start()
+{
+    AnalyticsHelper::GameStarted(GetEngine());
+}

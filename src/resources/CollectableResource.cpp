@@ -2,20 +2,20 @@
 
 #include "foundation/PoolManager.h"
 #include "foundation/SaveKeys.h"
-#include "platform/core/Engine.h"
-#include "platform/data/Fields.h"
-#include "platform/core/Log.h"
-#include "platform/save/PreferenceStore.h"
-#include "platform/core/Random.h"
 #include "platform/animation/Animator.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/data/Fields.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/save/PreferenceStore.h"
+#include "platform/scene/Scene.h"
 #include "platform/services/Haptics.h"
 #include "platform/ui/Image.h"
 #include "resources/ResourceMiningUI.h"
 #include "resources/ResourceMiningUIPool.h"
 #include "services/AnalyticsHelper.h"
 
-#include <unordered_map>
 #include <unordered_set>
 
 void CollectableResource::ModelAmount::Describe(Fields<ModelAmount>& f)
@@ -46,17 +46,17 @@ void CollectableResource::Describe(Fields<CollectableResource>& f)
 
 namespace
 {
-// The ids of the live nodes per scene: two nodes with one id would share (and corrupt) their saved stock.
-std::unordered_map<const Scene*, std::unordered_multiset<int>>& NodeIds()
+// The ids of the live nodes of one scene: two nodes with one id would share (and corrupt) their saved
+// stock.
+struct NodeIds
 {
-    static std::unordered_map<const Scene*, std::unordered_multiset<int>> ids;
-    return ids;
-}
+    std::unordered_multiset<int> Ids;
+};
 } // namespace
 
 void CollectableResource::Awake()
 {
-    std::unordered_multiset<int>& ids = NodeIds()[&GetScene()];
+    std::unordered_multiset<int>& ids = GetScene().Service<NodeIds>().Ids;
     if (ids.count(m_ID))
         Log::Error(
             "CollectableResource '{}' has m_ID {}, like another node of the scene; give every node its "
@@ -67,13 +67,9 @@ void CollectableResource::Awake()
 
 void CollectableResource::OnDestroy()
 {
-    auto scene = NodeIds().find(&GetScene());
-    if (scene == NodeIds().end())
-        return;
-    if (auto it = scene->second.find(m_ID); it != scene->second.end())
-        scene->second.erase(it);
-    if (scene->second.empty())
-        NodeIds().erase(scene);
+    std::unordered_multiset<int>& ids = GetScene().Service<NodeIds>().Ids;
+    if (auto it = ids.find(m_ID); it != ids.end())
+        ids.erase(it);
 }
 
 void CollectableResource::Start()
@@ -150,11 +146,12 @@ float CollectableResource::TryToCollectResource(float rate)
     UpdateModel();
     const glm::vec3 position = Node().Position();
     if (m_CollectionParticles)
-        PoolManager::SpawnObject(*m_CollectionParticles, position, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        PoolManager::SpawnObject(GetScene(), *m_CollectionParticles, position,
+                                 glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     if (ResourceMiningUI* label = m_ResourceMiningUIPool ? m_ResourceMiningUIPool->Get() : nullptr)
         label->Show(m_Icon, taken, position + Math::UP * 2.5f);
     GetEngine().Haptics().Pop();
-    AnalyticsHelper::Collected(std::string(ToString(m_Type)));
+    AnalyticsHelper::Collected(GetEngine(), std::string(ToString(m_Type)));
     return taken;
 }
 

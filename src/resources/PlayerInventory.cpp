@@ -7,29 +7,21 @@
 
 #include <stdexcept>
 
-namespace
-{
-PreferenceStore& GameStore()
-{
-    return Engine::Current().Store();
-}
-} // namespace
-
-PlayerInventory::ResourceAmount::ResourceAmount(std::string id, ResourceType type)
-    : m_ID(std::move(id)), m_Type(type), m_AmountKey(SaveKeys::InventoryAmount(m_ID, type)),
+PlayerInventory::ResourceAmount::ResourceAmount(PreferenceStore& store, std::string id, ResourceType type)
+    : m_Store(&store), m_ID(std::move(id)), m_Type(type), m_AmountKey(SaveKeys::InventoryAmount(m_ID, type)),
       m_UnlockedKey(SaveKeys::InventoryUnlocked(m_ID, type))
 {
-    m_Amount = GameStore().GetFloat(m_AmountKey, 0.0f);
+    m_Amount = m_Store->GetFloat(m_AmountKey, 0.0f);
 }
 
 bool PlayerInventory::ResourceAmount::IsUnlocked() const
 {
-    return SaveKeys::IsFlagSet(GameStore(), m_UnlockedKey);
+    return SaveKeys::IsFlagSet(*m_Store, m_UnlockedKey);
 }
 
 void PlayerInventory::ResourceAmount::SetAmount(float value)
 {
-    PreferenceStore& store = GameStore();
+    PreferenceStore& store = *m_Store;
     if (value > m_Amount && !IsUnlocked())
     {
         SaveKeys::SetFlag(store, m_UnlockedKey);
@@ -72,7 +64,12 @@ bool PlayerInventory::HasResource() const
 
 bool PlayerInventory::HasCollectedFirstResource() const
 {
-    return SaveKeys::IsFlagSet(GameStore(), FIRST_RESOURCE_KEY);
+    return SaveKeys::IsFlagSet(Store(), FIRST_RESOURCE_KEY);
+}
+
+PreferenceStore& PlayerInventory::Store() const
+{
+    return GetEngine().Store();
 }
 
 float PlayerInventory::TotalAmount() const
@@ -87,7 +84,7 @@ bool PlayerInventory::CanCollect(ResourceType type)
 {
     if (m_MaxIndividualResources == NO_CAP && m_MaxResources == NO_CAP)
     {
-        SaveKeys::SetFlag(GameStore(), FIRST_RESOURCE_KEY);
+        SaveKeys::SetFlag(Store(), FIRST_RESOURCE_KEY);
         return true;
     }
     const float held = GetResourceAmount(type).Amount();
@@ -98,11 +95,12 @@ bool PlayerInventory::CanCollect(ResourceType type)
 
 void PlayerInventory::Init(const std::string& id)
 {
+    PreferenceStore& store = Store();
     m_ID = id;
     std::vector<std::unique_ptr<ResourceAmount>> entries;
     entries.reserve(ALL_RESOURCE_TYPES.size());
     for (ResourceType type : ALL_RESOURCE_TYPES)
-        entries.push_back(std::make_unique<ResourceAmount>(id, type));
+        entries.push_back(std::make_unique<ResourceAmount>(store, id, type));
     m_Resources = std::move(entries);
 }
 

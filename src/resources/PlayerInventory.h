@@ -2,9 +2,9 @@
 // Everything the astronaut carries: one amount per resource kind, each saved the moment it changes,
 // plus two optional carry limits that callers consult before picking more up. Shared by reference.
 
-#include "platform/data/DataAsset.h"
-#include "platform/core/Event.h"
 #include "foundation/ResourceType.h"
+#include "platform/core/Event.h"
+#include "platform/data/DataAsset.h"
 
 #include <memory>
 #include <string>
@@ -24,8 +24,8 @@ class PlayerInventory : public DataAsset
         static constexpr const char* RESOURCE_KEY = "{0}_{1}_KEY";
         static constexpr const char* RESOURCE_UNLOCKED_KEY = "{0}_{1}_UNLOCKED_KEY";
 
-        // Reads the saved amount; raises nothing and writes nothing.
-        ResourceAmount(std::string id, ResourceType type);
+        // Reads the saved amount from the store it is kept in; raises nothing and writes nothing.
+        ResourceAmount(PreferenceStore& store, std::string id, ResourceType type);
         ResourceAmount(const ResourceAmount&) = delete;
         ResourceAmount& operator=(const ResourceAmount&) = delete;
 
@@ -42,6 +42,7 @@ class PlayerInventory : public DataAsset
       private:
         void SetAmount(float value);
 
+        PreferenceStore* m_Store;
         std::string m_ID;
         ResourceType m_Type;
         float m_Amount = 0.0f;
@@ -65,7 +66,8 @@ class PlayerInventory : public DataAsset
     bool CanCollect(ResourceType type);
 
     void Init() { Init(""); }
-    // Rebuilds the entries from the save; entries of an earlier Init are dropped with their subscribers.
+    // Rebuilds the entries from the save of the asset's engine; entries of an earlier Init are dropped
+    // with their subscribers.
     void Init(const std::string& id);
     const std::string& ID() const { return m_ID; }
 
@@ -82,6 +84,7 @@ class PlayerInventory : public DataAsset
 
   private:
     float TotalAmount() const;
+    PreferenceStore& Store() const;
 
     std::string m_ID;
     float m_MaxIndividualResources = NO_CAP;

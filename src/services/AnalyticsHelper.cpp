@@ -13,15 +13,16 @@ namespace AnalyticsHelper
 {
 namespace
 {
-void Report(const std::string& logText, const std::string& eventName)
+void Report(Engine& engine, const std::string& logText, const std::string& eventName)
 {
     Log::Debug("[Analytics] " + logText);
-    Engine::Current().Analytics().SendDesignEvent(eventName);
+    engine.Analytics().SendDesignEvent(eventName);
 }
 
-void Report(const std::string& eventName) { Report(eventName, eventName); }
-
-IPublishingFacade& Facade() { return Engine::Current().Publishing(); }
+void Report(Engine& engine, const std::string& eventName)
+{
+    Report(engine, eventName, eventName);
+}
 } // namespace
 
 std::string TwoDigits(int value)
@@ -30,38 +31,62 @@ std::string TwoDigits(int value)
     return value < 0 ? "-" + digits : digits;
 }
 
-void GameStarted()
+void GameStarted(Engine& engine)
 {
     Log::Debug("[Analytics] Game Started");
-    Facade().GameplayStarted();
+    engine.Publishing().GameplayStarted();
 }
 
-void Upgrade(const std::string& upgradeName, int level) { Report("Upgrade:" + upgradeName + ":Level" + TwoDigits(level)); }
-void Collected(const std::string& resourceName) { Report("ResourceCollected:" + resourceName); }
-void RoomFixStep(const std::string& roomName, const std::string& resourceName) { Report("RoomFix:" + roomName + ":" + resourceName); }
-void RoomFixed(const std::string& roomName) { Report("RoomFix:" + roomName + ":Fixed"); }
-void MachineRepairStep(const std::string&) {}
-void MachineRepairComplete() {}
-void ShipLevelUp(int level) { Report("Spaceship:Level" + TwoDigits(level)); }
-void EnterShuttle() { Report("Shuttle:Enter"); }
-void ExitShuttle() { Report("Shuttle:Exit"); }
-void PlayerDeath() { Report("PlayerDeath"); }
-
-void TutorialStarted(const std::string& tutorialStep)
+void Upgrade(Engine& engine, const std::string& upgradeName, int level)
 {
-    Report("Tutorial Started (" + tutorialStep + ")", "Tutorial:" + tutorialStep + ":Started");
-    Facade().TutorialStepStarted(tutorialStep);
+    Report(engine, "Upgrade:" + upgradeName + ":Level" + TwoDigits(level));
+}
+void Collected(Engine& engine, const std::string& resourceName)
+{
+    Report(engine, "ResourceCollected:" + resourceName);
+}
+void RoomFixStep(Engine& engine, const std::string& roomName, const std::string& resourceName)
+{
+    Report(engine, "RoomFix:" + roomName + ":" + resourceName);
+}
+void RoomFixed(Engine& engine, const std::string& roomName)
+{
+    Report(engine, "RoomFix:" + roomName + ":Fixed");
+}
+void MachineRepairStep(Engine&, const std::string&) {}
+void MachineRepairComplete(Engine&) {}
+void ShipLevelUp(Engine& engine, int level)
+{
+    Report(engine, "Spaceship:Level" + TwoDigits(level));
+}
+void EnterShuttle(Engine& engine)
+{
+    Report(engine, "Shuttle:Enter");
+}
+void ExitShuttle(Engine& engine)
+{
+    Report(engine, "Shuttle:Exit");
+}
+void PlayerDeath(Engine& engine)
+{
+    Report(engine, "PlayerDeath");
 }
 
-void TutorialFailed(const std::string& tutorialStep)
+void TutorialStarted(Engine& engine, const std::string& tutorialStep)
 {
-    Report("Tutorial Failed (" + tutorialStep + ")", "Tutorial:" + tutorialStep + ":Failed");
-    Facade().TutorialStepFailed();
+    Report(engine, "Tutorial Started (" + tutorialStep + ")", "Tutorial:" + tutorialStep + ":Started");
+    engine.Publishing().TutorialStepStarted(tutorialStep);
 }
 
-void TutorialFinished(const std::string& tutorialStep)
+void TutorialFailed(Engine& engine, const std::string& tutorialStep)
 {
-    Report("Tutorial Finish (" + tutorialStep + ")", "Tutorial:" + tutorialStep + ":Finish");
-    Facade().TutorialStepCompleted();
+    Report(engine, "Tutorial Failed (" + tutorialStep + ")", "Tutorial:" + tutorialStep + ":Failed");
+    engine.Publishing().TutorialStepFailed();
+}
+
+void TutorialFinished(Engine& engine, const std::string& tutorialStep)
+{
+    Report(engine, "Tutorial Finish (" + tutorialStep + ")", "Tutorial:" + tutorialStep + ":Finish");
+    engine.Publishing().TutorialStepCompleted();
 }
 } // namespace AnalyticsHelper

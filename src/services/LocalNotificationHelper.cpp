@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/scene/Scene.h"
 #include "platform/services/LocalNotifications.h"
 
 #include <fmt/format.h>
@@ -56,25 +57,36 @@ std::string LocalNotificationHelper::DateTimeText(TimePoint time)
     return text;
 }
 
-void LocalNotificationHelper::SetDailyReminders()
+// The engine's scene lives as long as the engine, so its service is the engine's settings.
+NotificationSettings& LocalNotificationHelper::Settings(Engine& engine)
 {
-    CancelAllScheduledNotifications();
-    SendNotification(static_cast<int>(NotificationID::D1), Now() + ONE_DAY, TITLE, TEXT);
-    SendNotification(static_cast<int>(NotificationID::D2), Now() + 2 * ONE_DAY, TITLE, TEXT);
-    SendNotification(static_cast<int>(NotificationID::D3), Now() + 3 * ONE_DAY, TITLE, TEXT);
+    return engine.GetScene().Service<NotificationSettings>();
 }
 
-void LocalNotificationHelper::CancelAllScheduledNotifications()
+void LocalNotificationHelper::SetDailyReminders(Engine& engine)
 {
-    ILocalNotifications& service = Engine::Current().Notifications();
+    const std::function<TimePoint()>& now = Settings(engine).Now;
+    CancelAllScheduledNotifications(engine);
+    SendNotification(engine, static_cast<int>(NotificationID::D1), now() + ONE_DAY, TITLE, TEXT);
+    SendNotification(engine, static_cast<int>(NotificationID::D2), now() + 2 * ONE_DAY, TITLE, TEXT);
+    SendNotification(engine, static_cast<int>(NotificationID::D3), now() + 3 * ONE_DAY, TITLE, TEXT);
+}
+
+void LocalNotificationHelper::CancelAllScheduledNotifications(Engine& engine)
+{
+    ILocalNotifications& service = engine.Notifications();
     for (NotificationID id : {NotificationID::D1, NotificationID::D2, NotificationID::D3})
         if (service.Status(static_cast<int>(id)) == NotificationStatus::Scheduled)
-            CancelNotification(static_cast<int>(id));
+            CancelNotification(engine, static_cast<int>(id));
 }
 
-void LocalNotificationHelper::CancelNotification(int id) { Engine::Current().Notifications().Cancel(id); }
+void LocalNotificationHelper::CancelNotification(Engine& engine, int id)
+{
+    engine.Notifications().Cancel(id);
+}
 
-LocalNotificationHelper::TimePoint LocalNotificationHelper::AdjustDNDDateTime(TimePoint dateTime, bool& isDNDAdjusted)
+LocalNotificationHelper::TimePoint LocalNotificationHelper::AdjustDNDDateTime(TimePoint dateTime,
+                                                                              bool& isDNDAdjusted)
 {
     std::chrono::seconds t = TimeOfDay(LocalTime(dateTime));
     isDNDAdjusted = t >= m_DNDStart || t <= m_DNDEnd;
@@ -83,19 +95,20 @@ LocalNotificationHelper::TimePoint LocalNotificationHelper::AdjustDNDDateTime(Ti
     bool morning = t < m_DNDStart; // the window wraps past midnight
     std::chrono::seconds shift = morning ? m_DNDEnd - t : (m_Midnight - t) + m_DNDEnd;
     TimePoint adjusted = dateTime + shift;
-    Log::Debug("Notification was trying to schedule to {}. It's within DND hours ({} - {}). Rescheduling it to {}",
-               Clock(t), Clock(m_DNDStart), Clock(m_DNDEnd), DateTimeText(adjusted));
+    Log::Debug(
+        "Notification was trying to schedule to {}. It's within DND hours ({} - {}). Rescheduling it to {}",
+        Clock(t), Clock(m_DNDStart), Clock(m_DNDEnd), DateTimeText(adjusted));
     return adjusted;
 }
 
-void LocalNotificationHelper::SendNotification(int id, TimePoint fireTime, const std::string& title,
-                                               const std::string& text)
+void LocalNotificationHelper::SendNotification(Engine& engine, int id, TimePoint fireTime,
+                                               const std::string& title, const std::string& text)
 {
     bool adjusted = false;
     fireTime = AdjustDNDDateTime(fireTime, adjusted);
     Log::Debug("[LocalNotificationHelper] Trying to Schedule notification {} on {}", ID_NAMES[id],
                DateTimeText(fireTime));
-    if (!CanSendNotification)
+    if (!CanSendNotification(engine))
         return;
     Notification notification;
     notification.Title = title;
@@ -103,7 +116,7 @@ void LocalNotificationHelper::SendNotification(int id, TimePoint fireTime, const
     notification.SmallIcon = ICON;
     notification.FireTime = fireTime;
     notification.ShouldAutoCancel = true;
-    ILocalNotifications& service = Engine::Current().Notifications();
+    ILocalNotifications& service = engine.Notifications();
     service.RegisterChannel(DefaultChannel());
     service.Schedule(notification, CHANNEL_ID, id);
 }

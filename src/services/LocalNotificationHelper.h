@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+class Engine;
+
 enum class NotificationID
 {
     D1 = 0,
@@ -14,33 +16,44 @@ enum class NotificationID
     D3 = 2
 };
 
+// The reminder switch and clock of one engine. Every engine (every launch) starts with a fresh one;
+// nothing of it is saved.
+struct NotificationSettings
+{
+    using TimePoint = std::chrono::system_clock::time_point;
+
+    bool CanSendNotification = true;
+    // The wall clock the schedule is read from; tests set their own.
+    std::function<TimePoint()> Now = [] { return std::chrono::system_clock::now(); };
+};
+
 class LocalNotificationHelper
 {
-public:
-    using TimePoint = std::chrono::system_clock::time_point;
+  public:
+    using TimePoint = NotificationSettings::TimePoint;
 
     static constexpr const char* TITLE = "Your ship is broken!";
     static constexpr const char* TEXT = "Gather materials and repair it ship right away!";
     static constexpr const char* CHANNEL_ID = "default_id";
     static constexpr const char* ICON = "icon_0";
 
-    static inline bool CanSendNotification = true;
+    // The engine's settings, made on first use.
+    static NotificationSettings& Settings(Engine& engine);
+    static bool CanSendNotification(Engine& engine) { return Settings(engine).CanSendNotification; }
 
-    static void SetDailyReminders();
-    static void StopSendingNotifications() { CanSendNotification = false; }
-    static void ResumeSendingNotifications() { CanSendNotification = true; }
-    static void CancelAllScheduledNotifications();
-
-    // The wall clock the schedule is read from; tests set their own.
-    static inline std::function<TimePoint()> Now = [] { return std::chrono::system_clock::now(); };
+    static void SetDailyReminders(Engine& engine);
+    static void StopSendingNotifications(Engine& engine) { Settings(engine).CanSendNotification = false; }
+    static void ResumeSendingNotifications(Engine& engine) { Settings(engine).CanSendNotification = true; }
+    static void CancelAllScheduledNotifications(Engine& engine);
     // The local date and time as this platform shows it by default, e.g. "2026-12-24 03:20:07".
     static std::string DateTimeText(TimePoint time);
     // Moves a time inside the do-not-disturb hours to the next 08:00 (both bounds inside).
     static TimePoint AdjustDNDDateTime(TimePoint dateTime, bool& isDNDAdjusted);
 
-private:
-    static void SendNotification(int id, TimePoint fireTime, const std::string& title, const std::string& text);
-    static void CancelNotification(int id);
+  private:
+    static void SendNotification(Engine& engine, int id, TimePoint fireTime, const std::string& title,
+                                 const std::string& text);
+    static void CancelNotification(Engine& engine, int id);
     static bool IsNotificationEnabled() { return true; }
 
     static constexpr std::chrono::seconds m_DNDStart{22 * 3600};

@@ -4,9 +4,9 @@
 #include "platform/scene/Scene.h"
 #include "platform/services/SocialSdk.h"
 
-void SocialSdkInitializer::Create()
+void SocialSdkInitializer::Create(Engine& engine)
 {
-    Engine::Current().GetScene().CreateObject("SocialSdkInitializer").AddComponent<SocialSdkInitializer>();
+    engine.GetScene().CreateObject("SocialSdkInitializer").AddComponent<SocialSdkInitializer>();
 }
 
 void SocialSdkInitializer::Start()

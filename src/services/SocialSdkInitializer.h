@@ -5,13 +5,13 @@
 
 class SocialSdkInitializer : public Component
 {
-public:
-    // The load-time hook: a new object carrying this component.
-    static void Create();
+  public:
+    // The load-time hook: a new object carrying this component, in the engine's scene.
+    static void Create(Engine& engine);
 
     void Start() override;
     void OnApplicationPause(bool paused) override;
 
-private:
+  private:
     void InitializeOrActivate();
 };

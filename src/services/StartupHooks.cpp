@@ -6,8 +6,14 @@
 #include "services/LocalNotificationHelper.h"
 #include "services/SocialSdkInitializer.h"
 
-void AnalyticsInitializer() { Engine::Current().Analytics().Initialize(); }
-void VibrationInitializer() { Engine::Current().Haptics().Initialize(); }
+void AnalyticsInitializer(Engine& engine)
+{
+    engine.Analytics().Initialize();
+}
+void VibrationInitializer(Engine& engine)
+{
+    engine.Haptics().Initialize();
+}
 
 void AddGameLoadHooks(Engine& engine)
 {

@@ -2,8 +2,8 @@
 
 #include "foundation/SaveKeys.h"
 #include "platform/core/Engine.h"
-#include "platform/data/Fields.h"
 #include "platform/core/Log.h"
+#include "platform/data/Fields.h"
 #include "platform/save/PreferenceStore.h"
 #include "services/AnalyticsHelper.h"
 
@@ -11,10 +11,6 @@
 
 namespace
 {
-PreferenceStore& GameStore()
-{
-    return Engine::Current().Store();
-}
 const UpgradeData::UpgradeLevel NO_LEVEL;
 } // namespace
 
@@ -44,7 +40,7 @@ std::string UpgradeData::LEVEL_SAVE_KEY() const
 int UpgradeData::ClampedIndex() const
 {
     const int last = std::max(0, static_cast<int>(m_Levels.size()) - 1);
-    return std::clamp(GameStore().GetInt(LEVEL_SAVE_KEY(), 0), 0, last);
+    return std::clamp(GetEngine().Store().GetInt(LEVEL_SAVE_KEY(), 0), 0, last);
 }
 
 int UpgradeData::CurrentLevelIndex() const
@@ -75,7 +71,7 @@ bool UpgradeData::IsAtMaxLevel() const
 
 void UpgradeData::SetCurrentLevelIndex(int index)
 {
-    PreferenceStore& store = GameStore();
+    PreferenceStore& store = GetEngine().Store();
     store.SetInt(LEVEL_SAVE_KEY(), index);
     store.Flush();
 }
@@ -90,5 +86,5 @@ void UpgradeData::Upgrade()
     }
     SetCurrentLevelIndex(CurrentLevelIndex() + 1);
     OnUpgrade.Raise();
-    AnalyticsHelper::Upgrade(m_AnalyticsName, CurrentLevelNumber());
+    AnalyticsHelper::Upgrade(GetEngine(), m_AnalyticsName, CurrentLevelNumber());
 }

@@ -2,11 +2,11 @@
 
 #include "control/ControlTypes.h"
 #include "control/Joystick.h"
-#include "platform/ui/Canvas.h"
 #include "platform/core/Engine.h"
-#include "platform/input/Input.h"
 #include "platform/core/PlatformTypes.h"
+#include "platform/input/Input.h"
 #include "platform/scene/Scene.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 
 #include <fmt/format.h>
@@ -24,21 +24,23 @@ constexpr float FRAME = 1.0f / 60.0f;
 // origin is the screen point (540, 960). The ring is 200 wide: radius 100.
 nlohmann::json JoystickObject(const std::string& name, bool moveAlong)
 {
-    return {{"name", name},
-            {"components",
-             {{{"type", "RectTransform"}, {"sizeDelta", {200, 200}}},
-              {{"type", "Image"}},
-              {{"type", "Joystick"},
-               {"joystickBase", name},
-               {"joystickButton", name + " Knob"},
-               {"startActive", true},
-               {"moveAlong", moveAlong}}}},
-            {"children", {{{"name", name + " Knob"}, {"components", {{{"type", "RectTransform"}}, {{"type", "Image"}}}}}}}};
+    return {
+        {"name", name},
+        {"components",
+         {{{"type", "RectTransform"}, {"sizeDelta", {200, 200}}},
+          {{"type", "Image"}},
+          {{"type", "Joystick"},
+           {"joystickBase", name},
+           {"joystickButton", name + " Knob"},
+           {"startActive", true},
+           {"moveAlong", moveAlong}}}},
+        {"children",
+         {{{"name", name + " Knob"}, {"components", {{{"type", "RectTransform"}}, {{"type", "Image"}}}}}}}};
 }
 
 class JoystickTest : public testing::Test
 {
-protected:
+  protected:
     static void SetUpTestSuite()
     {
         RegisterPlatformTypes();
@@ -46,12 +48,14 @@ protected:
     }
 
     // `canvasPlacement` poses the canvas's node in the world (position, scale).
-    void Load(bool moveAlong = false, bool second = false, nlohmann::json canvasPlacement = nlohmann::json::object())
+    void Load(bool moveAlong = false, bool second = false,
+              nlohmann::json canvasPlacement = nlohmann::json::object())
     {
         nlohmann::json children = {JoystickObject("Joystick", moveAlong)};
         if (second)
             children.push_back(JoystickObject("Other", false));
-        nlohmann::json canvas = {{"name", "Canvas"}, {"components", {{{"type", "Canvas"}}}}, {"children", children}};
+        nlohmann::json canvas = {
+            {"name", "Canvas"}, {"components", {{{"type", "Canvas"}}}}, {"children", children}};
         canvas.update(canvasPlacement);
         m_Engine.SetScreenSize({1080, 1920});
         m_Engine.LoadScene({{"objects", {canvas}}}, "joystick-test.json");
@@ -66,12 +70,15 @@ protected:
     {
         j.OnTouch.Subscribe([this](glm::vec3 p) { Log.push_back(fmt::format("touch {} {}", p.x, p.y)); });
         j.OnEnabled.Subscribe([this] { Log.push_back("enabled"); });
-        j.OnActive.Subscribe([this](const JoystickEvent& e) {
-            Log.push_back("active");
-            Last = e;
-        });
+        j.OnActive.Subscribe(
+            [this](const JoystickEvent& e)
+            {
+                Log.push_back("active");
+                Last = e;
+            });
         j.OnStopped.Subscribe([this] { Log.push_back("stopped"); });
-        j.OnReleased.Subscribe([this](glm::vec3 p) { Log.push_back(fmt::format("released {} {}", p.x, p.y)); });
+        j.OnReleased.Subscribe([this](glm::vec3 p)
+                               { Log.push_back(fmt::format("released {} {}", p.x, p.y)); });
     }
 
     void Frames(int n)
@@ -86,7 +93,7 @@ protected:
     {
         In().QueuePress(at);
         Frames(13); // 0.2 s and a frame
-        ASSERT_TRUE(Joystick::IsEnabled());
+        ASSERT_TRUE(Joystick::IsEnabled(m_Engine.GetScene()));
         Log.clear();
     }
 
@@ -104,7 +111,7 @@ TEST_F(JoystickTest, ShortTapReportsTouchAndReleaseOnly)
     In().QueueRelease({610, 700});
     Frames(30);
     EXPECT_EQ(Log, (std::vector<std::string>{"touch 600 700", "released 610 700"}));
-    EXPECT_FALSE(Joystick::IsEnabled());
+    EXPECT_FALSE(Joystick::IsEnabled(m_Engine.GetScene()));
     EXPECT_FALSE(Find("Joystick")->GetComponent<Image>()->IsShown());
 }
 
@@ -220,7 +227,7 @@ TEST_F(JoystickTest, IsEnabledIsSharedByAllJoysticks)
     Joystick* other = Find("Other")->GetComponent<Joystick>();
     other->SetEnabled(false); // only the first one sees the pointer
     PressAndShow({540, 960});
-    EXPECT_TRUE(Joystick::IsEnabled());
+    EXPECT_TRUE(Joystick::IsEnabled(m_Engine.GetScene()));
     EXPECT_FALSE(Find("Other")->GetComponent<Image>()->IsShown());
 }
 } // namespace

@@ -1,7 +1,7 @@
 #include "EconomyTestSupport.h"
 
-#include "resources/PlayerInventory.h"
 #include "foundation/ResourceCost.h"
+#include "resources/PlayerInventory.h"
 
 #include <gtest/gtest.h>
 
@@ -157,7 +157,7 @@ TEST_F(PlayerInventoryTest, CanCollectComparesStrictlyWithBothCaps)
     };
     for (const CapCase& c : cases)
     {
-        m_Engine.reset(); // engines nest: the old one must go first
+        m_Engine.reset(); // a fresh engine, so a fresh save
         m_Engine = MakeEngine();
         PlayerInventory& inventory = MakeInventory(c.PerKind, c.Total);
         for (auto [type, amount] : c.Held)

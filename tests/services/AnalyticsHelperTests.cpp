@@ -15,7 +15,7 @@ namespace
 {
 class AnalyticsHelperTest : public ::testing::Test
 {
-protected:
+  protected:
     AnalyticsHelperTest() : calls(std::make_shared<ServiceCalls>()), engine(Services(calls)) {}
     static EngineServices Services(const std::shared_ptr<ServiceCalls>& calls)
     {
@@ -32,28 +32,55 @@ TEST_F(AnalyticsHelperTest, EveryOperationLogsThenSendsThenCallsTheFacade)
 {
     const struct
     {
-        std::function<void()> Call;
+        std::function<void(Engine&)> Call;
         const char* Line;
         std::vector<std::string> Sent;
     } cases[] = {
-        {[] { AnalyticsHelper::GameStarted(); }, "[Analytics] Game Started", {"facade.GameplayStarted"}},
-        {[] { AnalyticsHelper::Upgrade("Speed", 2); }, "[Analytics] Upgrade:Speed:Level02", {"event Upgrade:Speed:Level02"}},
-        {[] { AnalyticsHelper::Collected("IRON"); }, "[Analytics] ResourceCollected:IRON", {"event ResourceCollected:IRON"}},
-        {[] { AnalyticsHelper::RoomFixStep("Engine", "GOLD"); }, "[Analytics] RoomFix:Engine:GOLD", {"event RoomFix:Engine:GOLD"}},
-        {[] { AnalyticsHelper::RoomFixed("Engine"); }, "[Analytics] RoomFix:Engine:Fixed", {"event RoomFix:Engine:Fixed"}},
-        {[] { AnalyticsHelper::ShipLevelUp(3); }, "[Analytics] Spaceship:Level03", {"event Spaceship:Level03"}},
-        {[] { AnalyticsHelper::ShipLevelUp(10); }, "[Analytics] Spaceship:Level10", {"event Spaceship:Level10"}},
-        {[] { AnalyticsHelper::ShipLevelUp(123); }, "[Analytics] Spaceship:Level123", {"event Spaceship:Level123"}},
-        {[] { AnalyticsHelper::EnterShuttle(); }, "[Analytics] Shuttle:Enter", {"event Shuttle:Enter"}},
-        {[] { AnalyticsHelper::ExitShuttle(); }, "[Analytics] Shuttle:Exit", {"event Shuttle:Exit"}},
-        {[] { AnalyticsHelper::PlayerDeath(); }, "[Analytics] PlayerDeath", {"event PlayerDeath"}},
-        {[] { AnalyticsHelper::TutorialStarted("01-Story"); }, "[Analytics] Tutorial Started (01-Story)",
+        {[](Engine& e) { AnalyticsHelper::GameStarted(e); },
+         "[Analytics] Game Started",
+         {"facade.GameplayStarted"}},
+        {[](Engine& e) { AnalyticsHelper::Upgrade(e, "Speed", 2); },
+         "[Analytics] Upgrade:Speed:Level02",
+         {"event Upgrade:Speed:Level02"}},
+        {[](Engine& e) { AnalyticsHelper::Collected(e, "IRON"); },
+         "[Analytics] ResourceCollected:IRON",
+         {"event ResourceCollected:IRON"}},
+        {[](Engine& e) { AnalyticsHelper::RoomFixStep(e, "Engine", "GOLD"); },
+         "[Analytics] RoomFix:Engine:GOLD",
+         {"event RoomFix:Engine:GOLD"}},
+        {[](Engine& e) { AnalyticsHelper::RoomFixed(e, "Engine"); },
+         "[Analytics] RoomFix:Engine:Fixed",
+         {"event RoomFix:Engine:Fixed"}},
+        {[](Engine& e) { AnalyticsHelper::ShipLevelUp(e, 3); },
+         "[Analytics] Spaceship:Level03",
+         {"event Spaceship:Level03"}},
+        {[](Engine& e) { AnalyticsHelper::ShipLevelUp(e, 10); },
+         "[Analytics] Spaceship:Level10",
+         {"event Spaceship:Level10"}},
+        {[](Engine& e) { AnalyticsHelper::ShipLevelUp(e, 123); },
+         "[Analytics] Spaceship:Level123",
+         {"event Spaceship:Level123"}},
+        {[](Engine& e) { AnalyticsHelper::EnterShuttle(e); },
+         "[Analytics] Shuttle:Enter",
+         {"event Shuttle:Enter"}},
+        {[](Engine& e) { AnalyticsHelper::ExitShuttle(e); },
+         "[Analytics] Shuttle:Exit",
+         {"event Shuttle:Exit"}},
+        {[](Engine& e) { AnalyticsHelper::PlayerDeath(e); },
+         "[Analytics] PlayerDeath",
+         {"event PlayerDeath"}},
+        {[](Engine& e) { AnalyticsHelper::TutorialStarted(e, "01-Story"); },
+         "[Analytics] Tutorial Started (01-Story)",
          {"event Tutorial:01-Story:Started", "facade.StepStarted 01-Story"}},
-        {[] { AnalyticsHelper::TutorialFailed("02-Mine"); }, "[Analytics] Tutorial Failed (02-Mine)",
+        {[](Engine& e) { AnalyticsHelper::TutorialFailed(e, "02-Mine"); },
+         "[Analytics] Tutorial Failed (02-Mine)",
          {"event Tutorial:02-Mine:Failed", "facade.StepFailed"}},
-        {[] { AnalyticsHelper::TutorialFinished("02-Mine"); }, "[Analytics] Tutorial Finish (02-Mine)",
+        {[](Engine& e) { AnalyticsHelper::TutorialFinished(e, "02-Mine"); },
+         "[Analytics] Tutorial Finish (02-Mine)",
          {"event Tutorial:02-Mine:Finish", "facade.StepCompleted"}},
-        {[] { AnalyticsHelper::Collected(""); }, "[Analytics] ResourceCollected:", {"event ResourceCollected:"}},
+        {[](Engine& e) { AnalyticsHelper::Collected(e, ""); },
+         "[Analytics] ResourceCollected:",
+         {"event ResourceCollected:"}},
     };
     for (const auto& c : cases)
     {
@@ -62,7 +89,7 @@ TEST_F(AnalyticsHelperTest, EveryOperationLogsThenSendsThenCallsTheFacade)
         std::vector<std::string> order;
         {
             LogCapture log;
-            c.Call();
+            c.Call(engine.Get());
             ASSERT_EQ(log.Lines().size(), 1u);
             EXPECT_EQ(log.Lines()[0].Level, LogLevel::Debug);
             EXPECT_EQ(log.Lines()[0].Text, c.Line);
@@ -85,8 +112,9 @@ TEST_F(AnalyticsHelperTest, TheLogLineComesBeforeTheEvent)
     s.Analytics = std::make_unique<Ordered>();
     TestEngine own(std::move(s));
     LogCapture log;
-    AnalyticsHelper::PlayerDeath();
-    EXPECT_THAT(log.Texts(LogLevel::Debug), ElementsAreArray({"[Analytics] PlayerDeath", "sent PlayerDeath"}));
+    AnalyticsHelper::PlayerDeath(own.Get());
+    EXPECT_THAT(log.Texts(LogLevel::Debug),
+                ElementsAreArray({"[Analytics] PlayerDeath", "sent PlayerDeath"}));
 }
 
 TEST(AnalyticsNumbersTest, AtLeastTwoDigits)

@@ -47,9 +47,12 @@ struct Device
 
 class FakeNotifications : public ILocalNotifications
 {
-public:
+  public:
     explicit FakeNotifications(std::shared_ptr<Device> device) : m_Device(std::move(device)) {}
-    void RegisterChannel(const NotificationChannel& channel) override { m_Device->Channels.push_back(channel); }
+    void RegisterChannel(const NotificationChannel& channel) override
+    {
+        m_Device->Channels.push_back(channel);
+    }
     void Schedule(const Notification& n, const std::string& channelId, int id) override
     {
         const bool known = std::any_of(m_Device->Channels.begin(), m_Device->Channels.end(),
@@ -68,7 +71,7 @@ public:
         return it == m_Device->Entries.end() ? NotificationStatus::Unknown : it->second.Status;
     }
 
-private:
+  private:
     std::shared_ptr<Device> m_Device;
 };
 
@@ -87,21 +90,18 @@ TimePoint Local(int hour, int minute = 0, int day = 10)
 
 class RemindersTest : public ::testing::Test
 {
-protected:
-    void SetUp() override { LocalNotificationHelper::CanSendNotification = true; }
-    void TearDown() override
+  protected:
+    // One launch of the game at `now`: a fresh engine over the same device. `before` runs on that
+    // engine ahead of the reminders.
+    void Launch(TimePoint now, const std::function<void(Engine&)>& before = nullptr)
     {
-        LocalNotificationHelper::Now = [] { return std::chrono::system_clock::now(); };
-        LocalNotificationHelper::CanSendNotification = true;
-    }
-    // One launch of the game at `now`: a fresh engine over the same device.
-    void Launch(TimePoint now)
-    {
-        LocalNotificationHelper::Now = [now] { return now; };
         EngineServices s;
         s.Notifications = std::make_unique<FakeNotifications>(device);
         TestEngine engine(std::move(s));
-        LocalNotificationHelper::SetDailyReminders();
+        LocalNotificationHelper::Settings(engine.Get()).Now = [now] { return now; };
+        if (before)
+            before(engine.Get());
+        LocalNotificationHelper::SetDailyReminders(engine.Get());
     }
     std::shared_ptr<Device> device = std::make_shared<Device>();
 };
@@ -142,9 +142,8 @@ TEST_F(RemindersTest, ADeliveredReminderIsNotCancelledAndItsIdIsReused)
 
 TEST_F(RemindersTest, WhenSendingIsOffTheLineIsStillWrittenButNothingIsScheduled)
 {
-    LocalNotificationHelper::StopSendingNotifications();
     LogCapture log;
-    Launch(Local(12));
+    Launch(Local(12), [](Engine& e) { LocalNotificationHelper::StopSendingNotifications(e); });
     EXPECT_TRUE(device->Pending().empty());
     EXPECT_EQ(log.CountContaining("[LocalNotificationHelper] Trying to Schedule notification D"), 3);
     EXPECT_TRUE(log.Contains("[LocalNotificationHelper] Trying to Schedule notification D1 on " +
@@ -159,10 +158,8 @@ TEST_F(RemindersTest, NightTimesMoveToEightInTheMorning)
         TimePoint Out;
         bool Adjusted;
     } cases[] = {
-        {Local(21, 59), Local(21, 59), false},
-        {Local(22, 0), Local(8, 0, 11), true},
-        {Local(23, 30), Local(8, 0, 11), true},
-        {Local(3, 15), Local(8, 0), true},
+        {Local(21, 59), Local(21, 59), false},  {Local(22, 0), Local(8, 0, 11), true},
+        {Local(23, 30), Local(8, 0, 11), true}, {Local(3, 15), Local(8, 0), true},
         {Local(8, 0), Local(8, 0), true}, // both bounds count as night; 08:00 stays 08:00
         {Local(8, 1), Local(8, 1), false},
     };
@@ -176,14 +173,15 @@ TEST_F(RemindersTest, NightTimesMoveToEightInTheMorning)
     LogCapture log;
     Launch(Local(23));
     EXPECT_EQ(device->Entries[0].Record.FireTime, Local(8, 0, 12));
-    EXPECT_TRUE(log.Contains("Notification was trying to schedule to 23:00:00. It's within DND hours (22:00:00 - "
-                             "08:00:00). Rescheduling it to " +
-                             LocalNotificationHelper::DateTimeText(Local(8, 0, 12))));
+    EXPECT_TRUE(
+        log.Contains("Notification was trying to schedule to 23:00:00. It's within DND hours (22:00:00 - "
+                     "08:00:00). Rescheduling it to " +
+                     LocalNotificationHelper::DateTimeText(Local(8, 0, 12))));
 }
 
 class StartupTest : public ::testing::Test
 {
-protected:
+  protected:
     StartupTest() : calls(std::make_shared<ServiceCalls>())
     {
         RegisterGameTypes();
@@ -202,14 +200,15 @@ protected:
 
 TEST_F(StartupTest, TheSdkIsStartedOnceAndActivatedWhenReadyAndOnEveryResume)
 {
-    SocialSdkInitializer::Create();
+    SocialSdkInitializer::Create(engine->Get());
     engine->Frames(1);
     EXPECT_THAT(calls->Calls, ElementsAre("sdk.Initialize"));
     engine->Get().SetPaused(true);
     engine->Get().SetPaused(false); // still initialising: another request
     EXPECT_THAT(calls->Calls, ElementsAre("sdk.Initialize", "sdk.Initialize"));
     social->Complete();
-    EXPECT_THAT(calls->Calls, ElementsAre("sdk.Initialize", "sdk.Initialize", "sdk.ActivateApp", "sdk.ActivateApp"));
+    EXPECT_THAT(calls->Calls,
+                ElementsAre("sdk.Initialize", "sdk.Initialize", "sdk.ActivateApp", "sdk.ActivateApp"));
     calls->Calls.clear();
     engine->Get().SetPaused(true);
     engine->Get().SetPaused(false);
@@ -226,7 +225,8 @@ TEST_F(StartupTest, LoadHooksRunOnceAfterTheFirstSceneAndTheControllerReportsThe
     EXPECT_THAT(calls->Calls, ElementsAre("analytics.Initialize"));
     EXPECT_EQ(log.CountContaining("[LocalNotificationHelper] Trying to Schedule notification"), 3);
     engine->Frames(2);
-    EXPECT_THAT(calls->Calls, ElementsAre("analytics.Initialize", "facade.GameplayStarted", "sdk.Initialize"));
+    EXPECT_THAT(calls->Calls,
+                ElementsAre("analytics.Initialize", "facade.GameplayStarted", "sdk.Initialize"));
     EXPECT_EQ(log.Count("[Analytics] Game Started"), 1);
     engine->Load(R"({"objects": []})");
     EXPECT_EQ(std::count(calls->Calls.begin(), calls->Calls.end(), "analytics.Initialize"), 1);

@@ -1,11 +1,11 @@
 #include "platform/core/Engine.h"
 
+#include "platform/core/Log.h"
 #include "platform/data/AssetLibrary.h"
 #include "platform/data/Fields.h"
-#include "platform/core/Log.h"
+#include "platform/data/SceneLoader.h"
 #include "platform/save/PreferenceStore.h"
 #include "platform/scene/Scene.h"
-#include "platform/data/SceneLoader.h"
 #include "platform/services/DesktopAnalytics.h"
 #include "platform/services/DesktopHaptics.h"
 #include "platform/services/DesktopNotifications.h"
@@ -18,8 +18,6 @@
 
 namespace
 {
-Engine* g_Current = nullptr;
-
 void FillMissingServices(EngineServices& s)
 {
     if (!s.Store)
@@ -43,11 +41,9 @@ EngineServices::EngineServices(EngineServices&&) noexcept = default;
 EngineServices& EngineServices::operator=(EngineServices&&) noexcept = default;
 
 Engine::Engine(EngineServices services, uint32_t seed)
-    : m_Services(std::move(services)), m_Assets(std::make_unique<AssetLibrary>()), m_Random(seed)
+    : m_Services(std::move(services)), m_Assets(std::make_unique<AssetLibrary>(*this)), m_Random(seed)
 {
     FillMissingServices(m_Services);
-    m_Previous = g_Current;
-    g_Current = this;
     m_Scene = std::make_unique<Scene>(*this);
 }
 
@@ -55,19 +51,12 @@ Engine::~Engine()
 {
     m_Scene.reset(); // OnDisable/OnDestroy handlers may still write saved values
     m_Services.Store->Flush();
-    g_Current = m_Previous;
 }
 
-Engine& Engine::Current()
+void Engine::LoadScene(const std::filesystem::path& file)
 {
-    if (!g_Current)
-        throw std::logic_error("no engine is running");
-    return *g_Current;
+    LoadScene(ReadJsonFile(file.string()), file.string());
 }
-
-bool Engine::HasCurrent() { return g_Current != nullptr; }
-
-void Engine::LoadScene(const std::filesystem::path& file) { LoadScene(ReadJsonFile(file.string()), file.string()); }
 
 void Engine::LoadScene(const nlohmann::json& data, const std::string& fileName)
 {
@@ -108,7 +97,7 @@ void Engine::RunLoadHooks()
         return;
     m_LoadHooksRan = true;
     for (auto& hook : m_LoadHooks)
-        hook();
+        hook(*this);
 }
 
 void Engine::FixedSteps()
@@ -166,4 +155,7 @@ void Engine::SetPaused(bool paused)
         m_Services.Store->Flush();
 }
 
-void Engine::Quit() { m_Services.Store->Flush(); }
+void Engine::Quit()
+{
+    m_Services.Store->Flush();
+}

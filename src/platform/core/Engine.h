@@ -7,8 +7,8 @@
 // destruction) → the caller draws.
 
 #include "platform/core/Handle.h"
-#include "platform/input/Input.h"
 #include "platform/core/Random.h"
+#include "platform/input/Input.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -29,7 +29,7 @@ class Scene;
 
 class FrameClock
 {
-public:
+  public:
     float DeltaTime() const { return m_InFixedStep ? m_FixedDeltaTime : m_DeltaTime; }
     float UnscaledFrameTime() const { return m_DeltaTime; }
     double Time() const { return m_Time; }
@@ -37,7 +37,7 @@ public:
     uint64_t FrameCount() const { return m_FrameCount; }
     bool InFixedStep() const { return m_InFixedStep; }
 
-private:
+  private:
     friend class Engine;
     float m_DeltaTime = 0.0f;
     double m_Time = 0.0;
@@ -65,7 +65,7 @@ struct EngineServices
 
 class Engine
 {
-public:
+  public:
     // A frame never advances the clock by more than this, so a stall does not become a jump.
     static constexpr float MAX_FRAME_TIME = 0.1f;
     // Pending saved values are written at least this often during play.
@@ -75,10 +75,6 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
     ~Engine();
-
-    // The running engine, for the game's static entry points (singletons, analytics, load hooks).
-    static Engine& Current();
-    static bool HasCurrent();
 
     Scene& GetScene() { return *m_Scene; }
     HandleTable& Handles() { return m_Handles; }
@@ -97,8 +93,10 @@ public:
     glm::vec2 ScreenSize() const { return m_ScreenSize; }
     void SetScreenSize(glm::vec2 size) { m_ScreenSize = size; }
 
-    // Hooks run once per launch, after the first scene has loaded (before any Start).
-    void AddLoadHook(std::function<void()> hook) { m_LoadHooks.push_back(std::move(hook)); }
+    // Hooks run once per launch, after the first scene has loaded (before any Start). Each is handed
+    // this engine: there is no process-wide one, so two engines in one process stay apart.
+    using LoadHook = std::function<void(Engine&)>;
+    void AddLoadHook(LoadHook hook) { m_LoadHooks.push_back(std::move(hook)); }
 
     // Loads a scene from a file or from parsed data, replacing the current one (objects kept across
     // loads stay). Throws SceneLoadError, with nothing of the new scene left running, on bad data.
@@ -115,7 +113,7 @@ public:
     // A clean end of the run: saves everything pending.
     void Quit();
 
-private:
+  private:
     void StartScene();
     void RunLoadHooks();
     void FixedSteps();
@@ -129,10 +127,9 @@ private:
     Input m_Input;
     Random m_Random;
     glm::vec2 m_ScreenSize{540.0f, 960.0f};
-    std::vector<std::function<void()>> m_LoadHooks;
+    std::vector<LoadHook> m_LoadHooks;
     bool m_LoadHooksRan = false;
     bool m_Paused = false;
     double m_FixedAccumulator = 0.0;
     float m_SinceFlush = 0.0f;
-    Engine* m_Previous = nullptr;
 };

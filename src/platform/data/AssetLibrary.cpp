@@ -56,15 +56,19 @@ void AssetLibrary::LoadDirectory(const std::filesystem::path& folder)
     {
         const std::string& name = p.Asset->Name();
         if (m_Assets.count(name) || added.count(name))
-            throw SceneLoadError(p.File, "/name", fmt::format("another data asset is already named '{}'", name));
+            throw SceneLoadError(p.File, "/name",
+                                 fmt::format("another data asset is already named '{}'", name));
         added.insert(name);
     }
-    auto find = [&](const std::string& name) -> DataAsset* {
+    auto find = [&](const std::string& name) -> DataAsset*
+    {
         for (PendingAsset& p : pending)
             if (p.Asset->Name() == name)
                 return p.Asset.get();
         return Find(name);
     };
+    for (PendingAsset& p : pending)
+        Adopt(*p.Asset); // before linking and OnLoaded, which may reach the engine
     for (PendingAsset& p : pending)
     {
         LoadContext ctx;
@@ -90,6 +94,13 @@ DataAsset* AssetLibrary::Find(const std::string& name) const
 DataAsset& AssetLibrary::Add(std::unique_ptr<DataAsset> asset)
 {
     DataAsset& a = *asset;
+    Adopt(a);
     m_Assets[a.Name()] = std::move(asset);
     return a;
+}
+
+void AssetLibrary::Adopt(DataAsset& asset) const
+{
+    if (m_Engine)
+        asset.SetEngine(*m_Engine);
 }

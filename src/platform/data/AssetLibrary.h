@@ -1,5 +1,6 @@
 #pragma once
-// Every data asset of the run, by object name. Assets are loaded once and shared by reference.
+// Every data asset of the run, by object name. Assets are loaded once and shared by reference. Each
+// engine owns its library, which hands every asset it loads or adds that engine.
 
 #include "platform/data/DataAsset.h"
 
@@ -10,7 +11,13 @@
 
 class AssetLibrary
 {
-public:
+  public:
+    // A library of no engine (tools, loader tests): its assets reach no store or service.
+    AssetLibrary() = default;
+    explicit AssetLibrary(Engine& engine) : m_Engine(&engine) {}
+    AssetLibrary(const AssetLibrary&) = delete;
+    AssetLibrary& operator=(const AssetLibrary&) = delete;
+
     // Loads every *.json file of the folder (not recursive). Throws SceneLoadError naming the file and
     // path on bad data; on error nothing of the folder is added.
     void LoadDirectory(const std::filesystem::path& folder);
@@ -20,6 +27,9 @@ public:
     DataAsset& Add(std::unique_ptr<DataAsset> asset);
     size_t Count() const { return m_Assets.size(); }
 
-private:
+  private:
+    void Adopt(DataAsset& asset) const;
+
+    Engine* m_Engine = nullptr;
     std::map<std::string, std::unique_ptr<DataAsset>> m_Assets;
 };
