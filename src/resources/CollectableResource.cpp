@@ -2,13 +2,13 @@
 
 #include "foundation/PoolManager.h"
 #include "foundation/SaveKeys.h"
-#include "platform/core/Engine.h"
-#include "platform/data/Fields.h"
-#include "platform/core/Log.h"
-#include "platform/save/PreferenceStore.h"
-#include "platform/core/Random.h"
 #include "platform/animation/Animator.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/data/Fields.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/save/PreferenceStore.h"
 #include "platform/services/Haptics.h"
 #include "platform/ui/Image.h"
 #include "resources/ResourceMiningUI.h"
@@ -25,11 +25,7 @@ void CollectableResource::ModelAmount::Describe(Fields<ModelAmount>& f)
 
 void CollectableResource::Describe(Fields<CollectableResource>& f)
 {
-    f.Field("m_ID", &CollectableResource::m_ID)
-        .Field("m_Type", &CollectableResource::m_Type)
-        .Field("m_VisualsObject", &CollectableResource::m_VisualsObject)
-        .Field("m_Model", &CollectableResource::m_Model)
-        .Field("m_Icon", &CollectableResource::m_Icon)
+    f.Base<CollectableBase>()
         .Field("m_Amount", &CollectableResource::m_Amount)
         .Field("m_MiningResistance", &CollectableResource::m_MiningResistance)
         .Field("m_Respawnable", &CollectableResource::m_Respawnable)
