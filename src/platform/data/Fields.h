@@ -13,7 +13,8 @@
 // tells the container what to inject. Defaults are the members' initialisers.
 //
 // A derived type takes its base class's description with Base<B>() where its base's fields belong in
-// the order: `f.Base<CollectableBase>().Field("m_Amount", ...)`. A name described twice is refused.
+// the order: `f.Base<CollectableBase>().Field("m_Amount", ...)`. A name described twice is refused at
+// registration, and a registered type that has only its base's Describe does not compile.
 
 #include "platform/data/DataAsset.h"
 #include "platform/data/DiContainer.h"
@@ -391,6 +392,12 @@ template <class T> void DescribeInto(TypeInfo& info)
     Fields<T> fields(info);
     if constexpr (requires(Fields<T> & f) { T::Describe(f); })
         T::Describe(fields);
+    else
+        // Only a base class's Describe is in reach: T would silently load and copy none of its fields.
+        static_assert(
+            !requires { &T::Describe; },
+            "this type inherits its base's Describe but has none of its own; give it "
+            "`static void Describe(Fields<T>& f) { f.Base<TheBase>(); }`");
 }
 
 template <class S> const TypeInfo& StructInfo()
