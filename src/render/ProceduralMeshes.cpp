@@ -309,7 +309,7 @@ void MachineBroken(MeshBuilder& b)
     MachineBase(b);
     b.Cylinder(Place({-0.5f, 1.0f, 0.1f}, {1.2f, 1.5f, 1.2f}, {0, 0, 14}), HULL, 10); // leaning tank
     b.Torus(Place({-0.6f, 1.1f, 0.1f}, {1.25f, 1.0f, 1.25f}, {0, 0, 14}), SCORCH, 0.06f, 14, 4);
-    b.Cylinder(Place({-1.7f, 0.35f, 0.9f}, {0.9f, 0.15f, 0.9f}, {60, 20, 0}), HULL, 10); // its cap, fallen
+    b.Cylinder(Place({-1.7f, 0.45f, 0.9f}, {0.9f, 0.15f, 0.9f}, {60, 20, 0}), HULL, 10); // its cap, fallen
     b.Box(Place({0.8f, 0.8f, -0.2f}, {0.9f, 1.1f, 0.8f}), HULL_DARK);                    // cabinet
     b.Box(Place({1.45f, 0.75f, 0.35f}, {0.06f, 0.9f, 0.7f}, {0, -50, 0}), HULL);         // door hanging open
     b.Box(Place({0.8f, 1.0f, 0.21f}, {0.55f, 0.3f, 0.02f}), SCORCH);                     // dead screen
@@ -356,14 +356,17 @@ void RoomBroken(MeshBuilder& b)
 {
     RoomFloorPlate(b);
     Bunk(b, {-1.4f, 0, 0.2f}, {0, 0, 0});
-    Bunk(b, {-0.3f, -0.2f, 0.3f}, {-14, 0, 6});                                     // collapsed at its foot
+    Bunk(b, {-0.3f, 0.0f, 0.3f}, {-14, 0, 6});                                      // collapsed at its foot
     b.Box(Place({1.4f, 0.3f, 0.6f}, {1.6f, 0.5f, 0.55f}, {0, 12, 0}), HULL);        // locker on its side
     b.Box(Place({1.45f, 0.55f, -0.9f}, {0.55f, 1.1f, 0.5f}), HULL);                 // the one still standing
     b.Box(Place({1.0f, 0.4f, -1.3f}, {1.2f, 0.08f, 0.6f}, {0, 0, -20}), HULL_DARK); // desk, one leg gone
-    for (int i = 0; i < 4; ++i)                                                     // debris
-        b.Box(Place({-1.0f + 0.8f * i, 0.08f, 1.3f - 0.3f * Jitter(i, 71)},
-                    vec3(0.2f + 0.15f * Jitter(i, 72)), {0, 360.0f * Jitter(i, 73), 30}),
+    for (int i = 0; i < 4; ++i) // debris, resting on the floor whatever way it fell
+    {
+        float size = 0.2f + 0.15f * Jitter(i, 72);
+        b.Box(Place({-1.0f + 0.8f * i, 0.7f * size, 1.3f - 0.3f * Jitter(i, 71)}, vec3(size),
+                    {0, 360.0f * Jitter(i, 73), 30}),
               i % 2 ? HULL_DARK : SCORCH);
+    }
     b.Box(Place({0.6f, 0.06f, -0.6f}, {0.05f, 0.05f, 1.6f}, {0, 35, 0}), ORANGE); // torn cable
     b.NextSubmesh();
     b.Sphere(Place({1.45f, 1.15f, -0.9f}, {0.1f, 0.08f, 0.1f}), vec4(1.0f, 0.25f, 0.15f, 1), 1);
