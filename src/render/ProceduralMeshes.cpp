@@ -389,6 +389,15 @@ void RoomRepaired(MeshBuilder& b)
         b.Box(Place({1.45f, 1.0f, 0.8f - 0.6f * i}, {0.3f, 0.04f, 0.52f}), GLOW);
 }
 
+// An exit arrow painted on the deck, pointing along +z: a chevron and a bar, meant for a glowing
+// material so the way out reads in a dark wreck.
+void ExitSign(MeshBuilder& b)
+{
+    for (float side : {-1.0f, 1.0f})
+        b.Box(Place({side * 0.28f, 0.1f, 0.25f}, {0.18f, 0.02f, 0.8f}, {0, side * -40.0f, 0}), GLOW);
+    b.Box(Place({0, 0.1f, -0.35f}, {0.2f, 0.02f, 0.9f}), GLOW);
+}
+
 // A room's floor strip, one unit square: a dark frame (part 0) round a band (part 1) that the room
 // recolours with its state.
 void RoomStrip(MeshBuilder& b)
@@ -617,6 +626,7 @@ MeshData BuildBuiltInMesh(std::string_view view)
         {"RoomBroken", RoomBroken},
         {"RoomRepaired", RoomRepaired},
         {"RoomStrip", RoomStrip},
+        {"ExitSign", ExitSign},
         {"EngineCore", EngineCore},
         {"ShuttlePad", ShuttlePad},
         {"ShuttleThruster", ShuttleThruster},

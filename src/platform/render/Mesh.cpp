@@ -42,6 +42,7 @@ std::vector<std::string> MakeMeshNames()
                                       "RoomBroken",
                                       "RoomRepaired",
                                       "RoomStrip",
+                                      "ExitSign",
                                       "EngineCore"};
     for (const char* kind : NODE_KINDS)
     {
