@@ -398,6 +398,49 @@ void ExitSign(MeshBuilder& b)
     b.Box(Place({0, 0.1f, -0.35f}, {0.2f, 0.02f, 0.9f}), GLOW);
 }
 
+// The med bay's fittings, on the same 4 x 3.2 plate: a treatment bed, a scanner arch over it and a
+// supply cabinet. Broken, the arch has fallen across the floor, the bed is knocked askew and the
+// cabinet lies open and empty; repaired, the arch stands over the bed and its ring, the bed lamp and the
+// cabinet's cross are lit (second part).
+void MedBed(MeshBuilder& b, vec3 at, vec3 tilt)
+{
+    b.Box(Place(at + vec3(0, 0.3f, 0), {0.9f, 0.16f, 2.0f}, tilt), HULL);
+    b.Box(Place(at + vec3(0, 0.41f, 0), {0.8f, 0.06f, 1.9f}, tilt), WHITE);
+    b.Box(Place(at + vec3(0, 0.12f, 0), {0.5f, 0.24f, 1.4f}, tilt), HULL_DARK);
+}
+
+void MedBayBroken(MeshBuilder& b)
+{
+    RoomFloorPlate(b);
+    MedBed(b, {-0.8f, 0, 0.1f}, {0, 25, 0});
+    b.Torus(Place({0.3f, 0.24f, 1.0f}, {1.6f, 1.6f, 1.6f}, {8, 30, 0}), HULL_DARK, 0.07f, 16,
+            4);                                                                // fallen arch
+    b.Box(Place({1.4f, 0.25f, -0.9f}, {0.9f, 0.4f, 0.5f}, {0, -20, 0}), HULL); // cabinet, down
+    b.Box(Place({1.1f, 0.1f, -0.2f}, {0.5f, 0.04f, 0.4f}, {0, 40, 8}), HULL);  // its door
+    for (int i = 0; i < 3; ++i)                                                // spilled supplies
+        b.Box(Place({0.4f + 0.35f * i, 0.06f, -1.2f + 0.2f * Jitter(i, 81)}, {0.14f, 0.12f, 0.1f},
+                    {0, 360.0f * Jitter(i, 82), 0}),
+              WHITE);
+    b.NextSubmesh();
+    b.Sphere(Place({-0.8f, 0.6f, -0.9f}, {0.1f, 0.08f, 0.1f}), vec4(1.0f, 0.25f, 0.15f, 1), 1);
+}
+
+void MedBayRepaired(MeshBuilder& b)
+{
+    RoomFloorPlate(b);
+    MedBed(b, {-0.8f, 0, 0.1f}, {0, 0, 0});
+    b.Torus(Place({-0.8f, 0.92f, 0.1f}, {1.6f, 1.6f, 1.6f}, {90, 0, 0}), HULL_DARK, 0.07f, 16,
+            4); // arch over the bed
+    for (float z : {-0.15f, 0.35f})
+        b.Box(Place({-0.8f, 0.02f, 0.1f + z}, {1.8f, 0.04f, 0.1f}), HULL_DARK); // its feet
+    b.Box(Place({1.4f, 0.55f, -0.9f}, {0.6f, 1.1f, 0.5f}), HULL);               // cabinet standing
+    b.NextSubmesh();
+    b.Torus(Place({-0.8f, 0.92f, 0.1f}, {1.45f, 1.45f, 1.45f}, {90, 0, 0}), SCREEN, 0.03f, 16, 4);
+    b.Box(Place({1.4f, 0.75f, -0.64f}, {0.3f, 0.08f, 0.02f}), GLOW); // the cross
+    b.Box(Place({1.4f, 0.75f, -0.64f}, {0.08f, 0.3f, 0.02f}), GLOW);
+    b.Sphere(Place({-0.8f, 0.6f, -0.9f}, {0.1f, 0.08f, 0.1f}), GLOW, 1);
+}
+
 // A room's floor strip, one unit square: a dark frame (part 0) round a band (part 1) that the room
 // recolours with its state.
 void RoomStrip(MeshBuilder& b)
@@ -625,6 +668,8 @@ MeshData BuildBuiltInMesh(std::string_view view)
         {"MachineRepaired", MachineRepaired},
         {"RoomBroken", RoomBroken},
         {"RoomRepaired", RoomRepaired},
+        {"MedBayBroken", MedBayBroken},
+        {"MedBayRepaired", MedBayRepaired},
         {"RoomStrip", RoomStrip},
         {"ExitSign", ExitSign},
         {"EngineCore", EngineCore},

@@ -109,14 +109,12 @@ TEST(MeshDataTest, ShipPiecesAreFiniteAndTheLitPartsAreTheirOwnSlot)
 {
     // name, parts the level gives materials to, whether it stands on y = 0
     const std::vector<std::tuple<std::string, size_t, bool>> pieces = {
-        {"ShipHull", 1, false},       {"HullWall", 1, true},
-        {"InteriorWall", 1, true},    {"DoorFrame", 1, true},
-        {"DoorPanel", 1, true},       {"MachineBroken", 2, true},
-        {"MachineRepaired", 2, true}, {"RoomBroken", 2, true},
-        {"RoomRepaired", 2, true},    {"RoomStrip", 2, true},
-        {"EngineCore", 2, true},      {"ShuttlePad", 1, true},
-        {"ExitSign", 1, false},       {"ShuttleThruster", 1, false},
-        {"PileCrate_IRON", 1, true},  {"ResourceUnit_PLATINUM", 1, true}};
+        {"ShipHull", 1, false},        {"HullWall", 1, true},       {"InteriorWall", 1, true},
+        {"DoorFrame", 1, true},        {"DoorPanel", 1, true},      {"MachineBroken", 2, true},
+        {"MachineRepaired", 2, true},  {"RoomBroken", 2, true},     {"RoomRepaired", 2, true},
+        {"RoomStrip", 2, true},        {"EngineCore", 2, true},     {"ShuttlePad", 1, true},
+        {"MedBayBroken", 2, true},     {"MedBayRepaired", 2, true}, {"ExitSign", 1, false},
+        {"ShuttleThruster", 1, false}, {"PileCrate_IRON", 1, true}, {"ResourceUnit_PLATINUM", 1, true}};
     for (const auto& [name, parts, grounded] : pieces)
     {
         MeshData m = BuildBuiltInMesh(name);

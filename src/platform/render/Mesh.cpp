@@ -41,6 +41,8 @@ std::vector<std::string> MakeMeshNames()
                                       "MachineRepaired",
                                       "RoomBroken",
                                       "RoomRepaired",
+                                      "MedBayBroken",
+                                      "MedBayRepaired",
                                       "RoomStrip",
                                       "ExitSign",
                                       "EngineCore"};
