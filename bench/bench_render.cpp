@@ -10,6 +10,7 @@
 #include "platform/core/Engine.h"
 #include "platform/data/AssetLibrary.h"
 #include "platform/data/SceneLoader.h"
+#include "platform/render/RenderRegistry.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/Scene.h"
@@ -108,8 +109,9 @@ void LayoutFrames(const char* name, bool manyNodes, int frames, const TextureAtl
         const Scene& scene = engine.GetScene();
         auto start = Clock::now();
         frame.Clear();
-        settings = scene.FindFirstActive<RenderSettings>();
-        if (const Camera* camera = Camera::Main(scene))
+        const RenderRegistry& registry = RenderRegistry::Of(scene);
+        settings = registry.Settings();
+        if (const Camera* camera = registry.MainCamera())
             BuildWorldDraws(scene, *camera, engine.Clock().Time(), atlas, meshes, frame);
         BuildCanvasQuads(scene, atlas, frame.Canvas);
         if (i >= 10)

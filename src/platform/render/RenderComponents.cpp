@@ -3,6 +3,7 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
+#include "platform/render/RenderRegistry.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextLabel.h"
@@ -20,6 +21,15 @@ void MeshRenderer::Describe(Fields<MeshRenderer>& f)
         .Field("sortingOrder", &MeshRenderer::sortingOrder);
 }
 
+void MeshRenderer::OnEnable()
+{
+    RenderRegistry::Of(GetScene()).Add(*this);
+}
+void MeshRenderer::OnDisable()
+{
+    RenderRegistry::Of(GetScene()).Remove(*this);
+}
+
 void LineRenderer::Describe(Fields<LineRenderer>& f)
 {
     f.Field("positions", &LineRenderer::positions)
@@ -28,6 +38,15 @@ void LineRenderer::Describe(Fields<LineRenderer>& f)
         .Field("useWorldSpace", &LineRenderer::useWorldSpace)
         .Field("materials", &LineRenderer::m_Materials)
         .Field("sortingOrder", &LineRenderer::sortingOrder);
+}
+
+void LineRenderer::OnEnable()
+{
+    RenderRegistry::Of(GetScene()).Add(*this);
+}
+void LineRenderer::OnDisable()
+{
+    RenderRegistry::Of(GetScene()).Remove(*this);
 }
 
 void LineRenderer::SetPositionCount(int count)
@@ -67,6 +86,15 @@ void SpriteRenderer::Describe(Fields<SpriteRenderer>& f)
         .Field("sortingOrder", &SpriteRenderer::sortingOrder);
 }
 
+void SpriteRenderer::OnEnable()
+{
+    RenderRegistry::Of(GetScene()).Add(*this);
+}
+void SpriteRenderer::OnDisable()
+{
+    RenderRegistry::Of(GetScene()).Remove(*this);
+}
+
 void TextLabel::Describe(Fields<TextLabel>& f)
 {
     f.Field("text", &TextLabel::m_Text)
@@ -76,11 +104,29 @@ void TextLabel::Describe(Fields<TextLabel>& f)
         .Field("bold", &TextLabel::m_Bold);
 }
 
+void TextLabel::OnEnable()
+{
+    RenderRegistry::Of(GetScene()).Add(*this);
+}
+void TextLabel::OnDisable()
+{
+    RenderRegistry::Of(GetScene()).Remove(*this);
+}
+
 void CanvasGroup::Describe(Fields<CanvasGroup>& f)
 {
     f.Field("alpha", &CanvasGroup::m_Alpha)
         .Field("interactable", &CanvasGroup::interactable)
         .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
+}
+
+void CanvasGroup::OnEnable()
+{
+    RenderRegistry::Of(GetScene()).Add(*this);
+}
+void CanvasGroup::OnDisable()
+{
+    RenderRegistry::Of(GetScene()).Remove(*this);
 }
 
 float CanvasGroup::EffectiveAlpha(const SceneObject& object)
@@ -116,8 +162,14 @@ void ParticleEffect::Describe(Fields<ParticleEffect>& f)
 
 void ParticleEffect::OnEnable()
 {
+    RenderRegistry::Of(GetScene()).Add(*this);
     if (playOnAwake)
         Play();
+}
+
+void ParticleEffect::OnDisable()
+{
+    RenderRegistry::Of(GetScene()).Remove(*this);
 }
 
 void ParticleEffect::Play()
@@ -218,4 +270,13 @@ void RenderSettings::Describe(Fields<RenderSettings>& f)
         .Field("fogStart", &RenderSettings::fogStart)
         .Field("fogEnd", &RenderSettings::fogEnd)
         .Field("vignette", &RenderSettings::vignette);
+}
+
+void RenderSettings::OnEnable()
+{
+    RenderRegistry::Of(GetScene()).Add(*this);
+}
+void RenderSettings::OnDisable()
+{
+    RenderRegistry::Of(GetScene()).Remove(*this);
 }

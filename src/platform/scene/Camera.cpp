@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/data/Fields.h"
+#include "platform/render/RenderRegistry.h"
 #include "platform/scene/Scene.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -13,28 +14,47 @@ void Camera::Describe(Fields<Camera>& f)
         .Field("farClipPlane", &Camera::farClipPlane);
 }
 
+void Camera::OnEnable()
+{
+    RenderRegistry::Of(GetScene()).Add(*this);
+}
+void Camera::OnDisable()
+{
+    RenderRegistry::Of(GetScene()).Remove(*this);
+}
+
 namespace
 {
 // Read from the active flags rather than ActiveInHierarchy, so the installer, which runs before the scene
-// comes to life, sees the same main camera as everyone after it.
+// comes to life, sees the same main camera as everyone after it. Nothing inside a template counts, nor
+// an object whose destruction is under way.
 bool ActiveInScene(const SceneObject& object)
 {
-    if (object.IsTemplate())
+    if (object.IsDestroyed())
         return false;
     for (const SceneNode* n = &object.Node(); n; n = n->Parent())
-        if (!n->Object().ActiveSelf())
+        if (!n->Object().ActiveSelf() || n->Object().IsTemplate())
             return false;
     return true;
+}
+
+Camera* SearchMain(const Scene& scene)
+{
+    for (const auto& o : scene.Objects())
+        if (ActiveInScene(*o) && o->CompareTag(Camera::MAIN_CAMERA_TAG))
+            for (const auto& c : o->Components())
+                if (auto* camera = dynamic_cast<Camera*>(c.get()); camera && camera->Enabled())
+                    return camera;
+    return nullptr;
 }
 } // namespace
 
 Camera* Camera::Main(const Scene& scene)
 {
-    for (const auto& o : scene.Objects())
-        if (ActiveInScene(*o) && o->CompareTag(MAIN_CAMERA_TAG))
-            if (Camera* c = o->GetComponent<Camera>(); c && c->Enabled())
-                return c;
-    return nullptr;
+    // Once the scene is alive the registry knows; before that (the installer) nothing is listed yet.
+    if (Camera* listed = RenderRegistry::Of(scene).MainCamera())
+        return listed;
+    return SearchMain(scene);
 }
 
 float Camera::Aspect() const
