@@ -138,9 +138,9 @@ void AppendSubtree(const CanvasWalk& w, const SceneObject& object, float parentA
         AppendSubtree(w, child->Object(), alpha);
 }
 
-void AppendCanvas(const Canvas& canvas, const TextureAtlas& atlas, std::vector<QuadVertex>& out)
+void AppendCanvas(const RenderRegistry& registry, const Canvas& canvas, const TextureAtlas& atlas,
+                  std::vector<QuadVertex>& out)
 {
-    const RenderRegistry& registry = RenderRegistry::Of(std::as_const(canvas.GetScene()));
     const SceneObject& o = canvas.Object();
     const SceneNode* parent = o.Node().Parent();
     float alpha = parent ? registry.GroupAlpha(parent->Object()) : 1.0f;
@@ -176,14 +176,15 @@ void BuildCanvasQuads(const Scene& scene, const TextureAtlas& atlas, std::vector
         // Only top-level canvases start a walk; a nested canvas draws as part of its parent's.
         if (o.Node().Parent() && registry.UnderCanvas(o.Node().Parent()->Object()))
             continue;
-        AppendCanvas(*canvas, atlas, out);
+        AppendCanvas(registry, *canvas, atlas, out);
     }
 }
 
 void BuildWorldCanvasQuads(const Canvas& canvas, const TextureAtlas& atlas, std::vector<QuadVertex>& out)
 {
-    AppendCanvas(canvas, atlas, out);
+    AppendCanvas(RenderRegistry::Of(std::as_const(canvas.GetScene())), canvas, atlas, out);
 }
+
 void BuildOverlayQuads(const std::vector<std::string>& lines, const TextureAtlas& atlas,
                        std::vector<QuadVertex>& out)
 {
