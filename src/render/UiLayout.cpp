@@ -1,14 +1,15 @@
 #include "render/UiLayout.h"
 
-#include "platform/ui/Canvas.h"
+#include "platform/render/RenderRegistry.h"
+#include "platform/render/TextLabel.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/render/CanvasGroup.h"
-#include "platform/render/TextLabel.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "render/TextureAtlas.h"
 
 #include <algorithm>
+#include <utility>
 
 void AppendQuad(std::vector<QuadVertex>& out, const glm::vec3 c[4], const glm::vec4& uv,
                 const glm::vec4& color)
@@ -20,15 +21,28 @@ void AppendQuad(std::vector<QuadVertex>& out, const glm::vec3 c[4], const glm::v
 
 namespace
 {
-// Canvas space for a screen canvas; for a world-space canvas the world itself (its node places it).
-glm::vec3 ToCanvas(const SceneObject& canvas, const SceneObject& object, glm::vec2 local)
+// Where one canvas lays its UI out: canvas space for a screen canvas; for a world-space canvas the world
+// itself (its node places it).
+struct CanvasSpace
 {
-    glm::vec3 world = object.Node().TransformPoint(glm::vec3(local, 0.0f));
-    const Canvas* c = canvas.GetComponent<Canvas>();
-    if (c && c->renderMode == Canvas::RenderMode::WorldSpace)
-        return world;
-    return canvas.Node().InverseTransformPoint(world);
-}
+    const SceneObject& Root;
+    bool World;
+
+    glm::vec3 ToCanvas(const SceneObject& object, glm::vec2 local) const
+    {
+        glm::vec3 world = object.Node().TransformPoint(glm::vec3(local, 0.0f));
+        return World ? world : Root.Node().InverseTransformPoint(world);
+    }
+};
+
+// One walk of the nodes under a canvas.
+struct CanvasWalk
+{
+    CanvasSpace Space;
+    const RenderRegistry& Registry;
+    const TextureAtlas& Atlas;
+    std::vector<QuadVertex>& Out;
+};
 
 // A sprite whose corners must keep their shape however the image is stretched: drawn in nine parts.
 bool IsSliced(const Sprite& sprite)
@@ -38,17 +52,15 @@ bool IsSliced(const Sprite& sprite)
 constexpr float SLICE_UV = 0.175f;   // the sprite's rounded corner, as a share of its size
 constexpr float SLICE_UNITS = 28.0f; // how large that corner is drawn, in canvas units
 
-void AppendImage(const SceneObject& canvas, const Image& image, float alpha, const TextureAtlas& atlas,
-                 std::vector<QuadVertex>& out)
+void AppendImage(const CanvasWalk& w, const Image& image, const RectTransform* rect, float alpha)
 {
     // A partly filled image is cut from the left, like a bar.
     float fill = glm::clamp(image.fillAmount, 0.0f, 1.0f);
     if (fill <= 0.0f)
         return;
-    const RectTransform* rect = image.Rect();
     glm::vec2 size = rect ? rect->sizeDelta : glm::vec2(100.0f);
     glm::vec2 min = -(rect ? rect->pivot : glm::vec2(0.5f)) * size, max = min + size;
-    glm::vec4 uv = atlas.SpriteUv(image.sprite.IsEmpty() ? "White" : image.sprite.Name());
+    glm::vec4 uv = w.Atlas.SpriteUv(image.sprite.IsEmpty() ? "White" : image.sprite.Name());
     glm::vec4 color = image.color;
     color.w *= alpha;
 
@@ -64,6 +76,7 @@ void AppendImage(const SceneObject& canvas, const Image& image, float alpha, con
         vs = {uv.w, uv.w - dv, uv.y + dv, uv.y};
     }
     const float fillX = min.x + (max.x - min.x) * fill;
+    const SceneObject& o = image.Object();
     for (size_t i = 0; i + 1 < xs.size(); ++i)
     {
         float x0 = xs[i], x1 = xs[i + 1], u0 = us[i], u1 = us[i + 1];
@@ -78,56 +91,61 @@ void AppendImage(const SceneObject& canvas, const Image& image, float alpha, con
         {
             if (ys[j + 1] <= ys[j])
                 continue;
-            const SceneObject& o = image.Object();
-            glm::vec3 c[4] = {ToCanvas(canvas, o, {x0, ys[j]}), ToCanvas(canvas, o, {x1, ys[j]}),
-                              ToCanvas(canvas, o, {x1, ys[j + 1]}), ToCanvas(canvas, o, {x0, ys[j + 1]})};
-            AppendQuad(out, c, {u0, vs[j + 1], u1, vs[j]}, color);
+            glm::vec3 c[4] = {w.Space.ToCanvas(o, {x0, ys[j]}), w.Space.ToCanvas(o, {x1, ys[j]}),
+                              w.Space.ToCanvas(o, {x1, ys[j + 1]}), w.Space.ToCanvas(o, {x0, ys[j + 1]})};
+            AppendQuad(w.Out, c, {u0, vs[j + 1], u1, vs[j]}, color);
         }
     }
 }
 
-void AppendLabel(const SceneObject& canvas, const TextLabel& label, float alpha, const TextureAtlas& atlas,
-                 std::vector<QuadVertex>& out)
+void AppendLabel(const CanvasWalk& w, const TextLabel& label, const RectTransform* rect, float alpha)
 {
-    if (!atlas.HasFonts() || label.Text().empty())
+    if (!w.Atlas.HasFonts() || label.Text().empty())
         return;
-    const RectTransform* rect = label.GetComponent<RectTransform>();
     float boxWidth = rect ? rect->Width() : 0.0f;
     glm::vec2 centre = rect ? (glm::vec2(0.5f) - rect->pivot) * rect->sizeDelta : glm::vec2(0.0f);
     glm::vec4 color = label.Color();
     color.w *= alpha;
-    for (const GlyphQuad& q :
-         LayoutText(atlas.Font(label.IsBold()), label.Text(), label.FontSize(), label.Alignment(), boxWidth))
+    const SceneObject& o = label.Object();
+    for (const GlyphQuad& q : LayoutText(w.Atlas.Font(label.IsBold()), label.Text(), label.FontSize(),
+                                         label.Alignment(), boxWidth))
     {
-        glm::vec3 c[4] = {ToCanvas(canvas, label.Object(), centre + q.Min),
-                          ToCanvas(canvas, label.Object(), centre + glm::vec2(q.Max.x, q.Min.y)),
-                          ToCanvas(canvas, label.Object(), centre + q.Max),
-                          ToCanvas(canvas, label.Object(), centre + glm::vec2(q.Min.x, q.Max.y))};
-        AppendQuad(out, c, q.Uv, color);
+        glm::vec3 c[4] = {
+            w.Space.ToCanvas(o, centre + q.Min), w.Space.ToCanvas(o, centre + glm::vec2(q.Max.x, q.Min.y)),
+            w.Space.ToCanvas(o, centre + q.Max), w.Space.ToCanvas(o, centre + glm::vec2(q.Min.x, q.Max.y))};
+        AppendQuad(w.Out, c, q.Uv, color);
     }
 }
 
-void AppendSubtree(const SceneObject& canvas, const SceneObject& object, float parentAlpha,
-                   const TextureAtlas& atlas, std::vector<QuadVertex>& out)
+// Parents before children, each object's images and labels in component order.
+void AppendSubtree(const CanvasWalk& w, const SceneObject& object, float parentAlpha)
 {
     if (!object.ActiveInHierarchy())
         return;
-    float alpha = parentAlpha;
-    if (const CanvasGroup* group = object.GetComponent<CanvasGroup>(); group && group->Enabled())
-        alpha *= glm::clamp(group->Alpha(), 0.0f, 1.0f);
+    const RenderRegistry::UiObject* ui = w.Registry.Ui(object);
+    float alpha = ui ? ui->Faded(parentAlpha) : parentAlpha;
     if (alpha <= 0.0f)
         return;
-    for (const auto& c : object.Components())
-    {
-        if (!c->Enabled())
-            continue;
-        if (const auto* image = dynamic_cast<const Image*>(c.get()))
-            AppendImage(canvas, *image, alpha, atlas, out);
-        else if (const auto* label = dynamic_cast<const TextLabel*>(c.get()))
-            AppendLabel(canvas, *label, alpha, atlas, out);
-    }
+    if (ui)
+        for (const RenderRegistry::UiPart& part : ui->Parts)
+        {
+            if (part.AsImage)
+                AppendImage(w, *part.AsImage, ui->Rect(), alpha);
+            else
+                AppendLabel(w, *part.AsLabel, ui->Rect(), alpha);
+        }
     for (const SceneNode* child : object.Node().Children())
-        AppendSubtree(canvas, child->Object(), alpha, atlas, out);
+        AppendSubtree(w, child->Object(), alpha);
+}
+
+void AppendCanvas(const RenderRegistry& registry, const Canvas& canvas, const TextureAtlas& atlas,
+                  std::vector<QuadVertex>& out)
+{
+    const SceneObject& o = canvas.Object();
+    const SceneNode* parent = o.Node().Parent();
+    float alpha = parent ? registry.GroupAlpha(parent->Object()) : 1.0f;
+    CanvasWalk walk{{o, canvas.renderMode == Canvas::RenderMode::WorldSpace}, registry, atlas, out};
+    AppendSubtree(walk, o, alpha);
 }
 } // namespace
 
@@ -137,33 +155,34 @@ void RectCorners(const SceneObject& canvas, const SceneObject& object, glm::vec3
     glm::vec2 size = rect ? rect->sizeDelta : glm::vec2(100.0f);
     glm::vec2 pivot = rect ? rect->pivot : glm::vec2(0.5f);
     glm::vec2 min = -pivot * size, max = min + size;
-    out[0] = ToCanvas(canvas, object, min);
-    out[1] = ToCanvas(canvas, object, {max.x, min.y});
-    out[2] = ToCanvas(canvas, object, max);
-    out[3] = ToCanvas(canvas, object, {min.x, max.y});
+    const Canvas* c = canvas.GetComponent<Canvas>();
+    const CanvasSpace space{canvas, c && c->renderMode == Canvas::RenderMode::WorldSpace};
+    out[0] = space.ToCanvas(object, min);
+    out[1] = space.ToCanvas(object, {max.x, min.y});
+    out[2] = space.ToCanvas(object, max);
+    out[3] = space.ToCanvas(object, {min.x, max.y});
 }
 
 void BuildCanvasQuads(const Scene& scene, const TextureAtlas& atlas, std::vector<QuadVertex>& out)
 {
-    for (const auto& o : scene.Objects())
+    const RenderRegistry& registry = RenderRegistry::Of(scene);
+    const SceneObject* previous = nullptr;
+    for (const auto& [canvas, order] : registry.List<Canvas>())
     {
-        const Canvas* canvas = o->GetComponent<Canvas>();
+        // One walk per object, by its first enabled canvas, however many it has.
+        const SceneObject& o = canvas->Object();
+        if (std::exchange(previous, &o) == &o || canvas->renderMode == Canvas::RenderMode::WorldSpace)
+            continue;
         // Only top-level canvases start a walk; a nested canvas draws as part of its parent's.
-        if (!canvas || !canvas->Enabled() || !o->ActiveInHierarchy() ||
-            canvas->renderMode == Canvas::RenderMode::WorldSpace)
+        if (o.Node().Parent() && registry.UnderCanvas(o.Node().Parent()->Object()))
             continue;
-        if (o->Node().Parent() && Canvas::Find(o->Node().Parent()->Object()))
-            continue;
-        float alpha = o->Node().Parent() ? CanvasGroup::EffectiveAlpha(o->Node().Parent()->Object()) : 1.0f;
-        AppendSubtree(*o, *o, alpha, atlas, out);
+        AppendCanvas(registry, *canvas, atlas, out);
     }
 }
 
-void BuildWorldCanvasQuads(const SceneObject& canvas, const TextureAtlas& atlas, std::vector<QuadVertex>& out)
+void BuildWorldCanvasQuads(const Canvas& canvas, const TextureAtlas& atlas, std::vector<QuadVertex>& out)
 {
-    float alpha =
-        canvas.Node().Parent() ? CanvasGroup::EffectiveAlpha(canvas.Node().Parent()->Object()) : 1.0f;
-    AppendSubtree(canvas, canvas, alpha, atlas, out);
+    AppendCanvas(RenderRegistry::Of(std::as_const(canvas.GetScene())), canvas, atlas, out);
 }
 
 void BuildOverlayQuads(const std::vector<std::string>& lines, const TextureAtlas& atlas,
