@@ -160,6 +160,46 @@ inline nlohmann::json StashObject(const StashSetup& s)
                 {{{"name", n + " Fill"}, {"components", {{{"type", "Image"}, {"fillAmount", 0}}}}}}}}}}};
 }
 
+// Room colours, one per state, easy to tell apart in expectations.
+inline const glm::vec4 LOCKED{1, 0, 0, 1}, UNLOCKING{1, 1, 0, 1}, UNLOCKED{0, 1, 0, 1}, INSIDE{0, 0, 1, 1};
+
+// A room repaired by a stash area: its trigger volume, name plate, two-slot strip, one item whose fix
+// the probe notes, its cutscene and its analytics.
+inline nlohmann::json RoomObject(const std::string& n, const std::string& stash, const glm::vec3& at,
+                                 const std::string& roomName = "Lab")
+{
+    auto colour = [](const glm::vec4& c) { return nlohmann::json{c.x, c.y, c.z, c.w}; };
+    return {{"name", n},
+            {"position", Vec(at)},
+            {"components",
+             {{{"type", "Room"},
+               {"m_OnAlreadyUnlocked", {Note(n + " already")}},
+               {"m_StashArea", stash},
+               {"m_Label", n + " Label"},
+               {"m_Strip", n + " Strip"},
+               {"m_LockedColor", colour(LOCKED)},
+               {"m_UnlockingColor", colour(UNLOCKING)},
+               {"m_UnlockedColor", colour(UNLOCKED)},
+               {"m_PlayerInsideColor", colour(INSIDE)},
+               {"m_Cutscene", n + " Cutscene"},
+               {"m_ItemsToFix", {n + " Item"}}},
+              {{"type", "RoomAnalytics"}, {"m_RoomName", roomName}, {"m_StashArea", stash}},
+              {{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {6, 1, 6}}}}},
+            {"children",
+             {{{"name", n + " Label"}, {"components", {{{"type", "TextLabel"}}}}},
+              {{"name", n + " Strip"},
+               {"components",
+                {{{"type", "MeshRenderer"},
+                  {"materials", {{{"color", {1, 1, 1, 1}}}, {{"color", {1, 1, 1, 1}}}}}}}}},
+              {{"name", n + " Item"},
+               {"components", {{{"type", "RoomItem"}, {"OnFix", {Note(n + " item fixed")}}}}}},
+              {{"name", n + " Cutscene"},
+               {"components",
+                {{{"type", "TestCutscene"},
+                  {"m_OnStart", {Note(n + " cutscene")}},
+                  {"m_OnFinish", {Note(n + " cutscene end")}}}}}}}}};
+}
+
 inline nlohmann::json UnitTemplate(const std::string& name, float duration = 0.25f)
 {
     return {{"name", name},
