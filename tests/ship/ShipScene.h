@@ -200,6 +200,19 @@ inline nlohmann::json RoomObject(const std::string& n, const std::string& stash,
                   {"m_OnFinish", {Note(n + " cutscene end")}}}}}}}}};
 }
 
+// An interior volume of the ship, a box of 10 around (x, 0, 40), telling the ship of the player.
+inline nlohmann::json Interior(const std::string& name, float x)
+{
+    return {{"name", name},
+            {"position", {x, 0, 40}},
+            {"components",
+             {{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {10, 1, 10}}},
+              {{"type", "TriggerEvent"},
+               {"m_Tag", "Player"},
+               {"TriggerEnter", {Call("Spaceship", "Spaceship", "PlayerEntered")}},
+               {"TriggerExit", {Call("Spaceship", "Spaceship", "PlayerExit")}}}}}};
+}
+
 inline nlohmann::json UnitTemplate(const std::string& name, float duration = 0.25f)
 {
     return {{"name", name},

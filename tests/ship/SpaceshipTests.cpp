@@ -20,18 +20,6 @@ using Strings = std::vector<std::string>;
 const glm::vec3 INSIDE_BOTH{2, 0, 40};   // in both interior volumes
 const glm::vec3 INSIDE_FIRST{-4, 0, 40}; // in the first only
 
-nlohmann::json Interior(const std::string& name, float x)
-{
-    return {{"name", name},
-            {"position", {x, 0, 40}},
-            {"components",
-             {{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {10, 1, 10}}},
-              {{"type", "TriggerEvent"},
-               {"m_Tag", "Player"},
-               {"TriggerEnter", {Call("Spaceship", "Spaceship", "PlayerEntered")}},
-               {"TriggerExit", {Call("Spaceship", "Spaceship", "PlayerExit")}}}}}};
-}
-
 nlohmann::json ProgressionBar()
 {
     return {{"name", "Progression Bar"},
