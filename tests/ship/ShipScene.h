@@ -243,10 +243,9 @@ inline nlohmann::json ShipObject(const std::vector<std::vector<std::string>>& le
                   {"m_OnFinish", {Note("ship cutscene end")}}}}}}}}};
 }
 
-// The mining scene's astronaut at the origin, the probe, the ship and the given objects.
-inline nlohmann::json ShipScene(const std::vector<nlohmann::json>& objects,
-                                const std::vector<std::vector<std::string>>& levels = {},
-                                const std::vector<nlohmann::json>& templates = {})
+// The mining scene with the ship bound (the caller adds the object named "Spaceship") and a body
+// collider on the astronaut, so that Player-tagged volumes see it.
+inline nlohmann::json MiningSceneWithShip()
 {
     nlohmann::json scene = MiningScene({});
     scene["objects"][0]["components"].push_back(
@@ -254,6 +253,15 @@ inline nlohmann::json ShipScene(const std::vector<nlohmann::json>& objects,
     for (auto& o : scene["objects"])
         if (o["name"] == "Astronaut")
             o["components"].push_back({{"type", "SphereCollider"}, {"radius", 0.3}});
+    return scene;
+}
+
+// The mining scene's astronaut at the origin, the probe, the ship and the given objects.
+inline nlohmann::json ShipScene(const std::vector<nlohmann::json>& objects,
+                                const std::vector<std::vector<std::string>>& levels = {},
+                                const std::vector<nlohmann::json>& templates = {})
+{
+    nlohmann::json scene = MiningSceneWithShip();
     scene["objects"].push_back({{"name", "Probe"}, {"components", {{{"type", "EventProbe"}}}}});
     scene["objects"].push_back(ShipObject(levels));
     for (const auto& o : objects)

@@ -23,12 +23,7 @@ class ShipWiringTest : public ShipSceneTest
     void Launch()
     {
         const nlohmann::json wiring = ReadJsonFile(WIRING.string());
-        nlohmann::json scene = MiningScene({});
-        scene["objects"][0]["components"].push_back(
-            {{"type", "ShipTestInstaller"}, {"m_Spaceship", "Spaceship"}});
-        for (auto& o : scene["objects"])
-            if (o["name"] == "Astronaut")
-                o["components"].push_back({{"type", "SphereCollider"}, {"radius", 0.3}});
+        nlohmann::json scene = MiningSceneWithShip();
         for (const auto& o : wiring["objects"])
             scene["objects"].push_back(o);
         for (const auto& t : wiring["templates"])
