@@ -1,0 +1,75 @@
+#include "upgrades/UpgradeUIResource.h"
+
+#include "platform/core/Log.h"
+#include "platform/data/Fields.h"
+#include "platform/render/TextLabel.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/FloatText.h"
+#include "player/Player.h"
+#include "resources/PlayerInventory.h"
+
+void UpgradeUIResource::Describe(Fields<UpgradeUIResource>& f)
+{
+    f.Field("m_Type", &UpgradeUIResource::m_Type)
+        .Field("m_UpdateColor", &UpgradeUIResource::m_UpdateColor)
+        .Field("m_UnlockedColor", &UpgradeUIResource::m_UnlockedColor)
+        .Field("m_LockedColor", &UpgradeUIResource::m_LockedColor)
+        .Field("m_Label", &UpgradeUIResource::m_Label)
+        .Inject("m_Player", &UpgradeUIResource::m_Player);
+}
+
+void UpgradeUIResource::Start()
+{
+    PlayerInventory* inventory = m_Player->Inventory();
+    if (!inventory || inventory->Resources().empty())
+    {
+        Log::Error("UpgradeUIResource on '{}' needs the player's inventory, initialised by a "
+                   "PlayerResourceCollector in the scene; set them in the scene file",
+                   Object().Name());
+        return;
+    }
+    inventory->GetResourceAmount(m_Type).OnAmountUpated.Subscribe<&UpgradeUIResource::UpdateColor>(this);
+}
+
+void UpgradeUIResource::OnEnable()
+{
+    UpdateColor();
+}
+
+void UpgradeUIResource::UpdateColor()
+{
+    if (!m_UpdateColor || m_Amount < 0.0f || !m_Label)
+        return;
+    // Enabling can come before the collector has initialised the inventory.
+    PlayerInventory* inventory = m_Player ? m_Player->Inventory() : nullptr;
+    if (!inventory || inventory->Resources().empty())
+        return;
+    m_Label->SetColor(inventory->HasResourceAmount(m_Type, m_Amount) ? m_UnlockedColor : m_LockedColor);
+}
+
+void UpgradeUIResource::UpdateValue(float amount)
+{
+    m_Amount = amount;
+    if (m_Label)
+        m_Label->SetText(FloatText::Format(amount));
+}
+
+void UpgradeUIResource::Show(float amount)
+{
+    UpdateValue(amount);
+    UpdateColor();
+    if (m_Label)
+        m_Label->Object().SetActive(true);
+}
+
+void UpgradeUIResource::ShowMax()
+{
+    if (m_Label)
+        m_Label->SetText("---");
+}
+
+void UpgradeUIResource::Hide()
+{
+    if (m_Label)
+        m_Label->Object().SetActive(false);
+}
