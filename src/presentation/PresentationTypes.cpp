@@ -1,11 +1,19 @@
 #include "presentation/PresentationTypes.h"
 
+#include "platform/data/Fields.h"
+#include "presentation/CutsceneBase.h"
+#include "presentation/CutsceneController.h"
+#include "presentation/CutsceneRoom.h"
+#include "presentation/CutsceneShipLevel1.h"
 #include "presentation/DeathPopup.h"
 #include "presentation/ShuttlePopup.h"
-#include "platform/data/Fields.h"
 
 void RegisterPresentationTypes()
 {
     RegisterType<DeathPopup>("DeathPopup");
     RegisterType<ShuttlePopup>("ShuttlePopup");
+    RegisterType<CutsceneBase>("CutsceneBase");
+    RegisterType<CutsceneRoom>("CutsceneRoom");
+    RegisterType<CutsceneShipLevel1>("CutsceneShipLevel1");
+    RegisterType<CutsceneController>("CutsceneController");
 }
