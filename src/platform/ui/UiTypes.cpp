@@ -1,6 +1,11 @@
 #include "platform/ui/UiTypes.h"
 
 #include "platform/data/Fields.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 
-void RegisterUiTypes() { RegisterType<Image>("Image"); }
+void RegisterUiTypes()
+{
+    RegisterType<Image>("Image");
+    RegisterType<Button>("Button");
+}
