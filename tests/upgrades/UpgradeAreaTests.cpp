@@ -109,9 +109,14 @@ TEST_F(UpgradeAreaTest, WalkingInAndOutThroughThePhysicsOpensAndClosesThePanel)
     Load({.Tracks = {}, .HintShown = false, .ZonePosition = {0, 0, 8}}); // a 6 x 6 box: z from 5 to 11
     Rigidbody& body = *Object("Astronaut").GetComponent<Rigidbody>();
     body.SetVelocity({0, 0, 5});
+    SceneNode& minimapCamera = Object("Minimap Camera").Node();
+    EXPECT_EQ(minimapCamera.Position(), glm::vec3(0, 40, 0)) << "over the astronaut from its start";
     RunFrames(*m_Engine, 90); // 1.5 s: z 7.5
     EXPECT_TRUE(PanelShown());
     EXPECT_FALSE(MinimapShown());
+    const glm::vec3 astronaut = Object("Astronaut").Node().Position();
+    EXPECT_EQ(minimapCamera.Position(), glm::vec3(astronaut.x, 40, astronaut.z))
+        << "the camera follows at its own height, also while the minimap is hidden";
     RunFrames(*m_Engine, 60); // z 12.5, out again
     EXPECT_FALSE(PanelShown());
     EXPECT_TRUE(MinimapShown());

@@ -143,6 +143,10 @@ inline nlohmann::json UpgradeScene(const UpgradeSceneSetup& s)
                           {"m_UpgradeUIContent", "Upgrade Panel"},
                           {"m_PlayerInventory", "PlayerInventory"},
                           {"m_MovementTutorial", "Movement Hint"}}}}});
+    objects.push_back({{"name", "Minimap Camera"},
+                       {"position", {5, 40, -3}},
+                       {"rotation", {90, 0, 0}},
+                       {"components", {{{"type", "Camera"}}, {{"type", "MinimapCamera"}}}}});
     objects.push_back({{"name", "Stranger"},
                        {"position", Vec(s.ZonePosition + glm::vec3(20, 0, 0))},
                        {"components", {{{"type", "SphereCollider"}, {"radius", 0.4}}}}});

@@ -80,6 +80,15 @@ bool Button::Contains(glm::vec2 screen) const
     return local && rect->Contains(*local);
 }
 
+void Button::Awake()
+{
+    m_Graphic = targetGraphic;
+    if (!GetComponent<RectTransform>())
+        Log::Error("Component Button on '{}' needs a RectTransform on the same object (its rectangle is what "
+                   "the pointer presses); add one in the scene file",
+                   Object().Name());
+}
+
 void Button::Update()
 {
     const Input& input = GetInput();
@@ -103,17 +112,23 @@ void Button::TakePress()
 void Button::LateUpdate()
 {
     const Input& input = GetInput();
-    if (!input.PointerUp() || !IsPressed())
-        return;
-    GetScene().Service<ButtonPress>().Owner.Reset();
-    if (IsInteractable() && Contains(input.PointerPosition()))
-        Click();
+    if (input.PointerUp() && IsPressed())
+    {
+        GetScene().Service<ButtonPress>().Owner.Reset();
+        if (IsInteractable() && Contains(input.PointerPosition()))
+            Click();
+    }
+    // Every frame: a canvas group above may have changed whether it can be pressed.
+    if (Image* graphic = m_Graphic.Get())
+        graphic->SetTint(CurrentTint());
 }
 
 void Button::OnDisable()
 {
     if (IsPressed())
         GetScene().Service<ButtonPress>().Owner.Reset();
+    if (Image* graphic = m_Graphic.Get())
+        graphic->SetTint(glm::vec4(1.0f));
 }
 
 bool Button::IsPressed() const

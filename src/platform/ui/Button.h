@@ -26,6 +26,7 @@ class Button : public Component
     SceneEvent onClick;
 
     static void Describe(Fields<Button>& f);
+    void Awake() override;
     void Update() override;
     void LateUpdate() override;
     void OnDisable() override;
@@ -42,4 +43,6 @@ class Button : public Component
 
   private:
     void TakePress();
+
+    Handle<Image> m_Graphic; // the image may go first when the scene is torn down
 };

@@ -9,6 +9,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/CanvasGroup.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,7 @@ TEST_F(ButtonTest, APressAndAReleaseOnTheRectangleClickOnceOnTheRelease)
     t.Frames(1);
     EXPECT_TRUE(button.IsPressed());
     EXPECT_EQ(button.CurrentTint(), button.pressedTint);
+    EXPECT_EQ(t.Component<Image>("Buy").Tint(), button.pressedTint) << "its image is drawn pressed";
     t.Frames(5);
     EXPECT_TRUE(Clicks().empty()) << "holding does not click";
     In().QueueRelease(ALSO_ON);
@@ -80,7 +82,7 @@ TEST_F(ButtonTest, APressAndAReleaseOnTheRectangleClickOnceOnTheRelease)
     EXPECT_EQ(Clicks(), std::vector<std::string>{"Buy"});
     EXPECT_TRUE(t.Object("Badge").ActiveSelf()) << "every wired call runs, in order";
     EXPECT_FALSE(button.IsPressed());
-    EXPECT_EQ(button.CurrentTint(), glm::vec4(1.0f));
+    EXPECT_EQ(t.Component<Image>("Buy").Tint(), glm::vec4(1.0f));
     t.Frames(3);
     EXPECT_EQ(Clicks().size(), 1u);
 }
@@ -141,7 +143,7 @@ TEST_F(ButtonTest, AButtonThatIsNotInteractableIsNeverPressed)
     for (const char* name : {"Off", "Grouped", "Ghosted"})
     {
         EXPECT_FALSE(t.Component<Button>(name).IsInteractable()) << name;
-        EXPECT_EQ(t.Component<Button>(name).CurrentTint(), t.Component<Button>(name).disabledTint) << name;
+        EXPECT_EQ(t.Component<Image>(name).Tint(), t.Component<Button>(name).disabledTint) << name;
     }
     In().QueuePress(ON);
     t.Frames(1);
