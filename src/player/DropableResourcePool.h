@@ -2,24 +2,12 @@
 // A queue pool of pickups: new ones come from the injected factory; a pickup goes back into the queue
 // when it reports that it has finished.
 
-#include "platform/scene/Component.h"
+#include "foundation/FactoryQueuePool.h"
 #include "player/DropableResource.h"
 
-#include <deque>
-
-template <class T> class Fields;
-
-class DropableResourcePool : public Component
+class DropableResourcePool : public FactoryQueuePool<DropableResource>
 {
-public:
+  public:
     static void Describe(Fields<DropableResourcePool>& f);
-    void Start() override;
-    DropableResource* Get();
-    size_t Waiting() const { return m_Pool.size(); }
-
-private:
-    void ReturnToPool(DropableResource* obj);
-
-    DropableResource::Factory m_Factory;
-    std::deque<DropableResource*> m_Pool;
+    size_t Waiting() const { return QueuedCount(); }
 };

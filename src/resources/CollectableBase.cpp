@@ -1,7 +1,17 @@
 #include "resources/CollectableBase.h"
 
-#include "platform/scene/SceneObject.h"
+#include "platform/data/Fields.h"
 #include "platform/physics/Collider.h"
+#include "platform/scene/SceneObject.h"
+
+void CollectableBase::Describe(Fields<CollectableBase>& f)
+{
+    f.Field("m_ID", &CollectableBase::m_ID)
+        .Field("m_Type", &CollectableBase::m_Type)
+        .Field("m_VisualsObject", &CollectableBase::m_VisualsObject)
+        .Field("m_Model", &CollectableBase::m_Model)
+        .Field("m_Icon", &CollectableBase::m_Icon);
+}
 
 void CollectableBase::Deplete()
 {

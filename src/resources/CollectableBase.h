@@ -2,15 +2,20 @@
 // The common base of everything the astronaut collects (mineable nodes, pickups dropped at death): its
 // identity in the saved state, its kind, the visuals hidden when it is used up and the icon it shows.
 
-#include "platform/scene/Component.h"
+#include "foundation/ResourceType.h"
 #include "platform/core/Event.h"
 #include "platform/render/Sprite.h"
-#include "foundation/ResourceType.h"
+#include "platform/scene/Component.h"
+
+template <class T> class Fields;
 
 class CollectableBase : public Component
 {
   public:
     static constexpr const char* RESOURCE_KEY = "RESOURCE_{0}_KEY";
+
+    // Derived types take these fields with Base<CollectableBase>().
+    static void Describe(Fields<CollectableBase>& f);
 
     int ID() const { return m_ID; }
     ResourceType Type() const { return m_Type; }
@@ -24,7 +29,7 @@ class CollectableBase : public Component
     // The object's own trigger volume on or off (nothing happens without one).
     void SetTriggerVolumeEnabled(bool enabled);
 
-    // Authored; derived types list these in their own field descriptions.
+    // Authored.
     int m_ID = 0;
     ResourceType m_Type = ResourceType::IRON;
     SceneObject* m_VisualsObject = nullptr;

@@ -25,11 +25,7 @@ void CollectableResource::ModelAmount::Describe(Fields<ModelAmount>& f)
 
 void CollectableResource::Describe(Fields<CollectableResource>& f)
 {
-    f.Field("m_ID", &CollectableResource::m_ID)
-        .Field("m_Type", &CollectableResource::m_Type)
-        .Field("m_VisualsObject", &CollectableResource::m_VisualsObject)
-        .Field("m_Model", &CollectableResource::m_Model)
-        .Field("m_Icon", &CollectableResource::m_Icon)
+    f.Base<CollectableBase>()
         .Field("m_Amount", &CollectableResource::m_Amount)
         .Field("m_MiningResistance", &CollectableResource::m_MiningResistance)
         .Field("m_Respawnable", &CollectableResource::m_Respawnable)

@@ -20,7 +20,7 @@ struct HandleId
 
 class HandleTable
 {
-public:
+  public:
     HandleTable() = default;
     HandleTable(const HandleTable&) = delete;
     HandleTable& operator=(const HandleTable&) = delete;
@@ -38,7 +38,7 @@ public:
     }
     size_t LiveCount() const { return m_Slots.size() - m_Free.size(); }
 
-private:
+  private:
     struct Slot
     {
         void* Target = nullptr;
@@ -64,7 +64,7 @@ struct LifeRef
 // components). Reading a handle whose target was destroyed gives null.
 template <class T> class Handle
 {
-public:
+  public:
     Handle() = default;
     Handle(T* target)
     {
@@ -91,6 +91,6 @@ public:
         return m_Ref.Table == other.m_Ref.Table && m_Ref.Id == other.m_Ref.Id;
     }
 
-private:
+  private:
     LifeRef m_Ref;
 };

@@ -11,12 +11,16 @@
 // and that description loads scenes and assets (rejecting unknown fields, wrong types and dangling
 // references with the file and JSON path), copies templates (remapping references into the copy) and
 // tells the container what to inject. Defaults are the members' initialisers.
+//
+// A derived type takes its base class's description with Base<B>() where its base's fields belong in
+// the order: `f.Base<CollectableBase>().Field("m_Amount", ...)`. A name described twice is refused at
+// registration, and a registered type that has only its base's Describe does not compile.
 
 #include "platform/data/DataAsset.h"
 #include "platform/data/DiContainer.h"
+#include "platform/data/TypeInfo.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneEvent.h"
-#include "platform/data/TypeInfo.h"
 
 #include <fmt/format.h>
 #include <glm/glm.hpp>
@@ -33,7 +37,7 @@
 // One clear line: file, JSON path, problem.
 class SceneLoadError : public std::runtime_error
 {
-public:
+  public:
     SceneLoadError(const std::string& file, const std::string& path, const std::string& problem)
         : std::runtime_error(fmt::format("{}: {}: {}", file, path.empty() ? "/" : path, problem))
     {
@@ -115,7 +119,8 @@ template <> struct FieldCodec<std::string> : PlainCopy<std::string>
 
 void LoadFloats(const nlohmann::json& v, float* out, int count, LoadContext& ctx, const std::string& path);
 
-template <int N> struct FieldCodec<glm::vec<N, float, glm::defaultp>> : PlainCopy<glm::vec<N, float, glm::defaultp>>
+template <int N>
+struct FieldCodec<glm::vec<N, float, glm::defaultp>> : PlainCopy<glm::vec<N, float, glm::defaultp>>
 {
     static void Load(const nlohmann::json& v, glm::vec<N, float, glm::defaultp>& out, LoadContext& ctx,
                      const std::string& path)
@@ -143,7 +148,8 @@ template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> : P
                     out = static_cast<E>(i);
                     return;
                 }
-            ctx.Fail(path, fmt::format("'{}' is not one of {}", v.get<std::string>(), fmt::join(names, ", ")));
+            ctx.Fail(path,
+                     fmt::format("'{}' is not one of {}", v.get<std::string>(), fmt::join(names, ", ")));
         }
         if (v.is_number_integer() && v.get<int>() >= 0 && v.get<size_t>() < names.size())
         {
@@ -231,7 +237,10 @@ template <> struct FieldCodec<SceneEvent>
 
 // Plain structs that describe themselves (a price entry, a level of an upgrade track, ...).
 template <class S>
-    requires requires { &S::Describe; }
+requires requires
+{
+    &S::Describe;
+}
 struct FieldCodec<S>
 {
     static void Load(const nlohmann::json& v, S& out, LoadContext& ctx, const std::string& path);
@@ -246,7 +255,10 @@ void LoadDescribedObject(const TypeInfo& type, void* object, const nlohmann::jso
                          const std::string& path, std::initializer_list<const char*> reserved = {});
 
 template <class S>
-    requires requires { &S::Describe; }
+requires requires
+{
+    &S::Describe;
+}
 void FieldCodec<S>::Load(const nlohmann::json& v, S& out, LoadContext& ctx, const std::string& path)
 {
     LoadDescribedObject(StructInfo<S>(), &out, v, ctx, path);
@@ -254,20 +266,20 @@ void FieldCodec<S>::Load(const nlohmann::json& v, S& out, LoadContext& ctx, cons
 
 template <class T> class Fields
 {
-public:
+  public:
     explicit Fields(TypeInfo& info) : m_Info(info) {}
 
     template <class M, class C> Fields& Field(const char* name, M C::*member)
     {
         static_assert(std::is_base_of_v<C, T>);
-        m_Info.Fields.push_back(FieldInfo{
-            name,
-            [member](void* o, const nlohmann::json& v, LoadContext& ctx, const std::string& path) {
-                FieldCodec<M>::Load(v, static_cast<T*>(o)->*member, ctx, path);
-            },
-            [member](const void* from, void* to, CopyContext& ctx) {
-                FieldCodec<M>::Copy(static_cast<const T*>(from)->*member, static_cast<T*>(to)->*member, ctx);
-            }});
+        Add(m_Info.Fields,
+            FieldInfo{name,
+                      [member](void* o, const nlohmann::json& v, LoadContext& ctx, const std::string& path)
+                      { FieldCodec<M>::Load(v, static_cast<T*>(o)->*member, ctx, path); },
+                      [member](const void* from, void* to, CopyContext& ctx) {
+                          FieldCodec<M>::Copy(static_cast<const T*>(from)->*member,
+                                              static_cast<T*>(to)->*member, ctx);
+                      }});
         return *this;
     }
 
@@ -275,51 +287,100 @@ public:
     template <class M, class C> Fields& Inject(const char* name, M C::*member, std::string id = "")
     {
         static_assert(std::is_base_of_v<C, T>);
-        m_Info.Injects.push_back(InjectInfo{
-            name, [member, id](void* o, DiContainer& container, const std::string& requester) {
-                static_cast<T*>(o)->*member = InjectedField<M>::Resolve(container, id, requester);
-            }});
+        Add(m_Info.Injects,
+            InjectInfo{name, [member, id](void* o, DiContainer& container, const std::string& requester) {
+                           static_cast<T*>(o)->*member = InjectedField<M>::Resolve(container, id, requester);
+                       }});
         return *this;
     }
 
     template <class C> Fields& Method(const char* name, void (C::*method)())
     {
-        m_Info.Methods.push_back(MethodInfo{
-            name, [method](void* o, const nlohmann::json*) { (static_cast<T*>(o)->*method)(); },
-            [](const nlohmann::json* arg) { return arg ? std::string("takes no argument") : std::string(); }});
+        Add(m_Info.Methods,
+            MethodInfo{name, [method](void* o, const nlohmann::json*) { (static_cast<T*>(o)->*method)(); },
+                       [](const nlohmann::json* arg)
+                       { return arg ? std::string("takes no argument") : std::string(); }});
         return *this;
     }
 
     template <class C, class A> Fields& Method(const char* name, void (C::*method)(A))
     {
         using Arg = std::decay_t<A>;
-        m_Info.Methods.push_back(MethodInfo{
-            name,
-            [method](void* o, const nlohmann::json* arg) {
-                Arg value{};
-                LoadContext quiet;
-                FieldCodec<Arg>::Load(*arg, value, quiet, "");
-                (static_cast<T*>(o)->*method)(value);
-            },
-            [](const nlohmann::json* arg) {
-                if (!arg)
-                    return std::string("needs an \"argument\"");
-                try
-                {
-                    Arg value{};
-                    LoadContext quiet;
-                    FieldCodec<Arg>::Load(*arg, value, quiet, "");
-                    return std::string();
-                }
-                catch (const SceneLoadError& e)
-                {
-                    return std::string("bad argument: ") + e.what();
-                }
-            }});
+        Add(m_Info.Methods, MethodInfo{name,
+                                       [method](void* o, const nlohmann::json* arg)
+                                       {
+                                           Arg value{};
+                                           LoadContext quiet;
+                                           FieldCodec<Arg>::Load(*arg, value, quiet, "");
+                                           (static_cast<T*>(o)->*method)(value);
+                                       },
+                                       [](const nlohmann::json* arg)
+                                       {
+                                           if (!arg)
+                                               return std::string("needs an \"argument\"");
+                                           try
+                                           {
+                                               Arg value{};
+                                               LoadContext quiet;
+                                               FieldCodec<Arg>::Load(*arg, value, quiet, "");
+                                               return std::string();
+                                           }
+                                           catch (const SceneLoadError& e)
+                                           {
+                                               return std::string("bad argument: ") + e.what();
+                                           }
+                                       }});
         return *this;
     }
 
-private:
+    // Replays the description of the base class B (fields, injected fields, scene-event methods) into
+    // this one. The functions are handed a B*, adjusted from the T* they get: B need not be the first base.
+    template <class B> Fields& Base()
+    {
+        static_assert(std::is_base_of_v<B, T> && !std::is_same_v<B, T>, "Base<B>() names a base class of T");
+        static_assert(
+            requires(Fields<B> & f) { B::Describe(f); }, "the base class has no field description");
+        TypeInfo base;
+        base.Name = DemangledName(typeid(B));
+        Fields<B> described(base);
+        B::Describe(described);
+        for (FieldInfo& f : base.Fields)
+            Add(m_Info.Fields,
+                FieldInfo{std::move(f.Name),
+                          [load = std::move(f.Load)](void* o, const nlohmann::json& v, LoadContext& ctx,
+                                                     const std::string& path)
+                          { load(Up<B>(o), v, ctx, path); },
+                          [copy = std::move(f.Copy)](const void* from, void* to, CopyContext& ctx)
+                          { copy(Up<B>(from), Up<B>(to), ctx); }});
+        for (InjectInfo& i : base.Injects)
+            Add(m_Info.Injects,
+                InjectInfo{std::move(i.Name),
+                           [inject = std::move(i.Inject)](void* o, DiContainer& c, const std::string& r)
+                           { inject(Up<B>(o), c, r); }});
+        for (MethodInfo& m : base.Methods)
+            Add(m_Info.Methods, MethodInfo{std::move(m.Name),
+                                           [invoke = std::move(m.Invoke)](void* o, const nlohmann::json* arg)
+                                           { invoke(Up<B>(o), arg); },
+                                           std::move(m.CheckArgument)});
+        return *this;
+    }
+
+  private:
+    template <class B> static B* Up(void* o) { return static_cast<B*>(static_cast<T*>(o)); }
+    template <class B> static const B* Up(const void* o)
+    {
+        return static_cast<const B*>(static_cast<const T*>(o));
+    }
+
+    // Scene files name fields and methods, so a second entry of one name could never be reached.
+    template <class Info> void Add(std::vector<Info>& list, Info info)
+    {
+        for (const Info& existing : list)
+            if (existing.Name == info.Name)
+                throw std::logic_error(fmt::format("{} describes '{}' twice", m_Info.Name, info.Name));
+        list.push_back(std::move(info));
+    }
+
     TypeInfo& m_Info;
 };
 
@@ -329,13 +390,20 @@ template <class T> void DescribeInto(TypeInfo& info)
     info.Injects.clear();
     info.Methods.clear();
     Fields<T> fields(info);
-    if constexpr (requires(Fields<T>& f) { T::Describe(f); })
+    if constexpr (requires(Fields<T> & f) { T::Describe(f); })
         T::Describe(fields);
+    else
+        // Only a base class's Describe is in reach: T would silently load and copy none of its fields.
+        static_assert(
+            !requires { &T::Describe; },
+            "this type inherits its base's Describe but has none of its own; give it "
+            "`static void Describe(Fields<T>& f) { f.Base<TheBase>(); }`");
 }
 
 template <class S> const TypeInfo& StructInfo()
 {
-    static const TypeInfo info = [] {
+    static const TypeInfo info = []
+    {
         TypeInfo i;
         i.Name = DemangledName(typeid(S));
         i.Type = typeid(S);

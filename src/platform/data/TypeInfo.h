@@ -1,7 +1,8 @@
 #pragma once
 // What the engine knows about a component or data-asset type: its name in scene files, how to make
 // one, its authored fields (one description serves loading and copying), its injected fields and the
-// methods scene events may call. Filled by TypeRegistry::Register<T> (see Fields.h).
+// methods scene events may call, and which per-frame lists it ticks on. Filled by RegisterType<T> (see
+// Fields.h).
 
 #include <nlohmann/json_fwd.hpp>
 

@@ -1,9 +1,9 @@
 #include "platform/physics/Collider.h"
 
 #include "platform/data/Fields.h"
-#include "platform/scene/SceneObject.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/scene/SceneObject.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,8 +20,14 @@ void Collider::Describe(Fields<Collider>& f)
     f.Field("isTrigger", &Collider::isTrigger).Field("center", &Collider::center);
 }
 
-const std::string& Collider::Tag() const { return Object().Tag(); }
-bool Collider::CompareTag(std::string_view tag) const { return Object().CompareTag(tag); }
+const std::string& Collider::Tag() const
+{
+    return Object().Tag();
+}
+bool Collider::CompareTag(std::string_view tag) const
+{
+    return Object().CompareTag(tag);
+}
 
 void Collider::SetTrigger(bool trigger)
 {
@@ -50,14 +56,20 @@ void Collider::Rebuild()
     world.Attach(*this);
 }
 
-void Collider::OnEnable() { PhysicsWorld::Of(GetScene()).Attach(*this); }
-void Collider::OnDisable() { PhysicsWorld::Of(GetScene()).Detach(*this); }
+void Collider::OnEnable()
+{
+    PhysicsWorld::Of(GetScene()).Attach(*this);
+}
+void Collider::OnDisable()
+{
+    PhysicsWorld::Of(GetScene()).Detach(*this);
+}
 
 // ---- shapes -------------------------------------------------------------------------------------
 
 void SphereCollider::Describe(Fields<SphereCollider>& f)
 {
-    f.Field("isTrigger", &Collider::isTrigger).Field("center", &Collider::center).Field("radius", &SphereCollider::radius);
+    f.Base<Collider>().Field("radius", &SphereCollider::radius);
 }
 
 ColliderFootprint SphereCollider::Footprint() const
@@ -77,7 +89,7 @@ void SphereCollider::SetRadius(float r)
 
 void BoxCollider::Describe(Fields<BoxCollider>& f)
 {
-    f.Field("isTrigger", &Collider::isTrigger).Field("center", &Collider::center).Field("size", &BoxCollider::size);
+    f.Base<Collider>().Field("size", &BoxCollider::size);
 }
 
 ColliderFootprint BoxCollider::Footprint() const
@@ -97,8 +109,7 @@ void BoxCollider::SetSize(const glm::vec3& s)
 
 void CapsuleCollider::Describe(Fields<CapsuleCollider>& f)
 {
-    f.Field("isTrigger", &Collider::isTrigger)
-        .Field("center", &Collider::center)
+    f.Base<Collider>()
         .Field("radius", &CapsuleCollider::radius)
         .Field("height", &CapsuleCollider::height)
         .Field("direction", &CapsuleCollider::direction);

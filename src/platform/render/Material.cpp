@@ -4,15 +4,6 @@
 
 namespace
 {
-template <class T> void DescribeMaterial(Fields<T>& f)
-{
-    f.Field("shader", &Material::shader)
-        .Field("color", &Material::color)
-        .Field("floats", &Material::floats)
-        .Field("colors", &Material::colors)
-        .Field("mainTextureOffset", &Material::mainTextureOffset);
-}
-
 template <class V> V* FindNamed(std::vector<V>& list, std::string_view name)
 {
     for (V& entry : list)
@@ -39,12 +30,16 @@ void MaterialColor::Describe(Fields<MaterialColor>& f)
 
 void Material::Describe(Fields<Material>& f)
 {
-    DescribeMaterial(f);
+    f.Field("shader", &Material::shader)
+        .Field("color", &Material::color)
+        .Field("floats", &Material::floats)
+        .Field("colors", &Material::colors)
+        .Field("mainTextureOffset", &Material::mainTextureOffset);
 }
 
 void MaterialAsset::Describe(Fields<MaterialAsset>& f)
 {
-    DescribeMaterial(f);
+    f.Base<Material>();
 }
 
 glm::vec4 Material::GetColor(std::string_view name) const

@@ -13,11 +13,14 @@
 #include <cmath>
 #include <limits>
 
+void Renderer::Describe(Fields<Renderer>& f)
+{
+    f.Field("materials", &Renderer::m_Materials).Field("sortingOrder", &Renderer::sortingOrder);
+}
+
 void MeshRenderer::Describe(Fields<MeshRenderer>& f)
 {
-    f.Field("mesh", &MeshRenderer::m_Mesh)
-        .Field("materials", &MeshRenderer::m_Materials)
-        .Field("sortingOrder", &MeshRenderer::sortingOrder);
+    f.Field("mesh", &MeshRenderer::m_Mesh).Base<Renderer>();
 }
 
 void LineRenderer::Describe(Fields<LineRenderer>& f)
@@ -26,8 +29,7 @@ void LineRenderer::Describe(Fields<LineRenderer>& f)
         .Field("startWidth", &LineRenderer::startWidth)
         .Field("endWidth", &LineRenderer::endWidth)
         .Field("useWorldSpace", &LineRenderer::useWorldSpace)
-        .Field("materials", &LineRenderer::m_Materials)
-        .Field("sortingOrder", &LineRenderer::sortingOrder);
+        .Base<Renderer>();
 }
 
 void LineRenderer::SetPositionCount(int count)
@@ -63,8 +65,7 @@ void SpriteRenderer::Describe(Fields<SpriteRenderer>& f)
         .Field("color", &SpriteRenderer::m_Color)
         .Field("size", &SpriteRenderer::size)
         .Field("faceCamera", &SpriteRenderer::faceCamera)
-        .Field("materials", &SpriteRenderer::m_Materials)
-        .Field("sortingOrder", &SpriteRenderer::sortingOrder);
+        .Base<Renderer>();
 }
 
 void TextLabel::Describe(Fields<TextLabel>& f)

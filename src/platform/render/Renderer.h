@@ -8,6 +8,9 @@
 class Renderer : public Component
 {
   public:
+    // Derived renderers take these fields with Base<Renderer>().
+    static void Describe(Fields<Renderer>& f);
+
     int MaterialCount() const { return m_Materials.Count(); }
     // This renderer's own instance of material `index` (made on first use; never shared with others).
     Material& GetMaterial(int index = 0) { return m_Materials.Instance(index); }

@@ -298,6 +298,21 @@ SqliteOpenResult OpenSqliteMemory(const SqliteOpenOptions& options)
     return {std::move(attempt.Db), {}, {}};
 }
 
+SqliteOpenResult OpenSqliteFileOrMemory(const fs::path& file, const SqliteOpenOptions& options,
+                                        std::string_view keptInMemory)
+{
+    if (file.empty())
+        return OpenSqliteMemory(options);
+    SqliteOpenResult opened = OpenSqliteFile(file, options);
+    if (opened.Db)
+        return opened;
+    Log::Error("{}; {} are kept in memory this session", opened.Error, keptInMemory);
+    SqliteOpenResult inMemory = OpenSqliteMemory(options);
+    inMemory.MovedTo =
+        std::move(opened.MovedTo); // the damaged file did go, even if no fresh one could be made
+    return inMemory;
+}
+
 int SqliteExec(sqlite3* db, const char* sql)
 {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);

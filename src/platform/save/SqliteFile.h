@@ -60,10 +60,16 @@ struct SqliteOpenResult
 SqliteOpenResult OpenSqliteFile(const std::filesystem::path& file, const SqliteOpenOptions& options);
 // Renames `file` and its -wal/-shm/-journal to "<file>.<why>-<YYYYmmdd-HHMMSS>". Nothing to move is success
 // with an empty movedTo.
-bool MoveSqliteFileAside(const std::filesystem::path& file, std::string_view why, std::filesystem::path& movedTo,
-                         std::string& error);
+bool MoveSqliteFileAside(const std::filesystem::path& file, std::string_view why,
+                         std::filesystem::path& movedTo, std::string& error);
 // The same layout and load, in memory.
 SqliteOpenResult OpenSqliteMemory(const SqliteOpenOptions& options);
+// For files the game can do without for a session: opens `file` as OpenSqliteFile does, or in memory when
+// `file` is empty. A file that cannot be opened gets one error line, "<why>; <keptInMemory> are kept in
+// memory this session", and the database is made in memory instead; MovedTo still names where a damaged
+// file was set aside. Db is null only when memory fails too.
+SqliteOpenResult OpenSqliteFileOrMemory(const std::filesystem::path& file, const SqliteOpenOptions& options,
+                                        std::string_view keptInMemory);
 
 // Small conveniences; each returns the SQLite result code.
 int SqliteExec(sqlite3* db, const char* sql);

@@ -67,13 +67,7 @@ void DesktopAnalytics::Initialize()
 
 void DesktopAnalytics::OpenQueue()
 {
-    const SqliteOpenOptions options = QueueOptions();
-    SqliteOpenResult opened = m_File.empty() ? OpenSqliteMemory(options) : OpenSqliteFile(m_File, options);
-    if (!opened.Db)
-    {
-        Log::Error("{}; events are kept in memory this session", opened.Error);
-        opened = OpenSqliteMemory(options);
-    }
+    SqliteOpenResult opened = OpenSqliteFileOrMemory(m_File, QueueOptions(), "events");
     m_CorruptFileMovedTo = std::move(opened.MovedTo);
     if (!opened.Db)
         return;

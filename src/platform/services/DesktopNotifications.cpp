@@ -122,13 +122,7 @@ DesktopNotifications::~DesktopNotifications() = default;
 
 void DesktopNotifications::OpenDatabase(const std::filesystem::path& file)
 {
-    const SqliteOpenOptions options = DatabaseOptions();
-    SqliteOpenResult opened = file.empty() ? OpenSqliteMemory(options) : OpenSqliteFile(file, options);
-    if (!opened.Db)
-    {
-        Log::Error("{}; notifications are kept in memory this session", opened.Error);
-        opened = OpenSqliteMemory(options);
-    }
+    SqliteOpenResult opened = OpenSqliteFileOrMemory(file, DatabaseOptions(), "notifications");
     m_CorruptFileMovedTo = std::move(opened.MovedTo);
     m_Db->Db = std::move(opened.Db);
 }

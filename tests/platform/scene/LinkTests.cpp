@@ -17,7 +17,7 @@ Event<int> g_LongLived;
 
 class Listener : public Component
 {
-public:
+  public:
     int Heard = 0;
     void Subscribe(Event<int>& e) { e.Subscribe<&Listener::Hear>(this); }
     void Hear(int value) { Heard += value; }
@@ -34,14 +34,14 @@ public:
 
 class Caller : public Component
 {
-public:
+  public:
     SceneEvent OnFire;
     static void Describe(Fields<Caller>& f) { f.Field("OnFire", &Caller::OnFire); }
 };
 
 class Target : public Component
 {
-public:
+  public:
     int Calls = 0;
     void Poke() { ++Calls; }
     static void Describe(Fields<Target>& f) { f.Method("Poke", &Target::Poke); }
@@ -49,7 +49,7 @@ public:
 
 class LinkTest : public testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         RegisterType<Caller>("LinkCaller");

@@ -1,0 +1,117 @@
+// Opening a file the game can do without for a session: in memory when there is no file or it cannot be
+// had, with one line saying so, and the damaged file's new place still reported.
+
+#include "platform/core/Log.h"
+#include "platform/save/SqliteFile.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+namespace
+{
+const SqliteSchema NOTES_SCHEMA{
+    "CREATE TABLE notes(id INTEGER PRIMARY KEY, text TEXT);", {{"notes", {"id", "text"}}}, 1};
+
+bool InMemory(sqlite3* db)
+{
+    const char* name = sqlite3_db_filename(db, "main");
+    return !name || !*name;
+}
+
+// The database works: a row goes in and comes back.
+bool Works(sqlite3* db)
+{
+    if (SqliteExec(db, "INSERT INTO notes(text) VALUES('hello');") != SQLITE_OK)
+        return false;
+    SqliteStatement row = SqlitePrepare(db, "SELECT text FROM notes;");
+    return row && sqlite3_step(row.get()) == SQLITE_ROW && SqliteColumnText(row.get(), 0) == "hello";
+}
+
+class SqliteFileOrMemoryTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        m_Dir = fs::temp_directory_path() / ("starwreck-sqlite-" + std::to_string(std::random_device{}()));
+        fs::create_directories(m_Dir);
+        m_Options.Label = "Notes";
+        m_Options.Schema = &NOTES_SCHEMA;
+    }
+    void TearDown() override { fs::remove_all(m_Dir); }
+
+    fs::path m_Dir;
+    SqliteOpenOptions m_Options;
+};
+
+TEST_F(SqliteFileOrMemoryTest, WithoutAUsableFileTheDatabaseIsInMemory)
+{
+    std::ofstream(m_Dir / "file") << "x";
+    const struct
+    {
+        const char* Name;
+        fs::path File;
+        size_t Errors;
+    } cases[] = {
+        {"no file asked for", {}, 0},
+        {"the folder cannot be made", m_Dir / "file" / "notes.sqlite", 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        LogCapture log;
+        SqliteOpenResult opened = OpenSqliteFileOrMemory(c.File, m_Options, "notes");
+        ASSERT_TRUE(opened.Db);
+        EXPECT_TRUE(InMemory(opened.Db.get()));
+        EXPECT_TRUE(Works(opened.Db.get()));
+        EXPECT_TRUE(opened.MovedTo.empty());
+        const auto errors = log.Texts(LogLevel::Error);
+        ASSERT_EQ(errors.size(), c.Errors);
+        if (c.Errors)
+        {
+            EXPECT_THAT(errors[0],
+                        StartsWith("Notes: cannot open " + c.File.string() + ": cannot create folder"));
+            EXPECT_THAT(errors[0], EndsWith("; notes are kept in memory this session"));
+        }
+    }
+}
+
+TEST_F(SqliteFileOrMemoryTest, AGoodFileIsOpenedOnDisk)
+{
+    LogCapture log;
+    SqliteOpenResult opened = OpenSqliteFileOrMemory(m_Dir / "notes.sqlite", m_Options, "notes");
+    ASSERT_TRUE(opened.Db);
+    EXPECT_FALSE(InMemory(opened.Db.get()));
+    EXPECT_TRUE(Works(opened.Db.get()));
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+// The damaged file is moved aside, but the fresh one in its place cannot be read either: the session
+// goes on in memory, and the caller still learns where the damaged file went.
+TEST_F(SqliteFileOrMemoryTest, ADamagedFileSetAsideIsReportedWhenNoFreshOneCanBeMade)
+{
+    const fs::path file = m_Dir / "notes.sqlite";
+    std::ofstream(file, std::ios::binary) << std::string(4096, '\x5a');
+    m_Options.Load = [](sqlite3* db) { return InMemory(db) ? SQLITE_OK : SQLITE_CORRUPT; };
+    LogCapture log;
+    SqliteOpenResult opened = OpenSqliteFileOrMemory(file, m_Options, "notes");
+    ASSERT_TRUE(opened.Db);
+    EXPECT_TRUE(InMemory(opened.Db.get()));
+    ASSERT_FALSE(opened.MovedTo.empty());
+    std::ifstream moved(opened.MovedTo, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(moved), {}), std::string(4096, '\x5a'));
+    const auto errors = log.Texts(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_THAT(errors[0], HasSubstr("moved it to " + opened.MovedTo.string()));
+    EXPECT_EQ(errors[1], "Notes: cannot open " + file.string() +
+                             ": integrity check failed; notes are kept in memory this session");
+}
+} // namespace
