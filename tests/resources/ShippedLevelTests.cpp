@@ -1,8 +1,10 @@
-// The shipped data assets and level: they load, and the astronaut can mine a node of the level empty.
+// The shipped data assets and level: they load, the astronaut can mine a node of the level empty, every
+// kind the upgrades ask for can be mined somewhere, and the ship's walls hold while its doorway lets through.
 
 #include "EconomyTestSupport.h"
 
 #include "platform/core/Log.h"
+#include "platform/input/InputScript.h"
 #include "platform/scene/SceneObject.h"
 #include "player/PlayerConfig.h"
 #include "resources/CollectableResource.h"
@@ -11,7 +13,11 @@
 #include "tutorial/TutorialStoryTelling.h"
 #include "upgrades/UpgradeData.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include <map>
+#include <set>
 
 namespace
 {
@@ -78,5 +84,66 @@ TEST_F(ShippedLevelTest, TheAstronautMinesANodeOfTheLevelEmpty)
     EXPECT_EQ(m_Engine->Store().GetInt("HAS_COLLECTED_FIRST_RESOURCE"), 1);
     EXPECT_TRUE(FindAny(m_Engine->GetScene(), "Wallet IRON")->ActiveSelf());
     EXPECT_TRUE(m_Log.Texts(LogLevel::Error).empty());
+}
+
+TEST_F(ShippedLevelTest, EveryKindAnUpgradeAsksForHasARespawningNodeAndNodeIdsAreUnique)
+{
+    m_Engine->LoadScene(ASSETS + "/scenes/level.json");
+    std::map<ResourceType, int> respawning;
+    std::set<int> ids;
+    for (CollectableResource* node : m_Engine->GetScene().FindAll<CollectableResource>(true))
+    {
+        EXPECT_TRUE(ids.insert(node->ID()).second) << node->Object().Name() << " reuses id " << node->ID();
+        EXPECT_TRUE(node->Object().CompareTag("Resource"))
+            << node->Object().Name() << ": the laser looks for the tag";
+        if (node->IsRespawnable())
+            ++respawning[node->Type()];
+    }
+    for (const char* name : {"SpeedUpgrade", "OxygenUpgrade", "MiningUpgrade"})
+        for (const auto& level : Asset<UpgradeData>(name).Levels())
+            for (const ResourceCostType& entry : level.ResourceCost().RealCost())
+                EXPECT_GT(respawning[entry.Type()], 0)
+                    << name << " asks for " << ToString(entry.Type()) << ", which no respawning node gives";
+}
+
+// Walks the astronaut from a point, already facing the way it goes (it walks where it faces, so a turn
+// on the spot would curve the path), by dragging the joystick that way for three seconds.
+glm::vec3 WalkFrom(Engine& engine, glm::vec3 start, glm::vec3 facing, const char* drag)
+{
+    SceneObject& astronaut = *FindAny(engine.GetScene(), "Astronaut");
+    astronaut.Node().SetPosition(start);
+    astronaut.Node().SetForward(facing);
+    const double t0 = engine.Clock().Time();
+    InputScript script = InputScript::Parse(
+        fmt::format("at {:.3f}\npress 270 480\nhold 0.3\nmove {} 0.2\nhold 3\nrelease\n", t0 + 0.2, drag),
+        "walk.txt");
+    for (int i = 0; i < 60 * 5; ++i)
+    {
+        script.Feed(engine.Clock().Time() + FRAME, engine.GetInput());
+        engine.Frame(FRAME);
+    }
+    return astronaut.Node().Position();
+}
+
+TEST_F(ShippedLevelTest, TheShipsWallsStopTheAstronautAndItsDoorwayLetsThrough)
+{
+    m_Engine->LoadScene(ASSETS + "/scenes/level.json");
+    RunFrames(*m_Engine, 10);
+    // Twelve units of walking each, unless something is in the way (the ship's corridor runs along z
+    // from its stern door at z = 14 to the bridge, whose front wall stands at z = 38).
+    const glm::vec3 corridor(0.0f, 0.0f, 22.0f), LEFT(-1, 0, 0), UP(0, 0, 1), DOWN(0, 0, -1);
+    glm::vec3 end = WalkFrom(*m_Engine, corridor, LEFT, "170 480"); // left, into the corridor's west wall
+    EXPECT_GT(end.x, -2.6f) << "walked through the corridor wall";
+    EXPECT_LT(end.x, -1.0f) << "did not walk left at all";
+    end =
+        WalkFrom(*m_Engine, glm::vec3(0.0f, 0.0f, 30.0f), UP, "270 580"); // up, onto the bridge and its front
+    EXPECT_LT(end.z, 38.0f) << "walked through the bridge's front wall";
+    EXPECT_GT(end.z, 33.0f);
+    end = WalkFrom(*m_Engine, glm::vec3(-4.5f, 0.0f, 28.0f), LEFT,
+                   "170 480"); // left, out of room A's hull side
+    EXPECT_GT(end.x, -7.0f) << "walked through the hull";
+    end = WalkFrom(*m_Engine, corridor, DOWN, "270 380"); // down, out of the stern doorway onto the gangway
+    EXPECT_LT(end.z, 13.0f) << "the doorway is blocked";
+    EXPECT_NEAR(end.x, 0.0f, 1.0f);
 }
 } // namespace

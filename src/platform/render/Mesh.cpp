@@ -30,12 +30,29 @@ std::vector<std::string> MakeMeshNames()
                                       "UpgradePad",
                                       "Ground",
                                       "Starfield",
-                                      "Shuttle"};
+                                      "Shuttle",
+                                      "ShuttlePad",
+                                      "ShuttleThruster",
+                                      "HullWall",
+                                      "InteriorWall",
+                                      "DoorFrame",
+                                      "DoorPanel",
+                                      "MachineBroken",
+                                      "MachineRepaired",
+                                      "RoomBroken",
+                                      "RoomRepaired",
+                                      "MedBayBroken",
+                                      "MedBayRepaired",
+                                      "RoomStrip",
+                                      "ExitSign",
+                                      "EngineCore"};
     for (const char* kind : NODE_KINDS)
     {
         for (int stage = 1; stage <= 3; ++stage)
             names.push_back(fmt::format("Node_{}_{}", kind, stage));
         names.push_back(fmt::format("Pickup_{}", kind));
+        names.push_back(fmt::format("PileCrate_{}", kind));
+        names.push_back(fmt::format("ResourceUnit_{}", kind));
     }
     return names;
 }
