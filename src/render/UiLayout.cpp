@@ -5,10 +5,12 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/render/CanvasGroup.h"
 #include "platform/render/TextLabel.h"
+#include "platform/ui/CameraView.h"
 #include "platform/ui/Image.h"
 #include "render/TextureAtlas.h"
 
 #include <algorithm>
+#include <cmath>
 
 void AppendQuad(std::vector<QuadVertex>& out, const glm::vec3 c[4], const glm::vec4& uv,
                 const glm::vec4& color)
@@ -38,10 +40,46 @@ bool IsSliced(const Sprite& sprite)
 constexpr float SLICE_UV = 0.175f;   // the sprite's rounded corner, as a share of its size
 constexpr float SLICE_UNITS = 28.0f; // how large that corner is drawn, in canvas units
 
+// The point of the square [-1, 1]^2's edge seen at `angle` radians from the top.
+glm::vec2 EdgePoint(float angle, bool clockwise)
+{
+    glm::vec2 d{std::sin(angle) * (clockwise ? 1.0f : -1.0f), std::cos(angle)};
+    return d / std::max(std::abs(d.x), std::abs(d.y));
+}
+
+struct Bounds
+{
+    glm::vec2 Min, Max;
+};
+
+// A ring or pie: the rectangle swept from the top. Between two of the eight points at multiples of 45
+// degrees (edge middles and corners) the edge is straight, so one triangle per eighth is exact.
+void AppendRadial(const SceneObject& canvas, const SceneObject& o, Bounds r, const glm::vec4& uv,
+                  const glm::vec4& color, float fill, bool clockwise, std::vector<QuadVertex>& out)
+{
+    const glm::vec2 centre = (r.Min + r.Max) * 0.5f, half = (r.Max - r.Min) * 0.5f;
+    auto vertex = [&](glm::vec2 unit)
+    {
+        glm::vec2 t = (unit + 1.0f) * 0.5f; // 0..1 across and up
+        return QuadVertex{ToCanvas(canvas, o, centre + unit * half),
+                          {glm::mix(uv.x, uv.z, t.x), glm::mix(uv.w, uv.y, t.y)},
+                          color};
+    };
+    constexpr float EIGHTH = 0.7853982f;
+    const float end = fill * 8.0f * EIGHTH;
+    for (int i = 0; i < 8 && static_cast<float>(i) * EIGHTH < end; ++i)
+    {
+        const float a = static_cast<float>(i) * EIGHTH, b = std::min(a + EIGHTH, end);
+        out.push_back(vertex({0.0f, 0.0f}));
+        out.push_back(vertex(EdgePoint(a, clockwise)));
+        out.push_back(vertex(EdgePoint(b, clockwise)));
+    }
+}
+
 void AppendImage(const SceneObject& canvas, const Image& image, float alpha, const TextureAtlas& atlas,
                  std::vector<QuadVertex>& out)
 {
-    // A partly filled image is cut from the left, like a bar.
+    // A partly filled image is cut like a bar (from the left or the bottom) or a ring (from the top).
     float fill = glm::clamp(image.fillAmount, 0.0f, 1.0f);
     if (fill <= 0.0f)
         return;
@@ -49,8 +87,13 @@ void AppendImage(const SceneObject& canvas, const Image& image, float alpha, con
     glm::vec2 size = rect ? rect->sizeDelta : glm::vec2(100.0f);
     glm::vec2 min = -(rect ? rect->pivot : glm::vec2(0.5f)) * size, max = min + size;
     glm::vec4 uv = atlas.SpriteUv(image.sprite.IsEmpty() ? "White" : image.sprite.Name());
-    glm::vec4 color = image.color;
+    glm::vec4 color = image.color * image.Tint();
     color.w *= alpha;
+    if (image.fillMethod == FillMethod::Radial360 && fill < 1.0f)
+    {
+        AppendRadial(canvas, image.Object(), {min, max}, uv, color, fill, image.fillClockwise, out);
+        return;
+    }
 
     // Cell edges across and up: the plain image has one cell, a sliced one three by three.
     std::vector<float> xs{min.x, max.x}, ys{min.y, max.y}, us{uv.x, uv.z}, vs{uv.w, uv.y};
@@ -63,7 +106,9 @@ void AppendImage(const SceneObject& canvas, const Image& image, float alpha, con
         us = {uv.x, uv.x + du, uv.z - du, uv.z};
         vs = {uv.w, uv.w - dv, uv.y + dv, uv.y};
     }
-    const float fillX = min.x + (max.x - min.x) * fill;
+    const bool vertical = image.fillMethod == FillMethod::Vertical;
+    const float fillX = vertical ? max.x : min.x + (max.x - min.x) * fill;
+    const float fillY = vertical ? min.y + (max.y - min.y) * fill : max.y;
     for (size_t i = 0; i + 1 < xs.size(); ++i)
     {
         float x0 = xs[i], x1 = xs[i + 1], u0 = us[i], u1 = us[i + 1];
@@ -76,12 +121,18 @@ void AppendImage(const SceneObject& canvas, const Image& image, float alpha, con
         }
         for (size_t j = 0; j + 1 < ys.size(); ++j)
         {
-            if (ys[j + 1] <= ys[j])
+            float y0 = ys[j], y1 = ys[j + 1], v0 = vs[j], v1 = vs[j + 1];
+            if (y0 >= fillY || y1 <= y0)
                 continue;
+            if (y1 > fillY)
+            {
+                v1 = v0 + (v1 - v0) * (fillY - y0) / (y1 - y0);
+                y1 = fillY;
+            }
             const SceneObject& o = image.Object();
-            glm::vec3 c[4] = {ToCanvas(canvas, o, {x0, ys[j]}), ToCanvas(canvas, o, {x1, ys[j]}),
-                              ToCanvas(canvas, o, {x1, ys[j + 1]}), ToCanvas(canvas, o, {x0, ys[j + 1]})};
-            AppendQuad(out, c, {u0, vs[j + 1], u1, vs[j]}, color);
+            glm::vec3 c[4] = {ToCanvas(canvas, o, {x0, y0}), ToCanvas(canvas, o, {x1, y0}),
+                              ToCanvas(canvas, o, {x1, y1}), ToCanvas(canvas, o, {x0, y1})};
+            AppendQuad(out, c, {u0, v1, u1, v0}, color);
         }
     }
 }
@@ -107,8 +158,25 @@ void AppendLabel(const SceneObject& canvas, const TextLabel& label, float alpha,
     }
 }
 
+// A camera view is drawn where the walk has got to; only screen canvases show them.
+void AppendView(const SceneObject& canvas, const CameraView& view, size_t at, std::vector<CanvasView>* views)
+{
+    const Canvas* c = canvas.GetComponent<Canvas>();
+    if (!views || !view.camera || (c && c->renderMode == Canvas::RenderMode::WorldSpace))
+        return;
+    glm::vec3 corners[4];
+    RectCorners(canvas, view.Object(), corners);
+    CanvasView v{at, glm::vec2(corners[0]), glm::vec2(corners[0]), view.camera, view.background};
+    for (const glm::vec3& corner : corners)
+    {
+        v.Min = glm::min(v.Min, glm::vec2(corner));
+        v.Max = glm::max(v.Max, glm::vec2(corner));
+    }
+    views->push_back(v);
+}
+
 void AppendSubtree(const SceneObject& canvas, const SceneObject& object, float parentAlpha,
-                   const TextureAtlas& atlas, std::vector<QuadVertex>& out)
+                   const TextureAtlas& atlas, std::vector<QuadVertex>& out, std::vector<CanvasView>* views)
 {
     if (!object.ActiveInHierarchy())
         return;
@@ -125,9 +193,11 @@ void AppendSubtree(const SceneObject& canvas, const SceneObject& object, float p
             AppendImage(canvas, *image, alpha, atlas, out);
         else if (const auto* label = dynamic_cast<const TextLabel*>(c.get()))
             AppendLabel(canvas, *label, alpha, atlas, out);
+        else if (const auto* view = dynamic_cast<const CameraView*>(c.get()))
+            AppendView(canvas, *view, out.size(), views);
     }
     for (const SceneNode* child : object.Node().Children())
-        AppendSubtree(canvas, child->Object(), alpha, atlas, out);
+        AppendSubtree(canvas, child->Object(), alpha, atlas, out, views);
 }
 } // namespace
 
@@ -143,7 +213,8 @@ void RectCorners(const SceneObject& canvas, const SceneObject& object, glm::vec3
     out[3] = ToCanvas(canvas, object, {min.x, max.y});
 }
 
-void BuildCanvasQuads(const Scene& scene, const TextureAtlas& atlas, std::vector<QuadVertex>& out)
+void BuildCanvasQuads(const Scene& scene, const TextureAtlas& atlas, std::vector<QuadVertex>& out,
+                      std::vector<CanvasView>* views)
 {
     for (const auto& o : scene.Objects())
     {
@@ -155,7 +226,7 @@ void BuildCanvasQuads(const Scene& scene, const TextureAtlas& atlas, std::vector
         if (o->Node().Parent() && Canvas::Find(o->Node().Parent()->Object()))
             continue;
         float alpha = o->Node().Parent() ? CanvasGroup::EffectiveAlpha(o->Node().Parent()->Object()) : 1.0f;
-        AppendSubtree(*o, *o, alpha, atlas, out);
+        AppendSubtree(*o, *o, alpha, atlas, out, views);
     }
 }
 
@@ -163,7 +234,7 @@ void BuildWorldCanvasQuads(const SceneObject& canvas, const TextureAtlas& atlas,
 {
     float alpha =
         canvas.Node().Parent() ? CanvasGroup::EffectiveAlpha(canvas.Node().Parent()->Object()) : 1.0f;
-    AppendSubtree(canvas, canvas, alpha, atlas, out);
+    AppendSubtree(canvas, canvas, alpha, atlas, out, nullptr);
 }
 
 void BuildOverlayQuads(const std::vector<std::string>& lines, const TextureAtlas& atlas,
