@@ -1,18 +1,31 @@
 // The real renderer on Mesa's software rasteriser: frames of the shipped level at 540 x 960 (median
 // and 95th-percentile frame time, draw calls, triangles) and the window build's launch to first frame.
+// Also the frame's layout alone, without GL (finding what to draw and building its vertices), on the
+// shipped level and with ten times its resource nodes.
 // Budgets: 80 draw calls per frame; launch to first frame 200 ms with a window.
 //
 //   bench_render [frames]     (SDL_VIDEODRIVER=offscreen unless a display is set)
 
 #include "game/GameTypes.h"
-#include "platform/data/AssetLibrary.h"
 #include "platform/core/Engine.h"
+#include "platform/data/AssetLibrary.h"
+#include "platform/data/SceneLoader.h"
+#include "platform/render/RenderRegistry.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/scene/Camera.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
 #include "render/GlRenderer.h"
 #include "render/Letterbox.h"
+#include "render/MeshData.h"
+#include "render/TextureAtlas.h"
+#include "render/UiLayout.h"
+#include "render/WorldLayout.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <array>
@@ -22,6 +35,7 @@
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -37,6 +51,79 @@ double Percentile(std::vector<double> v, double p)
 {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0.0 : v[static_cast<size_t>(p * static_cast<double>(v.size() - 1))];
+}
+
+// Names inside a copied node, renamed so that its references point into the copy.
+void Rename(nlohmann::json& v, const std::string& from, const std::string& to)
+{
+    if (v.is_string() && v.get<std::string>().rfind(from, 0) == 0)
+        v = to + v.get<std::string>().substr(from.size());
+    else if (v.is_structured())
+        for (auto& child : v)
+            Rename(child, from, to);
+}
+
+// The shipped level; with `copies`, that many more of every resource node in rows beyond it.
+void LoadLevel(Engine& engine, int copies = 0)
+{
+    const std::filesystem::path assets = STARWRECK_ASSET_DIR;
+    engine.Assets().LoadDirectory(assets / "data");
+    nlohmann::json level = ReadJsonFile((assets / "scenes" / "level.json").string());
+    nlohmann::json added = nlohmann::json::array();
+    for (const nlohmann::json& o : level["objects"])
+        for (int k = 1; k <= copies && o.value("tag", "") == "Resource"; ++k)
+        {
+            nlohmann::json copy = o;
+            const std::string name = o["name"];
+            Rename(copy, name, fmt::format("{} copy {}", name, k));
+            copy["components"][0]["m_ID"] = o["components"][0]["m_ID"].get<int>() + 100 * k;
+            copy["position"][2] = o["position"][2].get<float>() + 12.0f * static_cast<float>(k);
+            added.push_back(copy);
+        }
+    for (nlohmann::json& o : added)
+        level["objects"].push_back(std::move(o));
+    engine.LoadScene(level, "level.json");
+    engine.SetScreenSize({540.0f, 960.0f});
+}
+
+// What the renderer does per frame before any GL call, timed alone.
+void LayoutFrames(const char* name, bool manyNodes, int frames, const TextureAtlas& atlas)
+{
+    Engine engine({}, 12345);
+    LoadLevel(engine, manyNodes ? 9 : 0);
+    std::unordered_map<std::string, int> parts;
+    MeshLookup meshes = [&parts](const std::string& mesh, int& submeshes)
+    {
+        auto it = parts.find(mesh);
+        if (it == parts.end())
+            it = parts.emplace(mesh, static_cast<int>(BuildBuiltInMesh(mesh).Submeshes.size())).first;
+        submeshes = it->second;
+        return it->second > 0 ? 0 : -1;
+    };
+    FrameData frame;
+    std::vector<double> times;
+    const RenderSettings* settings = nullptr;
+    for (int i = 0; i < frames + 10; ++i)
+    {
+        engine.Frame(1.0f / 60.0f);
+        const Scene& scene = engine.GetScene();
+        auto start = Clock::now();
+        frame.Clear();
+        const RenderRegistry& registry = RenderRegistry::Of(scene);
+        settings = registry.Settings();
+        if (const Camera* camera = registry.MainCamera())
+            BuildWorldDraws(scene, *camera, engine.Clock().Time(), atlas, meshes, frame);
+        BuildCanvasQuads(scene, atlas, frame.Canvas);
+        if (i >= 10)
+            times.push_back(Ms(Clock::now() - start) * 1000.0);
+    }
+    std::printf("{\"bench\": \"render_layout\", \"scene\": \"%s\", \"objects\": %zu, \"frames\": %d, "
+                "\"median_us\": %.2f, \"p95_us\": %.2f, \"mesh_draws\": %zu, \"world_vertices\": %zu, "
+                "\"canvas_vertices\": %zu, \"settings\": %s}\n",
+                name, engine.GetScene().Objects().size(), frames, Percentile(times, 0.5),
+                Percentile(times, 0.95), frame.Meshes.size(),
+                frame.WorldAlpha.size() + frame.WorldAdditive.size(), frame.Canvas.size(),
+                settings ? "true" : "false");
 }
 
 // Runs the game's window build for one frame and reads its own launch figure; also the wall time of
@@ -94,11 +181,11 @@ int main(int argc, char** argv)
     SDL_GL_SetSwapInterval(0);
     {
         RegisterGameTypes();
+        std::unique_ptr<TextureAtlas> atlas = TextureAtlas::CreateWithFonts();
+        LayoutFrames("shipped_level", false, frames * 10, *atlas);
+        LayoutFrames("ten_times_the_nodes", true, frames * 10, *atlas);
         Engine engine({}, 12345);
-        const std::filesystem::path assets = STARWRECK_ASSET_DIR;
-        engine.Assets().LoadDirectory(assets / "data");
-        engine.LoadScene(assets / "scenes" / "level.json");
-        engine.SetScreenSize({540.0f, 960.0f});
+        LoadLevel(engine);
         GlRenderer renderer(true);
         const PixelRect view = FitLetterbox(540, 960);
         std::vector<double> times;

@@ -2,10 +2,12 @@
 
 #include "presentation/DeathPopup.h"
 #include "presentation/ShuttlePopup.h"
+#include "presentation/TriggerEvent.h"
 #include "platform/data/Fields.h"
 
 void RegisterPresentationTypes()
 {
     RegisterType<DeathPopup>("DeathPopup");
     RegisterType<ShuttlePopup>("ShuttlePopup");
+    RegisterType<TriggerEvent>("TriggerEvent");
 }

@@ -1,11 +1,12 @@
 #include "render/GlRenderer.h"
 
-#include "platform/scene/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/render/RenderRegistry.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/scene/Camera.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/render/RenderSettings.h"
 #include "render/Batching.h"
 #include "render/FrameData.h"
 #include "render/GlShaders.h"
@@ -472,9 +473,10 @@ void GlRenderer::Render(const Scene& scene, const PixelRect& view, int windowWid
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, r.AtlasTexture);
 
-    const RenderSettings* settings = scene.FindFirstActive<RenderSettings>();
+    const RenderRegistry& registry = RenderRegistry::Of(scene);
+    const RenderSettings* settings = registry.Settings();
     r.DrawSky(settings);
-    if (const Camera* camera = Camera::Main(scene))
+    if (const Camera* camera = registry.MainCamera())
         r.DrawWorld(scene, *camera, camera->ProjectionMatrix(), settings, true);
     r.DrawVignette(settings);
 

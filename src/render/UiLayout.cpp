@@ -1,16 +1,17 @@
 #include "render/UiLayout.h"
 
-#include "platform/ui/Canvas.h"
+#include "platform/render/RenderRegistry.h"
+#include "platform/render/TextLabel.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/render/CanvasGroup.h"
-#include "platform/render/TextLabel.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/CameraView.h"
 #include "platform/ui/Image.h"
 #include "render/TextureAtlas.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 void AppendQuad(std::vector<QuadVertex>& out, const glm::vec3 c[4], const glm::vec4& uv,
                 const glm::vec4& color)
@@ -22,15 +23,29 @@ void AppendQuad(std::vector<QuadVertex>& out, const glm::vec3 c[4], const glm::v
 
 namespace
 {
-// Canvas space for a screen canvas; for a world-space canvas the world itself (its node places it).
-glm::vec3 ToCanvas(const SceneObject& canvas, const SceneObject& object, glm::vec2 local)
+// Where one canvas lays its UI out: canvas space for a screen canvas; for a world-space canvas the world
+// itself (its node places it).
+struct CanvasSpace
 {
-    glm::vec3 world = object.Node().TransformPoint(glm::vec3(local, 0.0f));
-    const Canvas* c = canvas.GetComponent<Canvas>();
-    if (c && c->renderMode == Canvas::RenderMode::WorldSpace)
-        return world;
-    return canvas.Node().InverseTransformPoint(world);
-}
+    const SceneObject& Root;
+    bool World;
+
+    glm::vec3 ToCanvas(const SceneObject& object, glm::vec2 local) const
+    {
+        glm::vec3 world = object.Node().TransformPoint(glm::vec3(local, 0.0f));
+        return World ? world : Root.Node().InverseTransformPoint(world);
+    }
+};
+
+// One walk of the nodes under a canvas.
+struct CanvasWalk
+{
+    CanvasSpace Space;
+    const RenderRegistry& Registry;
+    const TextureAtlas& Atlas;
+    std::vector<QuadVertex>& Out;
+    std::vector<CanvasView>* Views; // null: camera views are not drawn (world-space canvases)
+};
 
 // A sprite whose corners must keep their shape however the image is stretched: drawn in nine parts.
 bool IsSliced(const Sprite& sprite)
@@ -54,44 +69,41 @@ struct Bounds
 
 // A ring or pie: the rectangle swept from the top. Between two of the eight points at multiples of 45
 // degrees (edge middles and corners) the edge is straight, so one triangle per eighth is exact.
-void AppendRadial(const SceneObject& canvas, const SceneObject& o, Bounds r, const glm::vec4& uv,
-                  const glm::vec4& color, float fill, bool clockwise, std::vector<QuadVertex>& out)
+void AppendRadial(const CanvasWalk& w, const SceneObject& o, Bounds r, const glm::vec4& uv,
+                  const glm::vec4& color, float fill, bool clockwise)
 {
     const glm::vec2 centre = (r.Min + r.Max) * 0.5f, half = (r.Max - r.Min) * 0.5f;
     auto vertex = [&](glm::vec2 unit)
     {
         glm::vec2 t = (unit + 1.0f) * 0.5f; // 0..1 across and up
-        return QuadVertex{ToCanvas(canvas, o, centre + unit * half),
-                          {glm::mix(uv.x, uv.z, t.x), glm::mix(uv.w, uv.y, t.y)},
-                          color};
+        return QuadVertex{
+            w.Space.ToCanvas(o, centre + unit * half), {glm::mix(uv.x, uv.z, t.x), glm::mix(uv.w, uv.y, t.y)}, color};
     };
     constexpr float EIGHTH = 0.7853982f;
     const float end = fill * 8.0f * EIGHTH;
     for (int i = 0; i < 8 && static_cast<float>(i) * EIGHTH < end; ++i)
     {
         const float a = static_cast<float>(i) * EIGHTH, b = std::min(a + EIGHTH, end);
-        out.push_back(vertex({0.0f, 0.0f}));
-        out.push_back(vertex(EdgePoint(a, clockwise)));
-        out.push_back(vertex(EdgePoint(b, clockwise)));
+        w.Out.push_back(vertex({0.0f, 0.0f}));
+        w.Out.push_back(vertex(EdgePoint(a, clockwise)));
+        w.Out.push_back(vertex(EdgePoint(b, clockwise)));
     }
 }
 
-void AppendImage(const SceneObject& canvas, const Image& image, float alpha, const TextureAtlas& atlas,
-                 std::vector<QuadVertex>& out)
+void AppendImage(const CanvasWalk& w, const Image& image, const RectTransform* rect, float alpha)
 {
     // A partly filled image is cut like a bar (from the left or the bottom) or a ring (from the top).
     float fill = glm::clamp(image.fillAmount, 0.0f, 1.0f);
     if (fill <= 0.0f)
         return;
-    const RectTransform* rect = image.Rect();
     glm::vec2 size = rect ? rect->sizeDelta : glm::vec2(100.0f);
     glm::vec2 min = -(rect ? rect->pivot : glm::vec2(0.5f)) * size, max = min + size;
-    glm::vec4 uv = atlas.SpriteUv(image.sprite.IsEmpty() ? "White" : image.sprite.Name());
+    glm::vec4 uv = w.Atlas.SpriteUv(image.sprite.IsEmpty() ? "White" : image.sprite.Name());
     glm::vec4 color = image.color * image.Tint();
     color.w *= alpha;
     if (image.fillMethod == FillMethod::Radial360 && fill < 1.0f)
     {
-        AppendRadial(canvas, image.Object(), {min, max}, uv, color, fill, image.fillClockwise, out);
+        AppendRadial(w, image.Object(), {min, max}, uv, color, fill, image.fillClockwise);
         return;
     }
 
@@ -109,6 +121,7 @@ void AppendImage(const SceneObject& canvas, const Image& image, float alpha, con
     const bool vertical = image.fillMethod == FillMethod::Vertical;
     const float fillX = vertical ? max.x : min.x + (max.x - min.x) * fill;
     const float fillY = vertical ? min.y + (max.y - min.y) * fill : max.y;
+    const SceneObject& o = image.Object();
     for (size_t i = 0; i + 1 < xs.size(); ++i)
     {
         float x0 = xs[i], x1 = xs[i + 1], u0 = us[i], u1 = us[i + 1];
@@ -129,75 +142,82 @@ void AppendImage(const SceneObject& canvas, const Image& image, float alpha, con
                 v1 = v0 + (v1 - v0) * (fillY - y0) / (y1 - y0);
                 y1 = fillY;
             }
-            const SceneObject& o = image.Object();
-            glm::vec3 c[4] = {ToCanvas(canvas, o, {x0, y0}), ToCanvas(canvas, o, {x1, y0}),
-                              ToCanvas(canvas, o, {x1, y1}), ToCanvas(canvas, o, {x0, y1})};
-            AppendQuad(out, c, {u0, v1, u1, v0}, color);
+            glm::vec3 c[4] = {w.Space.ToCanvas(o, {x0, y0}), w.Space.ToCanvas(o, {x1, y0}),
+                              w.Space.ToCanvas(o, {x1, y1}), w.Space.ToCanvas(o, {x0, y1})};
+            AppendQuad(w.Out, c, {u0, v1, u1, v0}, color);
         }
     }
 }
 
-void AppendLabel(const SceneObject& canvas, const TextLabel& label, float alpha, const TextureAtlas& atlas,
-                 std::vector<QuadVertex>& out)
+void AppendLabel(const CanvasWalk& w, const TextLabel& label, const RectTransform* rect, float alpha)
 {
-    if (!atlas.HasFonts() || label.Text().empty())
+    if (!w.Atlas.HasFonts() || label.Text().empty())
         return;
-    const RectTransform* rect = label.GetComponent<RectTransform>();
     float boxWidth = rect ? rect->Width() : 0.0f;
     glm::vec2 centre = rect ? (glm::vec2(0.5f) - rect->pivot) * rect->sizeDelta : glm::vec2(0.0f);
     glm::vec4 color = label.Color();
     color.w *= alpha;
-    for (const GlyphQuad& q :
-         LayoutText(atlas.Font(label.IsBold()), label.Text(), label.FontSize(), label.Alignment(), boxWidth))
+    const SceneObject& o = label.Object();
+    for (const GlyphQuad& q : LayoutText(w.Atlas.Font(label.IsBold()), label.Text(), label.FontSize(),
+                                         label.Alignment(), boxWidth))
     {
-        glm::vec3 c[4] = {ToCanvas(canvas, label.Object(), centre + q.Min),
-                          ToCanvas(canvas, label.Object(), centre + glm::vec2(q.Max.x, q.Min.y)),
-                          ToCanvas(canvas, label.Object(), centre + q.Max),
-                          ToCanvas(canvas, label.Object(), centre + glm::vec2(q.Min.x, q.Max.y))};
-        AppendQuad(out, c, q.Uv, color);
+        glm::vec3 c[4] = {
+            w.Space.ToCanvas(o, centre + q.Min), w.Space.ToCanvas(o, centre + glm::vec2(q.Max.x, q.Min.y)),
+            w.Space.ToCanvas(o, centre + q.Max), w.Space.ToCanvas(o, centre + glm::vec2(q.Min.x, q.Max.y))};
+        AppendQuad(w.Out, c, q.Uv, color);
     }
 }
 
-// A camera view is drawn where the walk has got to; only screen canvases show them.
-void AppendView(const SceneObject& canvas, const CameraView& view, size_t at, std::vector<CanvasView>* views)
+// A camera view is drawn where the walk has got to.
+void AppendView(const CanvasWalk& w, const CameraView& view, const RectTransform* rect)
 {
-    const Canvas* c = canvas.GetComponent<Canvas>();
-    if (!views || !view.camera || (c && c->renderMode == Canvas::RenderMode::WorldSpace))
+    if (!w.Views || !view.camera)
         return;
-    glm::vec3 corners[4];
-    RectCorners(canvas, view.Object(), corners);
-    CanvasView v{at, glm::vec2(corners[0]), glm::vec2(corners[0]), view.camera, view.background};
-    for (const glm::vec3& corner : corners)
+    glm::vec2 size = rect ? rect->sizeDelta : glm::vec2(100.0f);
+    glm::vec2 min = -(rect ? rect->pivot : glm::vec2(0.5f)) * size, max = min + size;
+    const SceneObject& o = view.Object();
+    CanvasView v{w.Out.size(), glm::vec2(1e9f), glm::vec2(-1e9f), view.camera, view.background};
+    for (glm::vec2 corner : {min, glm::vec2(max.x, min.y), max, glm::vec2(min.x, max.y)})
     {
-        v.Min = glm::min(v.Min, glm::vec2(corner));
-        v.Max = glm::max(v.Max, glm::vec2(corner));
+        glm::vec2 c(w.Space.ToCanvas(o, corner));
+        v.Min = glm::min(v.Min, c);
+        v.Max = glm::max(v.Max, c);
     }
-    views->push_back(v);
+    w.Views->push_back(v);
 }
 
-void AppendSubtree(const SceneObject& canvas, const SceneObject& object, float parentAlpha,
-                   const TextureAtlas& atlas, std::vector<QuadVertex>& out, std::vector<CanvasView>* views)
+// Parents before children, each object's images, labels and camera views in component order.
+void AppendSubtree(const CanvasWalk& w, const SceneObject& object, float parentAlpha)
 {
     if (!object.ActiveInHierarchy())
         return;
-    float alpha = parentAlpha;
-    if (const CanvasGroup* group = object.GetComponent<CanvasGroup>(); group && group->Enabled())
-        alpha *= glm::clamp(group->Alpha(), 0.0f, 1.0f);
+    const RenderRegistry::UiObject* ui = w.Registry.Ui(object);
+    float alpha = ui ? ui->Faded(parentAlpha) : parentAlpha;
     if (alpha <= 0.0f)
         return;
-    for (const auto& c : object.Components())
-    {
-        if (!c->Enabled())
-            continue;
-        if (const auto* image = dynamic_cast<const Image*>(c.get()))
-            AppendImage(canvas, *image, alpha, atlas, out);
-        else if (const auto* label = dynamic_cast<const TextLabel*>(c.get()))
-            AppendLabel(canvas, *label, alpha, atlas, out);
-        else if (const auto* view = dynamic_cast<const CameraView*>(c.get()))
-            AppendView(canvas, *view, out.size(), views);
-    }
+    if (ui)
+        for (const RenderRegistry::UiPart& part : ui->Parts)
+        {
+            if (part.AsImage)
+                AppendImage(w, *part.AsImage, ui->Rect(), alpha);
+            else if (part.AsLabel)
+                AppendLabel(w, *part.AsLabel, ui->Rect(), alpha);
+            else
+                AppendView(w, *part.AsView, ui->Rect());
+        }
     for (const SceneNode* child : object.Node().Children())
-        AppendSubtree(canvas, child->Object(), alpha, atlas, out, views);
+        AppendSubtree(w, child->Object(), alpha);
+}
+
+void AppendCanvas(const RenderRegistry& registry, const Canvas& canvas, const TextureAtlas& atlas,
+                  std::vector<QuadVertex>& out, std::vector<CanvasView>* views)
+{
+    const SceneObject& o = canvas.Object();
+    const SceneNode* parent = o.Node().Parent();
+    float alpha = parent ? registry.GroupAlpha(parent->Object()) : 1.0f;
+    const bool world = canvas.renderMode == Canvas::RenderMode::WorldSpace;
+    CanvasWalk walk{{o, world}, registry, atlas, out, world ? nullptr : views};
+    AppendSubtree(walk, o, alpha);
 }
 } // namespace
 
@@ -207,34 +227,35 @@ void RectCorners(const SceneObject& canvas, const SceneObject& object, glm::vec3
     glm::vec2 size = rect ? rect->sizeDelta : glm::vec2(100.0f);
     glm::vec2 pivot = rect ? rect->pivot : glm::vec2(0.5f);
     glm::vec2 min = -pivot * size, max = min + size;
-    out[0] = ToCanvas(canvas, object, min);
-    out[1] = ToCanvas(canvas, object, {max.x, min.y});
-    out[2] = ToCanvas(canvas, object, max);
-    out[3] = ToCanvas(canvas, object, {min.x, max.y});
+    const Canvas* c = canvas.GetComponent<Canvas>();
+    const CanvasSpace space{canvas, c && c->renderMode == Canvas::RenderMode::WorldSpace};
+    out[0] = space.ToCanvas(object, min);
+    out[1] = space.ToCanvas(object, {max.x, min.y});
+    out[2] = space.ToCanvas(object, max);
+    out[3] = space.ToCanvas(object, {min.x, max.y});
 }
 
 void BuildCanvasQuads(const Scene& scene, const TextureAtlas& atlas, std::vector<QuadVertex>& out,
                       std::vector<CanvasView>* views)
 {
-    for (const auto& o : scene.Objects())
+    const RenderRegistry& registry = RenderRegistry::Of(scene);
+    const SceneObject* previous = nullptr;
+    for (const auto& [canvas, order] : registry.List<Canvas>())
     {
-        const Canvas* canvas = o->GetComponent<Canvas>();
+        // One walk per object, by its first enabled canvas, however many it has.
+        const SceneObject& o = canvas->Object();
+        if (std::exchange(previous, &o) == &o || canvas->renderMode == Canvas::RenderMode::WorldSpace)
+            continue;
         // Only top-level canvases start a walk; a nested canvas draws as part of its parent's.
-        if (!canvas || !canvas->Enabled() || !o->ActiveInHierarchy() ||
-            canvas->renderMode == Canvas::RenderMode::WorldSpace)
+        if (o.Node().Parent() && registry.UnderCanvas(o.Node().Parent()->Object()))
             continue;
-        if (o->Node().Parent() && Canvas::Find(o->Node().Parent()->Object()))
-            continue;
-        float alpha = o->Node().Parent() ? CanvasGroup::EffectiveAlpha(o->Node().Parent()->Object()) : 1.0f;
-        AppendSubtree(*o, *o, alpha, atlas, out, views);
+        AppendCanvas(registry, *canvas, atlas, out, views);
     }
 }
 
-void BuildWorldCanvasQuads(const SceneObject& canvas, const TextureAtlas& atlas, std::vector<QuadVertex>& out)
+void BuildWorldCanvasQuads(const Canvas& canvas, const TextureAtlas& atlas, std::vector<QuadVertex>& out)
 {
-    float alpha =
-        canvas.Node().Parent() ? CanvasGroup::EffectiveAlpha(canvas.Node().Parent()->Object()) : 1.0f;
-    AppendSubtree(canvas, canvas, alpha, atlas, out, nullptr);
+    AppendCanvas(RenderRegistry::Of(std::as_const(canvas.GetScene())), canvas, atlas, out, nullptr);
 }
 
 void BuildOverlayQuads(const std::vector<std::string>& lines, const TextureAtlas& atlas,

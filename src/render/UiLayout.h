@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+class Canvas;
 class Scene;
 class SceneObject;
 class TextureAtlas;
@@ -21,8 +22,7 @@ void RectCorners(const SceneObject& canvas, const SceneObject& object, glm::vec3
 void BuildCanvasQuads(const Scene& scene, const TextureAtlas& atlas, std::vector<QuadVertex>& out,
                       std::vector<CanvasView>* views = nullptr);
 // The same for one world-space canvas, in world units: canvas units scaled and posed by its node.
-void BuildWorldCanvasQuads(const SceneObject& canvas, const TextureAtlas& atlas,
-                           std::vector<QuadVertex>& out);
+void BuildWorldCanvasQuads(const Canvas& canvas, const TextureAtlas& atlas, std::vector<QuadVertex>& out);
 
 // Lines of small text at the top-left of the canvas on a dark backing (the stats overlay).
 void BuildOverlayQuads(const std::vector<std::string>& lines, const TextureAtlas& atlas,

@@ -1,14 +1,15 @@
 #include "render/WorldLayout.h"
 
-#include "platform/scene/Camera.h"
-#include "platform/ui/Canvas.h"
-#include "platform/scene/Scene.h"
-#include "platform/scene/SceneObject.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
+#include "platform/render/RenderRegistry.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextLabel.h"
+#include "platform/scene/Camera.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Canvas.h"
 #include "render/TextureAtlas.h"
 #include "render/UiLayout.h"
 
@@ -21,6 +22,7 @@ constexpr float WORLD_UNITS_PER_FONT_UNIT = 0.01f;
 struct SortedQuads
 {
     float Distance;
+    uint64_t Order; // scene order, for things at the same distance
     bool Additive;
     std::vector<QuadVertex> Vertices;
 };
@@ -69,7 +71,7 @@ void AddParticles(const ParticleEffect& fx, double time, FrameData& out)
             target.push_back({glm::vec4(p.Position, p.Size * 0.5f), p.Color});
 }
 
-void AddSprite(const SpriteRenderer& s, const Camera& camera, const TextureAtlas& atlas,
+void AddSprite(const SpriteRenderer& s, uint64_t order, const Camera& camera, const TextureAtlas& atlas,
                std::vector<SortedQuads>& out)
 {
     const Material& m = s.SharedMaterial(0);
@@ -83,19 +85,20 @@ void AddSprite(const SpriteRenderer& s, const Camera& camera, const TextureAtlas
     glm::vec2 half = s.size * 0.5f * glm::vec2(scale);
     glm::vec3 c[4] = {centre - right * half.x - up * half.y, centre + right * half.x - up * half.y,
                       centre + right * half.x + up * half.y, centre - right * half.x + up * half.y};
-    SortedQuads q{glm::distance(centre, camera.Node().Position()), m.shader == MaterialShader::Additive, {}};
+    SortedQuads q{
+        glm::distance(centre, camera.Node().Position()), order, m.shader == MaterialShader::Additive, {}};
     AppendQuad(q.Vertices, c, atlas.SpriteUv(s.GetSprite().IsEmpty() ? "White" : s.GetSprite().Name()),
                color);
     out.push_back(std::move(q));
 }
 
-void AddWorldLabel(const TextLabel& label, const Camera& camera, const TextureAtlas& atlas,
+void AddWorldLabel(const TextLabel& label, uint64_t order, const Camera& camera, const TextureAtlas& atlas,
                    std::vector<SortedQuads>& out)
 {
     if (!atlas.HasFonts() || label.Text().empty() || label.Color().w <= 0.001f)
         return;
     const SceneNode& node = label.Node();
-    SortedQuads q{glm::distance(node.Position(), camera.Node().Position()), false, {}};
+    SortedQuads q{glm::distance(node.Position(), camera.Node().Position()), order, false, {}};
     for (const GlyphQuad& g :
          LayoutText(atlas.Font(label.IsBold()), label.Text(), label.FontSize(), label.Alignment()))
     {
@@ -107,7 +110,7 @@ void AddWorldLabel(const TextLabel& label, const Camera& camera, const TextureAt
     out.push_back(std::move(q));
 }
 
-void AddLine(const LineRenderer& line, const Camera& camera, const TextureAtlas& atlas,
+void AddLine(const LineRenderer& line, uint64_t order, const Camera& camera, const TextureAtlas& atlas,
              std::vector<SortedQuads>& out)
 {
     std::vector<glm::vec3> points = line.WorldPositions();
@@ -120,7 +123,7 @@ void AddLine(const LineRenderer& line, const Camera& camera, const TextureAtlas&
     glm::vec3 eye = camera.Node().Position();
     std::vector<glm::vec3> strip = StripVertices(points, line.StartWidth(), line.EndWidth(), eye);
     glm::vec3 middle = (points.front() + points.back()) * 0.5f;
-    SortedQuads q{glm::distance(middle, eye), m.shader == MaterialShader::Additive, {}};
+    SortedQuads q{glm::distance(middle, eye), order, m.shader == MaterialShader::Additive, {}};
     for (size_t i = 0; i + 1 < points.size(); ++i)
     {
         glm::vec3 c[4] = {strip[i * 2], strip[i * 2 + 2], strip[i * 2 + 3], strip[i * 2 + 1]};
@@ -128,15 +131,17 @@ void AddLine(const LineRenderer& line, const Camera& camera, const TextureAtlas&
     }
     out.push_back(std::move(q));
 }
-void AddWorldCanvas(const Canvas& canvas, const glm::vec3& eye, const TextureAtlas& atlas,
-                    std::vector<SortedQuads>& out)
+
+void AddWorldCanvas(const Canvas& canvas, uint64_t order, const RenderRegistry& registry,
+                    const glm::vec3& eye, const TextureAtlas& atlas, std::vector<SortedQuads>& out)
 {
     const SceneNode* parent = canvas.Node().Parent();
     // A canvas inside another draws as part of the outer one.
-    if (canvas.renderMode != Canvas::RenderMode::WorldSpace || (parent && Canvas::Find(parent->Object())))
+    if (canvas.renderMode != Canvas::RenderMode::WorldSpace ||
+        (parent && registry.UnderCanvas(parent->Object())))
         return;
-    SortedQuads q{glm::distance(canvas.Node().Position(), eye), false, {}};
-    BuildWorldCanvasQuads(canvas.Object(), atlas, q.Vertices);
+    SortedQuads q{glm::distance(canvas.Node().Position(), eye), order, false, {}};
+    BuildWorldCanvasQuads(canvas, atlas, q.Vertices);
     if (!q.Vertices.empty())
         out.push_back(std::move(q));
 }
@@ -166,31 +171,26 @@ std::vector<glm::vec3> StripVertices(const std::vector<glm::vec3>& points, float
 void BuildWorldDraws(const Scene& scene, const Camera& camera, double time, const TextureAtlas& atlas,
                      const MeshLookup& meshes, FrameData& out)
 {
+    const RenderRegistry& registry = RenderRegistry::Of(scene);
     const glm::vec3 eye = camera.Node().Position();
+    for (const auto& [mesh, order] : registry.List<MeshRenderer>())
+        AddMesh(*mesh, eye, meshes, out);
+    for (const auto& [fx, order] : registry.List<ParticleEffect>())
+        AddParticles(*fx, time, out);
+
     std::vector<SortedQuads> flat;
-    for (const auto& o : scene.Objects())
-    {
-        if (!o->ActiveInHierarchy() || o->IsTemplate())
-            continue;
-        for (const auto& c : o->Components())
-        {
-            if (!c->Enabled())
-                continue;
-            const Component* p = c.get();
-            if (const auto* mesh = dynamic_cast<const MeshRenderer*>(p))
-                AddMesh(*mesh, eye, meshes, out);
-            else if (const auto* fx = dynamic_cast<const ParticleEffect*>(p))
-                AddParticles(*fx, time, out);
-            else if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(p))
-                AddSprite(*sprite, camera, atlas, flat);
-            else if (const auto* line = dynamic_cast<const LineRenderer*>(p))
-                AddLine(*line, camera, atlas, flat);
-            else if (const auto* label = dynamic_cast<const TextLabel*>(p); label && !Canvas::Find(*o))
-                AddWorldLabel(*label, camera, atlas, flat);
-            else if (const auto* canvas = dynamic_cast<const Canvas*>(p))
-                AddWorldCanvas(*canvas, eye, atlas, flat);
-        }
-    }
+    for (const auto& [sprite, order] : registry.List<SpriteRenderer>())
+        AddSprite(*sprite, order, camera, atlas, flat);
+    for (const auto& [line, order] : registry.List<LineRenderer>())
+        AddLine(*line, order, camera, atlas, flat);
+    for (const auto& [label, order] : registry.List<TextLabel>())
+        if (!registry.UnderCanvas(label->Object()))
+            AddWorldLabel(*label, order, camera, atlas, flat);
+    for (const auto& [canvas, order] : registry.List<Canvas>())
+        AddWorldCanvas(*canvas, order, registry, eye, atlas, flat);
+    // Far to near; at the same distance in scene order, whatever kind of thing each is.
+    std::sort(flat.begin(), flat.end(),
+              [](const SortedQuads& a, const SortedQuads& b) { return a.Order < b.Order; });
     std::stable_sort(flat.begin(), flat.end(),
                      [](const SortedQuads& a, const SortedQuads& b) { return a.Distance > b.Distance; });
     for (const SortedQuads& q : flat)

@@ -1,9 +1,29 @@
 #include "ship/ShipTypes.h"
 
-#include "ship/Spaceship.h"
 #include "platform/data/Fields.h"
+#include "ship/CostArea.h"
+#include "ship/EngineAnimatorController.h"
+#include "ship/ResourcePile.h"
+#include "ship/ResourcePileItem.h"
+#include "ship/Room.h"
+#include "ship/RoomAnalytics.h"
+#include "ship/RoomItem.h"
+#include "ship/Spaceship.h"
+#include "ship/SpaceshipDoor.h"
+#include "ship/SpaceshipProgressionBar.h"
+#include "ship/StashArea.h"
 
 void RegisterShipTypes()
 {
     RegisterType<Spaceship>("Spaceship");
+    RegisterType<SpaceshipProgressionBar>("SpaceshipProgressionBar");
+    RegisterType<SpaceshipDoor>("SpaceshipDoor");
+    RegisterType<StashArea>("StashArea");
+    RegisterType<ResourcePileItem>("ResourcePileItem");
+    RegisterType<ResourcePile>("ResourcePile");
+    RegisterType<EngineAnimatorController>("EngineAnimatorController");
+    RegisterType<Room>("Room");
+    RegisterType<RoomItem>("RoomItem");
+    RegisterType<RoomAnalytics>("RoomAnalytics");
+    RegisterType<CostArea>("CostArea");
 }

@@ -1,9 +1,69 @@
 #pragma once
-// The broken ship: its level and the stash areas that raise it.
+// The broken ship: its level and the stash areas that raise it, and whether the player is aboard.
+//
+// The level is not saved: it is 1, or 2 when every level-1 stash area is unlocked in the save. When the
+// last of them unlocks (inside that area's m_OnUnlock) the ship rises to 2: the animator's "Level",
+// the cutscene, OnLevelUp, then analytics.
+//
+// Presence is counted over the interior volumes (PlayerEntered / PlayerExit are wired to them), so
+// overlapping volumes give one OnPlayerEntered and one OnPlayerExit; an exit with nobody aboard is
+// ignored.
 
+#include "platform/core/Event.h"
 #include "platform/scene/Component.h"
+
+#include <utility>
+#include <vector>
+
+template <class T> class Fields;
+class Animator;
+class CutsceneBase;
+class StashArea;
+
+class LevelStashAreas
+{
+  public:
+    static void Describe(Fields<LevelStashAreas>& f);
+    const std::vector<StashArea*>& StashAreas() const { return m_StashAreas; }
+
+  private:
+    std::vector<StashArea*> m_StashAreas;
+};
 
 class Spaceship : public Component
 {
-public:
+  public:
+    static constexpr int c_MaxLevel = 2;
+    static constexpr const char* LEVEL_PARAMETER = "Level";
+
+    static void Describe(Fields<Spaceship>& f);
+
+    void Awake() override;
+
+    int CurrentLevel() const;
+    int NextLevel() const;
+    // The stash areas of the current level (none when the scene lists none for it).
+    const std::vector<StashArea*>& CurrentLevelStashAreas() const;
+    bool m_PlayerIsHere() const { return m_TriggerCount > 0; }
+
+    // Wired in scene data to the interior volumes.
+    void PlayerEntered();
+    void PlayerExit();
+
+    Event<> OnPlayerEntered;
+    Event<> OnPlayerExit;
+    Event<> OnLevelUp;
+
+  private:
+    const std::vector<StashArea*>& LevelAreas(int levelIndex) const;
+    bool AreAllUnlocked(const std::vector<StashArea*>& areas) const;
+    void CheckLevelUp();
+    void ShowLevel();
+
+    int m_TriggerCount = 0;
+    Animator* m_Animator = nullptr;
+    std::vector<LevelStashAreas> m_LevelsStashAreas;
+    CutsceneBase* m_Cutscene = nullptr;
+    int m_CurrentLevel = 1;
+    std::vector<std::pair<Handle<StashArea>, Connection>> m_LevelUpListeners;
 };

@@ -107,3 +107,19 @@ TEST_F(UiLayoutTest, LabelsAreSetInsideTheirRectangleInTheirColour)
     EXPECT_LT(hi.y, 840.0f);
     EXPECT_GT(hi.y - lo.y, 35.0f); // digits about as tall as the font size says
 }
+
+TEST_F(UiLayoutTest, AnObjectsImagesDrawInComponentOrderFadedByEveryGroupOnIt)
+{
+    t.Load(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Badge", "components": [{"type": "CanvasGroup", "alpha": 0.5}, {"type": "CanvasGroup", "alpha": 0.5},
+          {"type": "Image", "color": [1, 0, 0, 1]}, {"type": "Image", "color": [0, 0, 1, 1]}]},
+      {"name": "After", "components": [{"type": "Image", "color": [0, 1, 0, 1]}]}]}]})");
+    Component& red = *t.Object("Badge").Components()[2];
+    red.SetEnabled(false); // shown again after the blue one: it still draws first
+    red.SetEnabled(true);
+    std::vector<QuadVertex> v = Layout();
+    ASSERT_EQ(v.size(), 18u);
+    EXPECT_EQ(v[0].Color, glm::vec4(1, 0, 0, 0.25f));
+    EXPECT_EQ(v[6].Color, glm::vec4(0, 0, 1, 0.25f));
+    EXPECT_EQ(v[12].Color, glm::vec4(0, 1, 0, 1));
+}

@@ -13,6 +13,8 @@ class CanvasGroup : public Component
     bool blocksRaycasts = true;
 
     static void Describe(Fields<CanvasGroup>& f);
+    void OnEnable() override;
+    void OnDisable() override;
 
     float Alpha() const { return m_Alpha; }
     void SetAlpha(float alpha) { m_Alpha = alpha; }

@@ -19,6 +19,8 @@ class LineRenderer : public Renderer
     bool useWorldSpace = true;
 
     static void Describe(Fields<LineRenderer>& f);
+    void OnEnable() override;
+    void OnDisable() override;
 
     int PositionCount() const { return static_cast<int>(positions.size()); }
     void SetPositionCount(int count);

@@ -11,6 +11,8 @@ class MeshRenderer : public Renderer
 {
   public:
     static void Describe(Fields<MeshRenderer>& f);
+    void OnEnable() override;
+    void OnDisable() override;
 
     const Mesh& GetMesh() const { return m_Mesh; }
     void SetMesh(const Mesh& mesh) { m_Mesh = mesh; }

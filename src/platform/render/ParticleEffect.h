@@ -40,6 +40,7 @@ class ParticleEffect : public Component
 
     static void Describe(Fields<ParticleEffect>& f);
     void OnEnable() override;
+    void OnDisable() override;
 
     void Play();
     // Stops emitting; particles already out live their time.

@@ -3,6 +3,7 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
+#include "platform/render/RenderRegistry.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextLabel.h"
@@ -23,6 +24,15 @@ void MeshRenderer::Describe(Fields<MeshRenderer>& f)
     f.Field("mesh", &MeshRenderer::m_Mesh).Base<Renderer>();
 }
 
+void MeshRenderer::OnEnable()
+{
+    RenderRegistry::Of(GetScene()).Add(*this);
+}
+void MeshRenderer::OnDisable()
+{
+    RenderRegistry::Of(GetScene()).Remove(*this);
+}
+
 void LineRenderer::Describe(Fields<LineRenderer>& f)
 {
     f.Field("positions", &LineRenderer::positions)
@@ -30,6 +40,15 @@ void LineRenderer::Describe(Fields<LineRenderer>& f)
         .Field("endWidth", &LineRenderer::endWidth)
         .Field("useWorldSpace", &LineRenderer::useWorldSpace)
         .Base<Renderer>();
+}
+
+void LineRenderer::OnEnable()
+{
+    RenderRegistry::Of(GetScene()).Add(*this);
+}
+void LineRenderer::OnDisable()
+{
+    RenderRegistry::Of(GetScene()).Remove(*this);
 }
 
 void LineRenderer::SetPositionCount(int count)
@@ -68,6 +87,15 @@ void SpriteRenderer::Describe(Fields<SpriteRenderer>& f)
         .Base<Renderer>();
 }
 
+void SpriteRenderer::OnEnable()
+{
+    RenderRegistry::Of(GetScene()).Add(*this);
+}
+void SpriteRenderer::OnDisable()
+{
+    RenderRegistry::Of(GetScene()).Remove(*this);
+}
+
 void TextLabel::Describe(Fields<TextLabel>& f)
 {
     f.Field("text", &TextLabel::m_Text)
@@ -77,11 +105,29 @@ void TextLabel::Describe(Fields<TextLabel>& f)
         .Field("bold", &TextLabel::m_Bold);
 }
 
+void TextLabel::OnEnable()
+{
+    RenderRegistry::Of(GetScene()).Add(*this);
+}
+void TextLabel::OnDisable()
+{
+    RenderRegistry::Of(GetScene()).Remove(*this);
+}
+
 void CanvasGroup::Describe(Fields<CanvasGroup>& f)
 {
     f.Field("alpha", &CanvasGroup::m_Alpha)
         .Field("interactable", &CanvasGroup::interactable)
         .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
+}
+
+void CanvasGroup::OnEnable()
+{
+    RenderRegistry::Of(GetScene()).Add(*this);
+}
+void CanvasGroup::OnDisable()
+{
+    RenderRegistry::Of(GetScene()).Remove(*this);
 }
 
 float CanvasGroup::EffectiveAlpha(const SceneObject& object)
@@ -117,8 +163,14 @@ void ParticleEffect::Describe(Fields<ParticleEffect>& f)
 
 void ParticleEffect::OnEnable()
 {
+    RenderRegistry::Of(GetScene()).Add(*this);
     if (playOnAwake)
         Play();
+}
+
+void ParticleEffect::OnDisable()
+{
+    RenderRegistry::Of(GetScene()).Remove(*this);
 }
 
 void ParticleEffect::Play()
@@ -219,4 +271,13 @@ void RenderSettings::Describe(Fields<RenderSettings>& f)
         .Field("fogStart", &RenderSettings::fogStart)
         .Field("fogEnd", &RenderSettings::fogEnd)
         .Field("vignette", &RenderSettings::vignette);
+}
+
+void RenderSettings::OnEnable()
+{
+    RenderRegistry::Of(GetScene()).Add(*this);
+}
+void RenderSettings::OnDisable()
+{
+    RenderRegistry::Of(GetScene()).Remove(*this);
 }

@@ -22,4 +22,6 @@ class RenderSettings : public Component
     float vignette = 0.35f; // how dark the corners get, 0 to 1
 
     static void Describe(Fields<RenderSettings>& f);
+    void OnEnable() override;
+    void OnDisable() override;
 };

@@ -1,9 +1,10 @@
 #pragma once
 // The base of everything drawn in the world: an enabled renderer on an active object is drawn with its
-// material slots (see Material.h). Disabling the component hides it.
+// material slots (see Material.h). Disabling the component hides it. Renderers are listed for drawing
+// in the scene's RenderRegistry from OnEnable to OnDisable.
 
-#include "platform/scene/Component.h"
 #include "platform/render/Material.h"
+#include "platform/scene/Component.h"
 
 class Renderer : public Component
 {

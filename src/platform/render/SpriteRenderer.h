@@ -16,6 +16,8 @@ class SpriteRenderer : public Renderer
     bool faceCamera = true;
 
     static void Describe(Fields<SpriteRenderer>& f);
+    void OnEnable() override;
+    void OnDisable() override;
 
     const Sprite& GetSprite() const { return m_Sprite; }
     void SetSprite(const Sprite& sprite) { m_Sprite = sprite; }

@@ -29,6 +29,8 @@ class TextLabel : public Component
 {
   public:
     static void Describe(Fields<TextLabel>& f);
+    void OnEnable() override;
+    void OnDisable() override;
 
     const std::string& Text() const { return m_Text; }
     void SetText(std::string text) { m_Text = std::move(text); }

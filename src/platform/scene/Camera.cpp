@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/data/Fields.h"
+#include "platform/render/RenderRegistry.h"
 #include "platform/scene/Scene.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -13,30 +14,51 @@ void Camera::Describe(Fields<Camera>& f)
         .Field("farClipPlane", &Camera::farClipPlane);
 }
 
+void Camera::OnEnable()
+{
+    RenderRegistry::Of(GetScene()).Add(*this);
+}
+void Camera::OnDisable()
+{
+    RenderRegistry::Of(GetScene()).Remove(*this);
+}
+
 namespace
 {
 // Read from the active flags rather than ActiveInHierarchy, so the installer, which runs before the scene
-// comes to life, sees the same main camera as everyone after it.
+// comes to life, sees the same main camera as everyone after it. Nothing inside a template counts, nor
+// an object whose destruction is under way.
 bool ActiveInScene(const SceneObject& object)
 {
-    if (object.IsTemplate())
+    if (object.IsDestroyed())
         return false;
     for (const SceneNode* n = &object.Node(); n; n = n->Parent())
-        if (!n->Object().ActiveSelf())
+        if (!n->Object().ActiveSelf() || n->Object().IsTemplate())
             return false;
     return true;
+}
+
+Camera* SearchMain(const Scene& scene, bool onlyUnbuilt)
+{
+    for (const auto& o : scene.Objects())
+        if ((!onlyUnbuilt || !o->IsBuilt()) && ActiveInScene(*o) && o->CompareTag(Camera::MAIN_CAMERA_TAG))
+            for (const auto& c : o->Components())
+                if (auto* camera = dynamic_cast<Camera*>(c.get()); camera && camera->Enabled())
+                    return camera;
+    return nullptr;
 }
 } // namespace
 
 Camera* Camera::Main(const Scene& scene)
 {
-    // While a new scene installs beside the running one, its main camera is the one among its own objects.
-    const bool installing = scene.IsInstalling();
-    for (const auto& o : scene.Objects())
-        if ((!installing || !o->IsBuilt()) && ActiveInScene(*o) && o->CompareTag(MAIN_CAMERA_TAG))
-            if (Camera* c = o->GetComponent<Camera>(); c && c->Enabled())
-                return c;
-    return nullptr;
+    // While a new scene installs beside the running one, its main camera is the one among its own
+    // objects, none of which is listed yet.
+    if (scene.IsInstalling())
+        return SearchMain(scene, true);
+    // Once the scene is alive the registry knows; before that nothing is listed yet.
+    if (Camera* listed = RenderRegistry::Of(scene).MainCamera())
+        return listed;
+    return SearchMain(scene, false);
 }
 
 float Camera::Aspect() const

@@ -11,7 +11,7 @@ template <class T> class Fields;
 
 class Camera : public Component
 {
-public:
+  public:
     static constexpr const char* MAIN_CAMERA_TAG = "MainCamera";
 
     float fieldOfView = 60.0f; // degrees, vertical
@@ -19,8 +19,12 @@ public:
     float farClipPlane = 1000.0f;
 
     static void Describe(Fields<Camera>& f);
+    void OnEnable() override;
+    void OnDisable() override;
 
-    // The first enabled camera on an active object tagged "MainCamera", or null.
+    // The first enabled camera on an active object tagged "MainCamera", in scene order, or null. Kept by
+    // the scene's RenderRegistry; before the scene comes to life (while its installer runs) it is read
+    // from the objects' own active flags.
     static Camera* Main(const Scene& scene);
 
     float Aspect() const;

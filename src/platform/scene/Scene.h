@@ -2,8 +2,8 @@
 // The loaded world: every scene object, the lifecycle of their components, the per-frame lists, the
 // routines, and the scene's injection container. The Engine drives its phases once per frame.
 
-#include "platform/data/DiContainer.h"
 #include "platform/core/Routine.h"
+#include "platform/data/DiContainer.h"
 #include "platform/scene/SceneObject.h"
 
 #include <memory>
@@ -17,7 +17,7 @@ class Engine;
 // Steps the physics world; the physics layer plugs one in.
 class IPhysicsWorld
 {
-public:
+  public:
     virtual ~IPhysicsWorld() = default;
     // One fixed step: integrate, then deliver trigger enter/leave callbacks.
     virtual void Step(float fixedDeltaTime) = 0;
@@ -35,7 +35,7 @@ struct CopyContext
 
 class Scene
 {
-public:
+  public:
     explicit Scene(Engine& engine);
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -62,6 +62,8 @@ public:
     // A per-scene service of type T (a registry the game must not keep process-wide), made on first use
     // and kept as long as the scene.
     template <class T> T& Service();
+    // The per-scene service of type T if it has been made, else null.
+    template <class T> T* FindService() const;
 
     const std::vector<std::unique_ptr<SceneObject>>& Objects() const { return m_Objects; }
     SceneObject* Find(std::string_view name) const;
@@ -99,7 +101,7 @@ public:
     // How many components are on a per-frame list (holes left by this frame's removals included).
     size_t TickingCount(TickList list) const { return m_Ticks[static_cast<int>(list)].size(); }
 
-private:
+  private:
     friend class SceneObject;
     friend class Component;
 
@@ -149,6 +151,12 @@ template <class T> T& Scene::Service()
     if (!slot)
         slot = std::make_shared<T>();
     return *static_cast<T*>(slot.get());
+}
+
+template <class T> T* Scene::FindService() const
+{
+    auto it = m_Services.find(typeid(T));
+    return it == m_Services.end() ? nullptr : static_cast<T*>(it->second.get());
 }
 
 template <class T> T* Scene::FindFirstActive() const

@@ -19,4 +19,6 @@ class CameraView : public Component
 
     static void Describe(Fields<CameraView>& f);
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
 };

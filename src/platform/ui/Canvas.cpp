@@ -1,8 +1,9 @@
 #include "platform/ui/Canvas.h"
 
-#include "platform/scene/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/data/Fields.h"
+#include "platform/render/RenderRegistry.h"
+#include "platform/scene/Camera.h"
 #include "platform/scene/SceneObject.h"
 
 #include <algorithm>
@@ -16,6 +17,15 @@ template <> struct EnumNames<Canvas::RenderMode>
 void RectTransform::Describe(Fields<RectTransform>& f)
 {
     f.Field("sizeDelta", &RectTransform::sizeDelta).Field("pivot", &RectTransform::pivot);
+}
+
+void RectTransform::Awake()
+{
+    RenderRegistry::Of(GetScene()).Attach(*this);
+}
+void RectTransform::OnDestroy()
+{
+    RenderRegistry::Of(GetScene()).Detach(*this);
 }
 
 bool RectTransform::Contains(glm::vec2 local) const
@@ -32,7 +42,27 @@ void Canvas::Describe(Fields<Canvas>& f)
         .Field("planeDistance", &Canvas::planeDistance);
 }
 
-Canvas* Canvas::Find(const SceneObject& object) { return object.GetComponentInParent<Canvas>(); }
+void Canvas::Awake()
+{
+    RenderRegistry::Of(GetScene()).Attach(*this);
+}
+void Canvas::OnEnable()
+{
+    RenderRegistry::Of(GetScene()).Add(*this);
+}
+void Canvas::OnDisable()
+{
+    RenderRegistry::Of(GetScene()).Remove(*this);
+}
+void Canvas::OnDestroy()
+{
+    RenderRegistry::Of(GetScene()).Detach(*this);
+}
+
+Canvas* Canvas::Find(const SceneObject& object)
+{
+    return object.GetComponentInParent<Canvas>();
+}
 
 float Canvas::ScaleFactor() const
 {
@@ -41,7 +71,10 @@ float Canvas::ScaleFactor() const
     return s > 0.0f ? s : 1.0f;
 }
 
-glm::vec2 Canvas::FrameOrigin() const { return (GetEngine().ScreenSize() - REFERENCE_RESOLUTION * ScaleFactor()) * 0.5f; }
+glm::vec2 Canvas::FrameOrigin() const
+{
+    return (GetEngine().ScreenSize() - REFERENCE_RESOLUTION * ScaleFactor()) * 0.5f;
+}
 
 glm::vec2 Canvas::ScreenToCanvasPoint(glm::vec2 screen) const
 {
@@ -53,7 +86,10 @@ glm::vec2 Canvas::CanvasToScreenPoint(glm::vec2 canvasPoint) const
     return (canvasPoint + REFERENCE_RESOLUTION * 0.5f) * ScaleFactor() + FrameOrigin();
 }
 
-const Camera* Canvas::ViewCamera() const { return worldCamera ? worldCamera : Camera::Main(GetScene()); }
+const Camera* Canvas::ViewCamera() const
+{
+    return worldCamera ? worldCamera : Camera::Main(GetScene());
+}
 
 std::optional<glm::vec3> Canvas::ScreenToWorldPoint(const SceneNode& rect, glm::vec2 screen) const
 {

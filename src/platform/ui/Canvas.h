@@ -21,11 +21,13 @@ class Camera;
 // A rectangle of the UI: its size in canvas units around its node's local position.
 class RectTransform : public Component
 {
-public:
+  public:
     glm::vec2 sizeDelta{100.0f, 100.0f}; // width and height in canvas units
     glm::vec2 pivot{0.5f, 0.5f};
 
     static void Describe(Fields<RectTransform>& f);
+    void Awake() override;
+    void OnDestroy() override;
     float Width() const { return sizeDelta.x; }
     float Height() const { return sizeDelta.y; }
     void SetSize(glm::vec2 size) { sizeDelta = size; }
@@ -35,7 +37,7 @@ public:
 
 class Canvas : public Component
 {
-public:
+  public:
     enum class RenderMode
     {
         ScreenSpaceOverlay,
@@ -49,6 +51,10 @@ public:
     float planeDistance = 100.0f;
 
     static void Describe(Fields<Canvas>& f);
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
 
     // The nearest canvas on the object or its parents, or null.
     static Canvas* Find(const SceneObject& object);
@@ -70,6 +76,6 @@ public:
     // Where a world point of the UI shows on the screen.
     glm::vec2 WorldToScreenPoint(const glm::vec3& world) const;
 
-private:
+  private:
     const Camera* ViewCamera() const;
 };

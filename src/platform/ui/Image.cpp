@@ -1,7 +1,8 @@
 #include "platform/ui/Image.h"
 
-#include "platform/ui/Canvas.h"
 #include "platform/data/Fields.h"
+#include "platform/render/RenderRegistry.h"
+#include "platform/ui/Canvas.h"
 
 #include <algorithm>
 
@@ -19,6 +20,21 @@ void Image::Describe(Fields<Image>& f)
         .Field("sprite", &Image::sprite);
 }
 
-void Image::SetFillAmount(float amount) { fillAmount = std::clamp(amount, 0.0f, 1.0f); }
+void Image::OnEnable()
+{
+    RenderRegistry::Of(GetScene()).Add(*this);
+}
+void Image::OnDisable()
+{
+    RenderRegistry::Of(GetScene()).Remove(*this);
+}
 
-RectTransform* Image::Rect() const { return GetComponent<RectTransform>(); }
+void Image::SetFillAmount(float amount)
+{
+    fillAmount = std::clamp(amount, 0.0f, 1.0f);
+}
+
+RectTransform* Image::Rect() const
+{
+    return GetComponent<RectTransform>();
+}

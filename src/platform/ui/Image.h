@@ -2,8 +2,8 @@
 // A UI image: a sprite tinted with a colour over its RectTransform, optionally filled only in part
 // (bars, radial timers). Shown while the component is enabled on an active object.
 
-#include "platform/scene/Component.h"
 #include "platform/render/Sprite.h"
+#include "platform/scene/Component.h"
 
 #include <glm/glm.hpp>
 
@@ -21,7 +21,7 @@ enum class FillMethod
 
 class Image : public Component
 {
-public:
+  public:
     glm::vec4 color{1.0f};
     float fillAmount = 1.0f; // 0 (empty) to 1 (full)
     FillMethod fillMethod = FillMethod::Horizontal;
@@ -29,6 +29,8 @@ public:
     Sprite sprite;
 
     static void Describe(Fields<Image>& f);
+    void OnEnable() override;
+    void OnDisable() override;
 
     bool IsShown() const { return IsActiveAndEnabled(); }
     void SetShown(bool shown) { SetEnabled(shown); }

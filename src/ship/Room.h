@@ -1,0 +1,57 @@
+#pragma once
+// The visible side of a room's repair: its floor strip and name plate are coloured locked, unlocking
+// (while its stash area drips), unlocked, or occupied (unlocked with the player inside). When the stash
+// area unlocks the room plays its cutscene and fixes its items; a room repaired in an earlier run starts
+// repaired, through m_OnAlreadyUnlocked and its items, without the cutscene.
+
+#include "platform/core/Event.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/SceneEvent.h"
+
+#include <glm/glm.hpp>
+
+#include <vector>
+
+template <class T> class Fields;
+class CutsceneBase;
+class Material;
+class Renderer;
+class RoomItem;
+class StashArea;
+class TextLabel;
+
+class Room : public Component
+{
+  public:
+    static constexpr int STRIP_MATERIAL_SLOT = 1;
+
+    static void Describe(Fields<Room>& f);
+
+    void Start() override;
+    void OnTriggerEnter(Collider& other) override;
+    void OnTriggerExit(Collider& other) override;
+
+    bool IsPlayerInside() const { return m_IsPlayerInside; }
+
+  private:
+    void ChangeColor(const glm::vec4& color);
+    void StartedSpendingResources();
+    void FinishedSpendingResources();
+    void Unlocked();
+    void FixItems();
+    bool IsStashAreaUnlocked() const;
+
+    SceneEvent m_OnAlreadyUnlocked;
+    StashArea* m_StashArea = nullptr;
+    TextLabel* m_Label = nullptr;
+    Renderer* m_Strip = nullptr;
+    Material* m_StripMaterial = nullptr;
+    glm::vec4 m_LockedColor{0.8f, 0.2f, 0.2f, 1.0f};
+    glm::vec4 m_UnlockingColor{1.0f, 0.7f, 0.2f, 1.0f};
+    glm::vec4 m_UnlockedColor{0.3f, 0.8f, 0.4f, 1.0f};
+    glm::vec4 m_PlayerInsideColor{0.4f, 0.8f, 1.0f, 1.0f};
+    CutsceneBase* m_Cutscene = nullptr;
+    std::vector<RoomItem*> m_ItemsToFix;
+    bool m_IsPlayerInside = false;
+    Connection m_UnlockListener;
+};
