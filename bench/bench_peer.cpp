@@ -1,9 +1,12 @@
 // The peer-shaped benchmark: the scene a general-purpose engine is measured with, built through our
-// engine layer. Modes empty, scripts, triggers, both, moving_areas; N = 100, 1,000, 10,000; 600 frames
-// of 1/60 s with the 50 Hz physics step; seed 12345. Each run goes in a child process (so its peak
-// memory is its own) and prints one JSON line.
+// engine layer. Modes empty, scripts, triggers, both, moving_areas; N = 100, 1,000, 10,000 (and 100,000
+// for scripts and both); 600 frames of 1/60 s with the 50 Hz physics step; seed 12345. Each run goes in
+// a child process (so its peak memory is its own) and prints one JSON line.
 //
-//   bench_peer [--mode MODE] [--n N] [--frames F]     (default: every mode and N, 600 frames)
+//   bench_peer [--mode MODE] [--n N] [--frames F] [--in-process]
+//
+// Default: every mode and N, 600 frames. --in-process runs the one case without forking, so that
+// bench/callgrind can count its instructions.
 //
 // Lengths are the peer's (trigger radius 8, grid pitch 32, pickup radius 100, up to 800 units/s); the
 // physics world runs them at 1/64 scale, under the simulation's travel limit per step.
@@ -255,21 +258,41 @@ int main(int argc, char** argv)
 {
     std::vector<std::string> modes = {"empty", "scripts", "triggers", "both", "moving_areas"};
     std::vector<int> sizes = {100, 1000, 10000};
+    bool sizesGiven = false;
     int frames = 600;
+    bool inProcess = false;
+    for (int i = 1; i < argc; ++i)
+        if (!std::strcmp(argv[i], "--in-process"))
+            inProcess = true;
     for (int i = 1; i + 1 < argc; i += 2)
     {
+        if (!std::strcmp(argv[i], "--in-process"))
+        {
+            --i;
+            continue;
+        }
         if (!std::strcmp(argv[i], "--mode"))
             modes = {argv[i + 1]};
         else if (!std::strcmp(argv[i], "--n"))
-            sizes = {std::atoi(argv[i + 1])};
+            sizes = {std::atoi(argv[i + 1])}, sizesGiven = true;
         else if (!std::strcmp(argv[i], "--scale"))
             g_LengthScale = static_cast<float>(std::atof(argv[i + 1]));
         else if (!std::strcmp(argv[i], "--frames"))
             frames = std::max(2, std::atoi(argv[i + 1]));
     }
+    if (inProcess)
+    {
+        Measure({modes.front(), sizes.front(), frames});
+        return 0;
+    }
     int failures = 0;
     for (const std::string& mode : modes)
-        for (int n : sizes)
+    {
+        std::vector<int> these = sizes;
+        if (!sizesGiven && (mode == "scripts" || mode == "both"))
+            these.push_back(100000); // does the cost per object stay flat once the objects leave the cache?
+        for (int n : these)
             failures += RunInChild({mode, n, frames}) != 0;
+    }
     return failures == 0 ? 0 : 1;
 }
