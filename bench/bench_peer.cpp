@@ -10,6 +10,11 @@
 //
 // Lengths are the peer's (trigger radius 8, grid pitch 32, pickup radius 100, up to 800 units/s); the
 // physics world runs them at 1/64 scale, under the simulation's travel limit per step.
+//
+// What still differs from the peer's harness: our player reaches each point of its path through a
+// velocity set in the physics step (the peer places it), and the scripted movers move their nodes every
+// frame while their trigger circles follow only in the next physics step, so an area and the player
+// meet at 50 Hz positions rather than at the frame's.
 
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
@@ -88,7 +93,8 @@ private:
     }
 };
 
-// Steers the player's body along a Lissajous path over the field, in the physics step.
+// Steers the player's body along the peer harness's Lissajous path, in the physics step: x = sin(wt),
+// z = sin(0.77 wt) about the field's centre, amplitude 0.4 of the field, x peaking at PEAK_SPEED.
 class LissajousDriver : public Component
 {
 public:
@@ -98,11 +104,10 @@ public:
     glm::vec3 PathAt(double t) const
     {
         const double half = FieldSize * 0.5;
-        const double amplitude = half * 0.9;
-        // x: sin(3wt), z: sin(2wt); the peak speed is about amplitude * w * sqrt(13).
-        const double w = PEAK_SPEED / (amplitude * std::sqrt(13.0));
-        return glm::vec3(static_cast<float>(half + amplitude * std::sin(3.0 * w * t)), 0.0f,
-                         static_cast<float>(half + amplitude * std::sin(2.0 * w * t + 0.5)));
+        const double amplitude = FieldSize * 0.4;
+        const double w = PEAK_SPEED / amplitude;
+        return glm::vec3(static_cast<float>(half + amplitude * std::sin(w * t)), 0.0f,
+                         static_cast<float>(half + amplitude * std::sin(0.77 * w * t)));
     }
 
     void FixedUpdate() override
