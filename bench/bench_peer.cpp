@@ -18,6 +18,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
+#include "platform/data/TypeInfo.h"
 #include "platform/scene/Scene.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -154,6 +155,7 @@ public:
     }
     template <class T> T& Add(SceneObject& o)
     {
+        TypeOf<T>(); // registered, as the scene loader's types are: only what ticks is ticked
         return static_cast<T&>(m_Scene.AddUnbuiltComponent(o, std::make_unique<T>()));
     }
     void Circle(SceneObject& o, float radius, bool trigger)
