@@ -1,8 +1,8 @@
 #include "platform/physics/PhysicsWorld.h"
 
-#include "platform/scene/SceneObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/scene/SceneObject.h"
 
 #include <box2d/box2d.h>
 #include <glm/gtc/quaternion.hpp>
@@ -80,9 +80,15 @@ float Yaw(const glm::quat& q)
 }
 
 // Our yaw turns +z towards +x; the simulation's angle turns its +x towards +y: opposite senses.
-float SimAngle(const glm::quat& q) { return -Yaw(q); }
+float SimAngle(const glm::quat& q)
+{
+    return -Yaw(q);
+}
 
-ColliderProxy* ProxyOf(b2Fixture* f) { return reinterpret_cast<ColliderProxy*>(f->GetUserData().pointer); }
+ColliderProxy* ProxyOf(b2Fixture* f)
+{
+    return reinterpret_cast<ColliderProxy*>(f->GetUserData().pointer);
+}
 
 void EraseKey(std::vector<uint64_t>& keys, uint64_t key)
 {
@@ -107,9 +113,9 @@ struct PairState
 {
     ColliderProxy* A = nullptr;
     ColliderProxy* B = nullptr;
-    int Contacts = 0;        // a capsule is several shapes: the pair overlaps while any of them touch
-    bool InTree = false;     // found by the trigger tree rather than by the simulation
-    bool Remade = false;     // its static solid was re-made this step: ends unless the simulation finds it again
+    int Contacts = 0;    // a capsule is several shapes: the pair overlaps while any of them touch
+    bool InTree = false; // found by the trigger tree rather than by the simulation
+    bool Remade = false; // its static solid was re-made this step: ends unless the simulation finds it again
     uint32_t SeenInStep = 0; // InTree: the last step that found it overlapping
 };
 
@@ -127,7 +133,7 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter
 {
     explicit Impl(Scene& scene) : OwnerScene(scene), World(b2Vec2(0.0f, 0.0f))
     {
-        World.SetAllowSleeping(false); // sleeping bodies would get no trigger reports
+        World.SetAllowSleeping(false);   // sleeping bodies would get no trigger reports
         World.SetAutoClearForces(false); // velocities are set, forces never applied
         World.SetContactListener(this);
         World.SetContactFilter(this);
@@ -272,12 +278,13 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter
 
     struct Placement
     {
-        b2Vec2 Offset;    // the footprint's centre in body space
-        float Angle;      // the collider's turn relative to the body
-        glm::vec2 Scale;  // the collider node's scale along its x and z
+        b2Vec2 Offset;   // the footprint's centre in body space
+        float Angle;     // the collider's turn relative to the body
+        glm::vec2 Scale; // the collider node's scale along its x and z
     };
 
-    Placement Place(const Collider& collider, const ColliderFootprint& footprint, const SceneNode& bodyNode) const
+    Placement Place(const Collider& collider, const ColliderFootprint& footprint,
+                    const SceneNode& bodyNode) const
     {
         const SceneNode& node = collider.Node();
         glm::mat4 m = node.LocalToWorld();
@@ -297,13 +304,15 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter
         const ColliderFootprint fp = collider.Footprint();
         const Placement p = Place(collider, fp, bodyNode);
         const float s = 1.0f / Scale;
-        auto circle = [](b2Vec2 centre, float radius) {
+        auto circle = [](b2Vec2 centre, float radius)
+        {
             ShapePart part;
             part.Centre = centre;
             part.Radius = std::max(radius, 1e-4f);
             return part;
         };
-        auto box = [](b2Vec2 centre, float hx, float hy, float angle) {
+        auto box = [](b2Vec2 centre, float hx, float hy, float angle)
+        {
             ShapePart part;
             part.Circle = false;
             part.Centre = centre;
@@ -319,7 +328,8 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter
             parts.push_back(circle(p.Offset, fp.Radius * std::max(p.Scale.x, p.Scale.y) * s));
             break;
         case ColliderFootprint::Kind::Box:
-            parts.push_back(box(p.Offset, fp.HalfExtents.x * p.Scale.x * s, fp.HalfExtents.y * p.Scale.y * s, p.Angle));
+            parts.push_back(
+                box(p.Offset, fp.HalfExtents.x * p.Scale.x * s, fp.HalfExtents.y * p.Scale.y * s, p.Angle));
             break;
         case ColliderFootprint::Kind::Capsule:
         {
@@ -407,7 +417,8 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter
     {
         b2AABB box;
         bool first = true;
-        auto add = [&](const b2Shape& shape) {
+        auto add = [&](const b2Shape& shape)
+        {
             b2AABB part;
             shape.ComputeAABB(&part, proxy.Pose, 0);
             if (first)
@@ -778,22 +789,33 @@ PhysicsWorld& PhysicsWorld::Of(Scene& scene)
         scene.SetPhysics(std::make_unique<PhysicsWorld>(scene));
     auto* world = dynamic_cast<PhysicsWorld*>(scene.Physics());
     if (!world)
-        throw std::logic_error("the scene steps a physics world of another kind; rigid bodies and colliders need a PhysicsWorld");
+        throw std::logic_error("the scene steps a physics world of another kind; rigid bodies and colliders "
+                               "need a PhysicsWorld");
     return *world;
 }
 
 void PhysicsWorld::SetLengthScale(float scale)
 {
     if (!m_Impl->Dynamics.empty() || m_Impl->StaticCount > 0)
-        throw std::logic_error("PhysicsWorld::SetLengthScale: the world already holds bodies; set the scale first");
+        throw std::logic_error(
+            "PhysicsWorld::SetLengthScale: the world already holds bodies; set the scale first");
     if (!(scale > 0.0f))
         throw std::invalid_argument("PhysicsWorld::SetLengthScale: the scale must be above zero");
     m_Impl->Scale = scale;
 }
 
-float PhysicsWorld::LengthScale() const { return m_Impl->Scale; }
-size_t PhysicsWorld::OverlapCount() const { return m_Impl->Pairs.size(); }
-size_t PhysicsWorld::BodyCount() const { return m_Impl->Dynamics.size() + m_Impl->StaticCount; }
+float PhysicsWorld::LengthScale() const
+{
+    return m_Impl->Scale;
+}
+size_t PhysicsWorld::OverlapCount() const
+{
+    return m_Impl->Pairs.size();
+}
+size_t PhysicsWorld::BodyCount() const
+{
+    return m_Impl->Dynamics.size() + m_Impl->StaticCount;
+}
 
 void PhysicsWorld::Attach(Collider& collider)
 {
@@ -971,18 +993,19 @@ void PhysicsWorld::Step(float dt)
     std::vector<PendingReport> reports = std::move(w.Reports);
     w.Reports.clear();
     // In scene order of the pairs (a pair cannot both begin and end in one step), not the simulation's.
-    std::stable_sort(reports.begin(), reports.end(), [](const PendingReport& a, const PendingReport& b) {
-        auto key = [](const PendingReport& r) {
-            return std::pair(std::min(r.A->Id(), r.B->Id()), std::max(r.A->Id(), r.B->Id()));
-        };
-        return key(a) < key(b);
-    });
+    std::stable_sort(reports.begin(), reports.end(),
+                     [](const PendingReport& a, const PendingReport& b)
+                     {
+                         auto key = [](const PendingReport& r) {
+                             return std::pair(std::min(r.A->Id(), r.B->Id()), std::max(r.A->Id(), r.B->Id()));
+                         };
+                         return key(a) < key(b);
+                     });
     for (const PendingReport& r : reports)
     {
         // A handler may have ended this pair (silently) since it was recorded.
-        auto current = [&] {
-            return Impl::StillCurrent(r) && (!r.Enter || w.Pairs.count(PairKey(r.A->Id(), r.B->Id())));
-        };
+        auto current = [&]
+        { return Impl::StillCurrent(r) && (!r.Enter || w.Pairs.count(PairKey(r.A->Id(), r.B->Id()))); };
         if (!current())
             continue;
         // The side made first (in scene order) hears first, so a run is reproducible.
@@ -996,7 +1019,10 @@ void PhysicsWorld::Step(float dt)
 
 namespace Physics
 {
-void IgnoreCollision(Collider& a, Collider& b, bool ignore) { PhysicsWorld::Of(a.GetScene()).IgnoreCollision(a, b, ignore); }
+void IgnoreCollision(Collider& a, Collider& b, bool ignore)
+{
+    PhysicsWorld::Of(a.GetScene()).IgnoreCollision(a, b, ignore);
+}
 bool GetIgnoreCollision(const Collider& a, const Collider& b)
 {
     return PhysicsWorld::Of(a.GetScene()).IsIgnoringCollision(a, b);
