@@ -10,7 +10,7 @@ Component::~Component()
         m_Handles->Remove(m_Id);
 }
 
-Scene& Component::GetScene() const { return m_Object->GetScene(); }
+Scene& Component::GetScene() const { return Object().GetScene(); }
 Engine& Component::GetEngine() const { return GetScene().GetEngine(); }
 const std::string& Component::TypeName() const { return m_Type->Name; }
 

@@ -20,6 +20,7 @@
 #include "platform/core/FrameClock.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Routine.h"
+#include "platform/scene/SceneNode.h"
 
 #include <string>
 
@@ -28,7 +29,6 @@ class Engine;
 class PreferenceStore;
 class Random;
 class Scene;
-class SceneNode;
 class SceneObject;
 class Input;
 struct TypeInfo;
@@ -52,7 +52,7 @@ public:
     Component& operator=(const Component&) = delete;
     virtual ~Component();
 
-    SceneObject& Object() const { return *m_Object; }
+    SceneObject& Object() const { return m_Node->Object(); }
     SceneNode& Node() const { return *m_Node; }
     Scene& GetScene() const;
     Engine& GetEngine() const;
@@ -103,9 +103,8 @@ private:
     friend class Scene;
     friend class SceneObject;
 
-    SceneObject* m_Object = nullptr;
-    SceneNode* m_Node = nullptr;        // the object's, kept here for the per-frame path
-    const FrameClock* m_Clock = nullptr; // the engine's
+    SceneNode* m_Node = nullptr;         // its object's node (which knows the object): the per-frame path
+    const FrameClock* m_Clock = nullptr; // the engine's, read inline by DeltaTime
     const TypeInfo* m_Type = nullptr;
     bool m_Enabled = true;
     bool m_Awoken = false;

@@ -25,7 +25,6 @@ void SceneObject::OnParentChanged() { m_Scene.RefreshActive(*this); }
 Component& SceneObject::Attach(std::unique_ptr<Component> component)
 {
     Component& c = *component;
-    c.m_Object = this;
     c.m_Node = &m_Node;
     c.m_Clock = &m_Scene.GetEngine().Clock();
     c.m_Handles = &m_Scene.GetEngine().Handles();
