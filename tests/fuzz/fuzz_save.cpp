@@ -6,7 +6,12 @@
 
 #include "platform/save/PreferenceStore.h"
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,18 +24,28 @@ namespace fs = std::filesystem;
 
 namespace
 {
-// A folder of this process, on a memory file system where there is one (no disk syncs).
+// A folder of this process, on a memory file system where there is one (no disk syncs), named after the
+// process. Folders left by processes that ended without cleaning up (a crash found, a run stopped) go first.
 const fs::path& ScratchFolder()
 {
-    static const fs::path folder = []
-    {
+    static const fs::path folder = [] {
         std::error_code error;
-        fs::path base =
-            fs::is_directory("/dev/shm", error) ? fs::path("/dev/shm") : fs::temp_directory_path();
-        std::string pattern = (base / "starwreck-fuzz-save-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
+        const fs::path base = fs::is_directory("/dev/shm", error) ? fs::path("/dev/shm") : fs::temp_directory_path();
+        const std::string prefix = "starwreck-fuzz-save-";
+        for (const auto& entry : fs::directory_iterator(base, error))
+        {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind(prefix, 0) != 0)
+                continue;
+            const long pid = std::atol(name.c_str() + prefix.size());
+            if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+                fs::remove_all(entry.path(), error);
+        }
+        const fs::path made = base / (prefix + std::to_string(getpid()));
+        fs::create_directories(made, error);
+        if (error)
             throw std::runtime_error("cannot make a scratch folder under " + base.string());
-        return fs::path(pattern);
+        return made;
     }();
     return folder;
 }

@@ -223,6 +223,10 @@ int ApplyJournal(sqlite3* db, bool syncEveryCommit)
 int Prepare(sqlite3* db, const SqliteOpenOptions& options, bool inMemory)
 {
     int rc = inMemory ? SQLITE_OK : IntegrityCheck(db);
+    // Writable when opened (TryOpen checks that) but read-only once its header is read: the header names a
+    // write format newer than SQLite's (byte 18 above 2), so the file refuses every write, at every launch.
+    if (rc == SQLITE_OK && sqlite3_db_readonly(db, "main") == 1)
+        rc = SQLITE_NOTADB;
     if (rc == SQLITE_OK)
         rc = AdoptSchema(db, *options.Schema);
     if (rc == SQLITE_OK && options.Load)

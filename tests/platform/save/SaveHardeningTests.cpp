@@ -231,6 +231,17 @@ TEST_F(SaveHardeningTest, AHeaderOfAnUnknownFileFormatIsSetAside)
     ExpectSetAsideUntouched(bytes);
 }
 
+// A header naming a write format newer than SQLite's makes a sound file read-only once it is read: opened, it
+// took every value, and every flush after failed (found by the save fuzzer).
+TEST_F(SaveHardeningTest, AHeaderThatForbidsWritingIsSetAside)
+{
+    WriteRealSave();
+    std::vector<char> bytes = ReadBytes(File());
+    bytes[18] = 3; // the file format write version
+    WriteBytes(File(), bytes);
+    ExpectSetAsideUntouched(bytes);
+}
+
 // ---- J: values of the wrong kind ---------------------------------------------------------------------
 
 TEST_F(SaveHardeningTest, WrongKindsNaNAndNegativeCountsReadAsTheDefaultWithOneWarningNamingTheKey)
