@@ -1,5 +1,6 @@
 #include "app/GameSession.h"
 
+#include "foundation/SaveKeys.h"
 #include "game/GameTypes.h"
 #include "platform/data/AssetLibrary.h"
 #include "platform/core/Engine.h"
@@ -13,6 +14,7 @@
 #include "services/StartupHooks.h"
 
 #include <cstdlib>
+#include <cmath>
 #include <random>
 #include <stdexcept>
 
@@ -45,6 +47,7 @@ EngineServices MakeServices(const fs::path& dir)
 {
     EngineServices services;
     services.Store = PreferenceStore::Open(dir / SAVE_FILE);
+    services.Store->SetNonNegativeKeys(SaveKeys::IsNeverNegative);
     if (services.Store->RecoveredFromCorruptFile())
         Log::Warning("Your save could not be read. It was kept as {} and a new game starts.",
                      services.Store->CorruptFileMovedTo().string());
@@ -94,7 +97,10 @@ GameSession::GameSession(const GameOptions& options)
 
     RegisterGameTypes();
     const uint32_t seed = ChooseSeed(options);
-    m_Engine = std::make_unique<Engine>(MakeServices(dir), seed);
+    EngineServices services = MakeServices(dir);
+    m_Analytics = static_cast<DesktopAnalytics*>(services.Analytics.get());
+    m_ExportAnalytics = options.ExportAnalytics;
+    m_Engine = std::make_unique<Engine>(std::move(services), seed);
     AddGameLoadHooks(*m_Engine);
     const fs::path assets = AssetDir();
     m_Engine->Assets().LoadDirectory(assets / "data");
@@ -109,7 +115,19 @@ GameSession::~GameSession()
     Log::DetachFile();
 }
 
-void GameSession::Frame(float deltaTime)
+uint64_t GameSession::HeadlessFrameCount(std::optional<int> frames, double scriptDuration)
+{
+    if (frames)
+        return static_cast<uint64_t>(*frames);
+    // At most 10^9 s (InputScript), so the count fits with room to spare. Counted in frames, not divided by
+    // the inexact 1/60, so that 10 s are 600 frames and not 601.
+    if (scriptDuration > 0.0)
+        return static_cast<uint64_t>(
+            std::ceil((scriptDuration + SCRIPT_SETTLE_SECONDS) * HEADLESS_FRAMES_PER_SECOND - 1e-6));
+    return DEFAULT_HEADLESS_FRAMES;
+}
+
+void GameSession::Frame(double deltaTime)
 {
     if (m_Script)
         m_Script->Feed(m_Engine->Clock().Time() + deltaTime, m_Engine->GetInput());
@@ -125,4 +143,12 @@ void GameSession::LogPlayerPosition() const
     Log::Debug("Player position ({:.2f}, {:.2f}, {:.2f}) after {:.2f} s", p.x, p.y, p.z, m_Engine->Clock().Time());
 }
 
-void GameSession::Quit() { m_Engine->Quit(); }
+void GameSession::Quit()
+{
+    m_Engine->Quit();
+    if (!m_ExportAnalytics.empty())
+    {
+        const size_t count = m_Analytics->Export(m_ExportAnalytics);
+        Log::Debug("Exported {} analytics events to {}", count, m_ExportAnalytics.string());
+    }
+}

@@ -5,15 +5,27 @@
 #include "app/Options.h"
 #include "platform/input/InputScript.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 
+class DesktopAnalytics;
 class Engine;
 
 class GameSession
 {
 public:
+    // Headless runs advance this much game time per frame.
+    static constexpr double HEADLESS_FRAMES_PER_SECOND = 60.0;
+    static constexpr double HEADLESS_FRAME_TIME = 1.0 / HEADLESS_FRAMES_PER_SECOND;
+    static constexpr int DEFAULT_HEADLESS_FRAMES = 600;
+    // A scripted run goes on a little after the last action, so whatever it set in motion can settle.
+    static constexpr double SCRIPT_SETTLE_SECONDS = 2.0;
+    // How many frames a headless run lasts: --frames, else until the script ends (and settles), else 600.
+    // A script may run for more frames than an int holds.
+    static uint64_t HeadlessFrameCount(std::optional<int> frames, double scriptDuration);
+
     // Throws SceneLoadError (bad scene or asset data), InputScriptError (bad script) or std::runtime_error
     // (no save can be written).
     explicit GameSession(const GameOptions& options);
@@ -21,12 +33,13 @@ public:
 
     Engine& GetEngine() { return *m_Engine; }
     // Feeds the input script up to the end of this frame, then runs the frame.
-    void Frame(float deltaTime);
+    void Frame(double deltaTime);
     // The game time at which the input script has done everything; 0 without a script.
     double ScriptDuration() const { return m_Script ? m_Script->Duration() : 0.0; }
     // Logs where the astronaut stands, so a scripted run can be checked from outside.
     void LogPlayerPosition() const;
-    // Saves and ends the run.
+    // Saves and ends the run; with --export-analytics, then writes the analytics queue (throws
+    // std::runtime_error, one line naming the file, when it cannot).
     void Quit();
 
     static constexpr const char* ORGANISATION = "Starwreck";
@@ -40,4 +53,6 @@ public:
 private:
     std::unique_ptr<Engine> m_Engine;
     std::optional<InputScript> m_Script;
+    DesktopAnalytics* m_Analytics = nullptr; // owned by the engine
+    std::filesystem::path m_ExportAnalytics;
 };

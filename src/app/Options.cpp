@@ -17,6 +17,9 @@ const char* const USAGE = R"(usage: starwreck [options]
   --screenshot FILE     with a window: write a PNG after --frames N frames, then exit
   --input FILE          drive the pointer from a script of timed pointer actions
                         (the format is described in the README)
+  --export-analytics FILE
+                        when the run ends, write the queue of analytics events to FILE,
+                        one JSON object per line, oldest first (the queue is kept)
   --help                show this text
 
 In the window: the left mouse button (or the first finger) is the touch pointer; F1 shows frame
@@ -64,6 +67,8 @@ GameOptions ParseOptions(int argc, const char* const* argv)
             options.Screenshot = std::string(value());
         else if (arg == "--input")
             options.InputFile = std::string(value());
+        else if (arg == "--export-analytics")
+            options.ExportAnalytics = std::string(value());
         else if (arg == "--help" || arg == "-h")
             options.Help = true;
         else

@@ -17,6 +17,7 @@ struct GameOptions
     bool Fresh = false;
     std::filesystem::path Screenshot;
     std::filesystem::path InputFile;
+    std::filesystem::path ExportAnalytics; // when the run ends, the analytics queue as JSON lines here
     bool Help = false;
 };
 

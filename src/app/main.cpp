@@ -17,6 +17,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -24,26 +25,12 @@
 
 namespace
 {
-constexpr float HEADLESS_FRAME_TIME = 1.0f / 60.0f;
-constexpr int DEFAULT_HEADLESS_FRAMES = 600;
-// A scripted run goes on a little after the last action, so whatever it set in motion can settle.
-constexpr double SCRIPT_SETTLE_SECONDS = 2.0;
-
-int HeadlessFrameCount(const GameOptions& options, const GameSession& session)
-{
-    if (options.Frames)
-        return *options.Frames;
-    if (session.ScriptDuration() > 0.0)
-        return static_cast<int>(std::ceil((session.ScriptDuration() + SCRIPT_SETTLE_SECONDS) / HEADLESS_FRAME_TIME));
-    return DEFAULT_HEADLESS_FRAMES;
-}
-
 int RunHeadless(const GameOptions& options)
 {
     GameSession session(options);
-    const int frames = HeadlessFrameCount(options, session);
-    for (int i = 0; i < frames; ++i)
-        session.Frame(HEADLESS_FRAME_TIME);
+    const uint64_t frames = GameSession::HeadlessFrameCount(options.Frames, session.ScriptDuration());
+    for (uint64_t i = 0; i < frames; ++i)
+        session.Frame(GameSession::HEADLESS_FRAME_TIME);
     session.LogPlayerPosition();
     session.Quit();
     return 0;

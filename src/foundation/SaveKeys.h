@@ -5,6 +5,7 @@
 #include "foundation/ResourceType.h"
 
 #include <string>
+#include <string_view>
 
 class PreferenceStore;
 
@@ -35,6 +36,11 @@ std::string CostAreaUnlocked(int costAreaId);
 std::string UpgradeLevel(const std::string& upgradeAssetName);
 // "TUTORIAL_STEP{step}_COMPLETED" (flag); step is "2", "3", "4" or "OXYGEN".
 std::string TutorialStepCompleted(const std::string& step);
+
+// True for the numeric keys of the table above, none of which the game ever writes below 0 (amounts are
+// clamped, stocks and timers count down to 0, levels are indices, flags are 1). The store reads a negative
+// one as damage (PreferenceStore::SetNonNegativeKeys).
+bool IsNeverNegative(std::string_view key);
 
 bool IsFlagSet(const PreferenceStore& store, const std::string& key);
 void SetFlag(PreferenceStore& store, const std::string& key);

@@ -76,7 +76,7 @@ template <class T> class Singleton : public Component
     }
 
     // Forgets a destroyed instance, so Instance() never hands out a dead component.
-    void OnDestroy() override { GetScene().Service<SingletonRegistry>().Forget(typeid(T), *this); }
+    void OnDestroy() override { GetScene().template Service<SingletonRegistry>().Forget(typeid(T), *this); }
 
   protected:
     virtual void Initialize() {}

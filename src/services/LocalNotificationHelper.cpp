@@ -22,9 +22,13 @@ std::tm LocalTime(LocalNotificationHelper::TimePoint time)
     return local;
 }
 
-std::chrono::seconds TimeOfDay(const std::tm& local)
+// The local time of day of `time`, with its fraction of a second: rounded down to whole seconds, a launch at
+// 23:10:00.6 would be moved to 08:00:00.6, and 08:00:00.4 would count as inside the quiet hours.
+LocalNotificationHelper::TimePoint::duration TimeOfDay(LocalNotificationHelper::TimePoint time)
 {
-    return std::chrono::seconds(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
+    const std::tm local = LocalTime(time);
+    const auto fraction = time - std::chrono::floor<std::chrono::seconds>(time);
+    return std::chrono::seconds(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) + fraction;
 }
 
 std::string Clock(std::chrono::seconds s)
@@ -88,16 +92,17 @@ void LocalNotificationHelper::CancelNotification(Engine& engine, int id)
 LocalNotificationHelper::TimePoint LocalNotificationHelper::AdjustDNDDateTime(TimePoint dateTime,
                                                                               bool& isDNDAdjusted)
 {
-    std::chrono::seconds t = TimeOfDay(LocalTime(dateTime));
+    const TimePoint::duration t = TimeOfDay(dateTime);
     isDNDAdjusted = t >= m_DNDStart || t <= m_DNDEnd;
     if (!isDNDAdjusted)
         return dateTime;
     bool morning = t < m_DNDStart; // the window wraps past midnight
-    std::chrono::seconds shift = morning ? m_DNDEnd - t : (m_Midnight - t) + m_DNDEnd;
-    TimePoint adjusted = dateTime + shift;
+    const TimePoint::duration shift = morning ? m_DNDEnd - t : (m_Midnight - t) + m_DNDEnd;
+    TimePoint adjusted = dateTime + shift; // 08:00:00 exactly
     Log::Debug(
         "Notification was trying to schedule to {}. It's within DND hours ({} - {}). Rescheduling it to {}",
-        Clock(t), Clock(m_DNDStart), Clock(m_DNDEnd), DateTimeText(adjusted));
+        Clock(std::chrono::floor<std::chrono::seconds>(t)), Clock(m_DNDStart), Clock(m_DNDEnd),
+        DateTimeText(adjusted));
     return adjusted;
 }
 

@@ -14,6 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace
@@ -100,47 +102,50 @@ void Engine::RunLoadHooks()
         hook(*this);
 }
 
-void Engine::FixedSteps()
+void Engine::FixedSteps(double frameTime)
 {
     const float step = m_Clock.m_FixedDeltaTime;
-    m_FixedAccumulator += m_Clock.m_DeltaTime;
+    m_FixedAccumulator += frameTime;
     // A small tolerance keeps 50 Hz steps on 60 Hz frames from drifting by rounding.
-    while (m_FixedAccumulator + 1e-6 >= step)
+    while (m_FixedAccumulator + 1e-6 >= FIXED_STEP_SECONDS)
     {
-        m_FixedAccumulator -= step;
+        m_FixedAccumulator -= FIXED_STEP_SECONDS;
         m_Clock.m_InFixedStep = true;
         m_Scene->FixedStep(step);
         m_Clock.m_InFixedStep = false;
     }
 }
 
-void Engine::Frame(float deltaTime)
+void Engine::Frame(double deltaTime)
 {
     if (m_Paused)
     {
         m_Input.BeginFrame(); // what happened in the background is not replayed on resume
         return;
     }
-    m_Clock.m_DeltaTime = std::clamp(deltaTime, 0.0f, MAX_FRAME_TIME);
-    m_Clock.m_Time += m_Clock.m_DeltaTime;
+    // The sum takes the exact frame time: a float 1/60 is 1/60 + 9e-10, and that error alone would put the
+    // clock 0.1 ms off per 100,000 frames.
+    const double frameTime = std::isnan(deltaTime) ? 0.0 : std::clamp(deltaTime, 0.0, double(MAX_FRAME_TIME));
+    m_Clock.m_DeltaTime = static_cast<float>(frameTime);
+    m_Clock.m_Time += frameTime;
     ++m_Clock.m_FrameCount;
     m_Scene->Routines().SetClock(m_Clock.m_FrameCount, m_Clock.m_Time);
     m_Input.BeginFrame();
-    FixedSteps();
+    FixedSteps(frameTime);
     m_Scene->UpdatePhase();
     m_Scene->RoutinePhase();
     m_Scene->LatePhase();
     m_Scene->EndFrame();
     m_Services.SocialSdk->Update();
-    AutoFlush();
+    AutoFlush(frameTime);
 }
 
-void Engine::AutoFlush()
+void Engine::AutoFlush(double frameTime)
 {
-    m_SinceFlush += m_Clock.m_DeltaTime;
-    if (m_SinceFlush < AUTO_FLUSH_SECONDS)
+    m_SinceFlush += frameTime;
+    if (m_SinceFlush + 1e-6 < AUTO_FLUSH_SECONDS) // 300 frames of 1/60 are 5 s, not a hair under
         return;
-    m_SinceFlush = 0.0f;
+    m_SinceFlush = 0.0;
     if (m_Services.Store->PendingChanges() > 0)
         m_Services.Store->Flush();
 }

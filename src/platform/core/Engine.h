@@ -50,6 +50,8 @@ class Engine
   public:
     // A frame never advances the clock by more than this, so a stall does not become a jump.
     static constexpr float MAX_FRAME_TIME = 0.1f;
+    // The physics step, 50 Hz, as the clock counts it (FrameClock::FixedDeltaTime hands out the float).
+    static constexpr double FIXED_STEP_SECONDS = 0.02;
     // Pending saved values are written at least this often during play.
     static constexpr float AUTO_FLUSH_SECONDS = 5.0f;
 
@@ -85,9 +87,9 @@ class Engine
     void LoadScene(const std::filesystem::path& file);
     void LoadScene(const nlohmann::json& data, const std::string& fileName);
 
-    // One frame. A paused engine only takes the input in: no game time passes, and no fixed step,
-    // handler, routine or timer runs.
-    void Frame(float deltaTime);
+    // One frame of `deltaTime` seconds (headless runs pass exactly 1.0 / 60). A paused engine only takes the
+    // input in: no game time passes, and no fixed step, handler, routine or timer runs.
+    void Frame(double deltaTime);
     // The application went to the background (true) or came back (false): components hear of it, and
     // the save is written on the way out. Repeating the current state does nothing.
     void SetPaused(bool paused);
@@ -98,8 +100,8 @@ class Engine
   private:
     void StartScene();
     void RunLoadHooks();
-    void FixedSteps();
-    void AutoFlush();
+    void FixedSteps(double frameTime);
+    void AutoFlush(double frameTime);
 
     HandleTable m_Handles; // first: it outlives everything that holds a handle
     EngineServices m_Services;
@@ -113,5 +115,5 @@ class Engine
     bool m_LoadHooksRan = false;
     bool m_Paused = false;
     double m_FixedAccumulator = 0.0;
-    float m_SinceFlush = 0.0f;
+    double m_SinceFlush = 0.0;
 };

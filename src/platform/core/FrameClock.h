@@ -1,6 +1,8 @@
 #pragma once
 // The game clock of one engine: frame time, game time and the fixed step. Its own header so that
-// components can read it inline on their per-frame path.
+// components can read it inline on their per-frame path. Time is kept in double and summed from the exact
+// frame times handed to Engine::Frame, so it stays exact over days of play; the float times are handed out
+// from it (DeltaTime, FixedDeltaTime).
 
 #include <cstdint>
 

@@ -15,9 +15,9 @@ struct PendingAsset
     std::unique_ptr<DataAsset> Asset;
 };
 
-PendingAsset CreateAsset(const std::filesystem::path& file)
+PendingAsset CreateAsset(const AssetLibrary::FileText& file)
 {
-    PendingAsset p{file.string(), ReadJsonFile(file.string()), nullptr};
+    PendingAsset p{file.File, ParseJsonText(file.Text, file.File), nullptr};
     LoadContext ctx;
     ctx.File = p.File;
     if (!p.Data.is_object() || !p.Data.contains("type") || !p.Data["type"].is_string())
@@ -27,7 +27,7 @@ PendingAsset CreateAsset(const std::filesystem::path& file)
     if (!type || !type->CreateAsset)
         ctx.Fail("/type", fmt::format("unknown data asset type '{}'", typeName));
     p.Asset = type->CreateAsset();
-    std::string name = file.stem().string();
+    std::string name = std::filesystem::path(file.File).stem().string();
     if (p.Data.contains("name"))
     {
         if (!p.Data["name"].is_string())
@@ -46,10 +46,17 @@ void AssetLibrary::LoadDirectory(const std::filesystem::path& folder)
         if (entry.is_regular_file() && entry.path().extension() == ".json")
             files.push_back(entry.path());
     std::sort(files.begin(), files.end());
+    std::vector<FileText> texts;
+    for (const auto& file : files)
+        texts.push_back({file.string(), ReadTextFile(file.string())});
+    LoadTexts(texts);
+}
 
+void AssetLibrary::LoadTexts(const std::vector<FileText>& files)
+{
     // Two passes, so assets may name each other in any order.
     std::vector<PendingAsset> pending;
-    for (const auto& file : files)
+    for (const FileText& file : files)
         pending.push_back(CreateAsset(file));
     std::set<std::string> added;
     for (PendingAsset& p : pending)
@@ -74,7 +81,8 @@ void AssetLibrary::LoadDirectory(const std::filesystem::path& folder)
         LoadContext ctx;
         ctx.File = p.File;
         ctx.FindAsset = find;
-        const TypeInfo& type = *TypeRegistry::Global().Find(typeid(*p.Asset));
+        const DataAsset& asset = *p.Asset;
+        const TypeInfo& type = *TypeRegistry::Global().Find(typeid(asset));
         LoadDescribedObject(type, type.FromAsset(p.Asset.get()), p.Data, ctx, "", {"type", "name"});
     }
     for (PendingAsset& p : pending)

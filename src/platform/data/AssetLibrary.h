@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class AssetLibrary
 {
@@ -21,6 +22,14 @@ class AssetLibrary
     // Loads every *.json file of the folder (not recursive). Throws SceneLoadError naming the file and
     // path on bad data; on error nothing of the folder is added.
     void LoadDirectory(const std::filesystem::path& folder);
+    // The same from texts already read: each is the JSON of one asset file named `File` (its stem is the
+    // asset's default object name). Throws as LoadDirectory; on error nothing is added.
+    struct FileText
+    {
+        std::string File;
+        std::string Text;
+    };
+    void LoadTexts(const std::vector<FileText>& files);
     DataAsset* Find(const std::string& name) const;
     template <class T> T* Find(const std::string& name) const { return dynamic_cast<T*>(Find(name)); }
     // Adds an asset made in code (tests, tools).

@@ -55,11 +55,7 @@ void LoadFloats(const nlohmann::json& v, float* out, int count, LoadContext& ctx
     if (!v.is_array() || static_cast<int>(v.size()) != count)
         ctx.Fail(path, fmt::format("expected a list of {} numbers, found {}", count, JsonTypeName(v)));
     for (int i = 0; i < count; ++i)
-    {
-        if (!v[i].is_number())
-            ctx.Fail(fmt::format("{}/{}", path, i), fmt::format("expected a number, found {}", JsonTypeName(v[i])));
-        out[i] = v[i].get<float>();
-    }
+        out[i] = LoadFloat(v[i], ctx, fmt::format("{}/{}", path, i));
 }
 
 void FieldCodec<glm::quat>::Load(const nlohmann::json& v, glm::quat& out, LoadContext& ctx, const std::string& path)

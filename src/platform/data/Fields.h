@@ -16,6 +16,7 @@
 // the order: `f.Base<CollectableBase>().Field("m_Amount", ...)`. A name described twice is refused at
 // registration, and a registered type that has only its base's Describe does not compile.
 
+#include "platform/core/Text.h"
 #include "platform/data/DataAsset.h"
 #include "platform/data/DiContainer.h"
 #include "platform/data/TypeInfo.h"
@@ -28,18 +29,22 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-// One clear line: file, JSON path, problem.
+// One clear line: file, JSON path, problem (control characters of names echoed from the data escaped).
 class SceneLoadError : public std::runtime_error
 {
   public:
     SceneLoadError(const std::string& file, const std::string& path, const std::string& problem)
-        : std::runtime_error(fmt::format("{}: {}: {}", file, path.empty() ? "/" : path, problem))
+        : std::runtime_error(
+              EscapeControlCharacters(fmt::format("{}: {}: {}", file, path.empty() ? "/" : path, problem)))
     {
     }
 };
@@ -87,23 +92,37 @@ template <> struct FieldCodec<bool> : PlainCopy<bool>
     }
 };
 
+// Numbers out of range are refused like wrong types: a whole number must fit an int, a number a float.
 template <> struct FieldCodec<int> : PlainCopy<int>
 {
     static void Load(const nlohmann::json& v, int& out, LoadContext& ctx, const std::string& path)
     {
         if (!v.is_number_integer())
             ctx.Fail(path, fmt::format("expected a whole number, found {}", JsonTypeName(v)));
-        out = v.get<int>();
+        constexpr int64_t MIN = std::numeric_limits<int>::min(), MAX = std::numeric_limits<int>::max();
+        if (v.is_number_unsigned() ? v.get<uint64_t>() > static_cast<uint64_t>(MAX)
+                                   : v.get<int64_t>() < MIN || v.get<int64_t>() > MAX)
+            ctx.Fail(path, fmt::format("expected a whole number from {} to {}, found {}", MIN, MAX, v.dump()));
+        out = static_cast<int>(v.get<int64_t>());
     }
 };
+
+// A number as a float; one beyond the float range (it would become infinity) is refused.
+inline float LoadFloat(const nlohmann::json& v, LoadContext& ctx, const std::string& path)
+{
+    if (!v.is_number())
+        ctx.Fail(path, fmt::format("expected a number, found {}", JsonTypeName(v)));
+    const double value = v.get<double>();
+    if (!(std::fabs(value) <= static_cast<double>(std::numeric_limits<float>::max())))
+        ctx.Fail(path, fmt::format("the number {} is beyond the range of a float", value));
+    return static_cast<float>(value);
+}
 
 template <> struct FieldCodec<float> : PlainCopy<float>
 {
     static void Load(const nlohmann::json& v, float& out, LoadContext& ctx, const std::string& path)
     {
-        if (!v.is_number())
-            ctx.Fail(path, fmt::format("expected a number, found {}", JsonTypeName(v)));
-        out = v.get<float>();
+        out = LoadFloat(v, ctx, path);
     }
 };
 
@@ -151,9 +170,10 @@ template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> : P
             ctx.Fail(path,
                      fmt::format("'{}' is not one of {}", v.get<std::string>(), fmt::join(names, ", ")));
         }
-        if (v.is_number_integer() && v.get<int>() >= 0 && v.get<size_t>() < names.size())
+        if ((v.is_number_unsigned() || (v.is_number_integer() && v.get<int64_t>() >= 0)) &&
+            v.get<uint64_t>() < names.size())
         {
-            out = static_cast<E>(v.get<int>());
+            out = static_cast<E>(v.get<uint64_t>());
             return;
         }
         ctx.Fail(path, fmt::format("expected one of {}, found {}", fmt::join(names, ", "), JsonTypeName(v)));

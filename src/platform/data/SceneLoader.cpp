@@ -5,11 +5,29 @@
 #include "platform/core/Math.h"
 #include "platform/scene/Scene.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace
 {
+// The path of data nested too deep runs to thousands of characters: its start and its end say enough.
+std::string AbbreviatedPath(const std::string& path)
+{
+    constexpr size_t HEAD = 120, TAIL = 60;
+    if (path.size() <= HEAD + TAIL + 5)
+        return path;
+    // Cut at a slash where there is one; a key longer than either part is cut where it stands.
+    size_t headEnd = path.rfind('/', HEAD);
+    if (headEnd == 0 || headEnd == std::string::npos)
+        headEnd = HEAD;
+    size_t tailStart = path.find('/', path.size() - TAIL);
+    if (tailStart == std::string::npos)
+        tailStart = path.size() - TAIL;
+    return path.substr(0, headEnd) + "/..." + path.substr(tailStart);
+}
+
 const char* const OBJECT_KEYS[] = {"name", "id", "tag", "active", "position", "rotation", "scale", "components", "children"};
 
 struct PendingComponent
@@ -53,7 +71,7 @@ private:
         if (!list.is_array())
             m_Context.Fail(std::string("/") + key, fmt::format("expected a list of objects, found {}", JsonTypeName(list)));
         for (size_t i = 0; i < list.size(); ++i)
-            roots.push_back(&BuildObject(list[i], nullptr, isTemplate, fmt::format("/{}/{}", key, i)));
+            roots.push_back(&BuildObject(list[i], nullptr, isTemplate, fmt::format("/{}/{}", key, i), 1));
     }
 
     std::string RequireString(const nlohmann::json& v, const char* key, const std::string& path)
@@ -89,8 +107,13 @@ private:
         o.Node().SetLocalScale(s);
     }
 
-    SceneObject& BuildObject(const nlohmann::json& v, SceneNode* parent, bool isTemplate, const std::string& path)
+    // Recursive, once per level of children: `depth` is bounded by MAX_OBJECT_DEPTH.
+    SceneObject& BuildObject(const nlohmann::json& v, SceneNode* parent, bool isTemplate, const std::string& path,
+                             int depth)
     {
+        if (depth > MAX_OBJECT_DEPTH)
+            m_Context.Fail(AbbreviatedPath(path), fmt::format("scene objects nested deeper than {} levels of children",
+                                             MAX_OBJECT_DEPTH));
         if (!v.is_object())
             m_Context.Fail(path, fmt::format("expected a scene object, found {}", JsonTypeName(v)));
         CheckObjectKeys(v, path);
@@ -115,7 +138,7 @@ private:
             if (!children.is_array())
                 m_Context.Fail(path + "/children", fmt::format("expected a list of objects, found {}", JsonTypeName(children)));
             for (size_t i = 0; i < children.size(); ++i)
-                BuildObject(children[i], &o.Node(), false, fmt::format("{}/children/{}", path, i));
+                BuildObject(children[i], &o.Node(), false, fmt::format("{}/children/{}", path, i), depth + 1);
         }
         return o;
     }
@@ -160,17 +183,117 @@ LoadedScene BuildScene(Scene& scene, AssetLibrary& assets, const nlohmann::json&
 
 nlohmann::json ReadJsonFile(const std::string& fileName)
 {
+    return ParseJsonText(ReadTextFile(fileName), fileName);
+}
+
+std::string ReadTextFile(const std::string& fileName)
+{
+    std::error_code error;
+    if (std::filesystem::is_directory(fileName, error))
+        throw SceneLoadError(fileName, "", "cannot open the file (it is a folder)");
     std::ifstream in(fileName, std::ios::binary);
     if (!in)
         throw SceneLoadError(fileName, "", "cannot open the file");
     std::stringstream text;
     text << in.rdbuf();
-    try
+    if (in.bad())
+        throw SceneLoadError(fileName, "", "cannot read the file");
+    return text.str();
+}
+
+namespace
+{
+// Builds the document like the library's own parser, and keeps the JSON path of where it is, so that a
+// number out of range or data nested too deep is reported with its path. Stops at the first problem.
+class PathTrackingSax
+{
+public:
+    using Json = nlohmann::json;
+
+    explicit PathTrackingSax(Json& result) : m_Dom(result, false) {}
+
+    bool null() { return Value(m_Dom.null()); }
+    bool boolean(bool v) { return Value(m_Dom.boolean(v)); }
+    bool number_integer(Json::number_integer_t v) { return Value(m_Dom.number_integer(v)); }
+    bool number_unsigned(Json::number_unsigned_t v) { return Value(m_Dom.number_unsigned(v)); }
+    bool number_float(Json::number_float_t v, const Json::string_t& s) { return Value(m_Dom.number_float(v, s)); }
+    bool string(Json::string_t& v) { return Value(m_Dom.string(v)); }
+    bool binary(Json::binary_t& v) { return Value(m_Dom.binary(v)); }
+    bool start_object(std::size_t n) { return Open(false) && m_Dom.start_object(n); }
+    bool key(Json::string_t& k)
     {
-        return nlohmann::json::parse(text.str());
+        m_Levels.back().Key = k;
+        return m_Dom.key(k);
     }
-    catch (const nlohmann::json::parse_error& e)
+    bool end_object() { return Close(m_Dom.end_object()); }
+    bool start_array(std::size_t n) { return Open(true) && m_Dom.start_array(n); }
+    bool end_array() { return Close(m_Dom.end_array()); }
+    bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& e)
     {
-        throw SceneLoadError(fileName, "", fmt::format("not valid JSON (at byte {}): {}", e.byte, e.what()));
+        if (e.id == 406) // number overflow: the lexer read a number that no double holds
+            m_Problem = {Path(), fmt::format("the number {} is beyond the range of a double", token)};
+        else
+            m_Problem = {"", fmt::format("not valid JSON (at byte {}): {}", position, e.what())};
+        return false;
     }
+
+    // Path and problem of the first error; the problem is empty when there was none.
+    const std::pair<std::string, std::string>& Problem() const { return m_Problem; }
+
+private:
+    struct Level
+    {
+        bool IsArray = false;
+        size_t Index = 0; // the element being read
+        std::string Key;  // the member being read
+    };
+
+    bool Value(bool ok)
+    {
+        if (!m_Levels.empty() && m_Levels.back().IsArray)
+            ++m_Levels.back().Index;
+        return ok;
+    }
+    bool Open(bool isArray)
+    {
+        if (m_Levels.size() >= static_cast<size_t>(MAX_JSON_DEPTH))
+        {
+            m_Problem = {AbbreviatedPath(Path()),
+                         fmt::format("lists and objects nested deeper than {} levels", MAX_JSON_DEPTH)};
+            return false;
+        }
+        m_Levels.push_back({isArray, 0, {}});
+        return true;
+    }
+    bool Close(bool ok)
+    {
+        m_Levels.pop_back();
+        return Value(ok);
+    }
+    std::string Path() const
+    {
+        std::string path;
+        for (const Level& level : m_Levels)
+            path += level.IsArray ? "/" + std::to_string(level.Index) : "/" + level.Key;
+        return path;
+    }
+
+    nlohmann::detail::json_sax_dom_parser<Json> m_Dom;
+    std::vector<Level> m_Levels;
+    std::pair<std::string, std::string> m_Problem;
+};
+} // namespace
+
+nlohmann::json ParseJsonText(std::string_view text, const std::string& fileName)
+{
+    nlohmann::json result;
+    PathTrackingSax sax(result);
+    const bool parsed = nlohmann::json::sax_parse(text.begin(), text.end(), &sax);
+    if (!parsed || !sax.Problem().second.empty())
+    {
+        if (sax.Problem().second.empty()) // cannot happen: every refusal above records its problem
+            throw SceneLoadError(fileName, "", "not valid JSON");
+        throw SceneLoadError(fileName, sax.Problem().first, sax.Problem().second);
+    }
+    return result;
 }

@@ -14,6 +14,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 class AssetLibrary;
@@ -27,5 +28,17 @@ struct LoadedScene
     std::vector<SceneObject*> AllObjects;
 };
 
+// Scene objects nest through "children" at most this deep; deeper data is refused with the usual line.
+constexpr int MAX_OBJECT_DEPTH = 256;
+// Objects and lists in any scene or asset file nest at most this deep (a scene at MAX_OBJECT_DEPTH
+// needs about twice as many JSON levels). Bounding it keeps every recursive walk of the data safe.
+constexpr int MAX_JSON_DEPTH = 1024;
+
 LoadedScene BuildScene(Scene& scene, AssetLibrary& assets, const nlohmann::json& data, const std::string& fileName);
+// Reads and parses a file (ReadTextFile, then ParseJsonText).
 nlohmann::json ReadJsonFile(const std::string& fileName);
+// The bytes of a file; a missing file, a folder or a read error throws SceneLoadError "cannot open the file".
+std::string ReadTextFile(const std::string& fileName);
+// Parses JSON text. Bad JSON, a number beyond the range of a double and nesting deeper than
+// MAX_JSON_DEPTH throw SceneLoadError naming `fileName` (and the JSON path where it knows one).
+nlohmann::json ParseJsonText(std::string_view text, const std::string& fileName);

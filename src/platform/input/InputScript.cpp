@@ -1,5 +1,6 @@
 #include "platform/input/InputScript.h"
 
+#include "platform/core/Text.h"
 #include "platform/input/Input.h"
 
 #include <fmt/format.h>
@@ -15,6 +16,11 @@ namespace
 {
 // Frame times accumulate in floating point: an action due "now" must not slip a frame by rounding.
 constexpr double TIME_TOLERANCE = 1e-6;
+// No script goes on longer (about 31 years of game time); the bound keeps every frame count it implies
+// within a 64-bit integer and every time exact to well under a frame.
+constexpr double MAX_SCRIPT_SECONDS = 1e9;
+// A position further out than this is no point of any screen; the bound keeps the pointer finite.
+constexpr double MAX_POSITION_PIXELS = 1e6;
 
 constexpr std::array<std::pair<const char*, Key>, 7> KEY_NAMES{{
     {"left", Key::Left},
@@ -36,7 +42,7 @@ public:
 
     [[noreturn]] void Fail(const std::string& problem) const
     {
-        throw InputScriptError(fmt::format("{}:{}: {}", m_Name, m_Line, problem));
+        throw InputScriptError(EscapeControlCharacters(fmt::format("{}:{}: {}", m_Name, m_Line, problem)));
     }
 
     const std::string& Verb() const { return m_Words[0]; }
@@ -63,12 +69,24 @@ public:
         double value = Number(arg);
         if (value < 0.0)
             Fail(fmt::format("a time cannot be negative ({})", m_Words[arg]));
+        if (value > MAX_SCRIPT_SECONDS)
+            Fail(fmt::format("a time cannot be more than {:.0f} seconds ({})", MAX_SCRIPT_SECONDS,
+                             m_Words[arg]));
+        return value;
+    }
+
+    double Coordinate(size_t arg) const
+    {
+        double value = Number(arg);
+        if (std::fabs(value) > MAX_POSITION_PIXELS)
+            Fail(fmt::format("a position cannot be more than {:.0f} pixels from the origin ({})",
+                             MAX_POSITION_PIXELS, m_Words[arg]));
         return value;
     }
 
     glm::vec2 Point(size_t arg) const
     {
-        return {static_cast<float>(Number(arg)), static_cast<float>(Number(arg + 1))};
+        return {static_cast<float>(Coordinate(arg)), static_cast<float>(Coordinate(arg + 1))};
     }
 
     Key KeyName(size_t arg) const
@@ -113,6 +131,13 @@ struct Reader
     }
 
     void Read(const LineParser& p)
+    {
+        ReadAction(p);
+        if (Clock > MAX_SCRIPT_SECONDS)
+            p.Fail(fmt::format("the script goes on past {:.0f} seconds (to {})", MAX_SCRIPT_SECONDS, Clock));
+    }
+
+    void ReadAction(const LineParser& p)
     {
         const std::string& verb = p.Verb();
         if (verb == "at")
@@ -203,11 +228,20 @@ InputScript InputScript::Parse(const std::string& text, const std::string& name)
 
 InputScript InputScript::Load(const std::filesystem::path& file)
 {
+    auto refuse = [&](const char* problem) {
+        return InputScriptError(EscapeControlCharacters(fmt::format("{}: {}", file.string(), problem)));
+    };
+    // A folder opens as a stream on Linux and reads as nothing: it is no script.
+    std::error_code error;
+    if (std::filesystem::is_directory(file, error))
+        throw refuse("cannot open the input script (it is a folder)");
     std::ifstream in(file, std::ios::binary);
     if (!in)
-        throw InputScriptError(fmt::format("{}: cannot open the input script", file.string()));
+        throw refuse("cannot open the input script");
     std::stringstream text;
     text << in.rdbuf();
+    if (in.bad())
+        throw refuse("cannot read the input script");
     return Parse(text.str(), file.string());
 }
 

@@ -18,7 +18,9 @@
 //   key NAME down|up   a key goes down or up: left, right, up, down, space, escape, f1
 //
 // An action at time T reaches the game in the first frame that ends at T or later. A malformed line
-// stops the game before it starts with "FILE:LINE: problem".
+// stops the game before it starts with "FILE:LINE: problem". Times (and the script's clock) go up to
+// 10^9 seconds, positions up to 10^6 pixels from the origin; anything beyond is a malformed line. A
+// folder or an unreadable file is refused like a missing one.
 //
 // Example: press near the bottom of the screen, drag 100 pixels up over a quarter second, hold the
 // joystick there for two seconds, let go.

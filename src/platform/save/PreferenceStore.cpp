@@ -1,8 +1,10 @@
 #include "platform/save/PreferenceStore.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Text.h"
 #include "platform/save/SqliteFile.h"
 
+#include <cmath>
 #include <limits>
 #include <stdexcept>
 #include <type_traits>
@@ -83,17 +85,23 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Create(const std::filesystem::
     options.Label = "Preferences";
     options.Schema = &PREFS_SCHEMA;
     options.SyncEveryCommit = true; // a flush that reports success must survive a power cut
-    options.Load = [raw = store.get()](sqlite3* db) { return raw->Load(db); };
+    store->m_File = file;
+    // The write statement is prepared with the load, before the file is changed in any way: a file that
+    // cannot take our writes is not ours, and is set aside like any other.
+    options.Load = [raw = store.get()](sqlite3* db) {
+        int rc = raw->Load(db);
+        if (rc != SQLITE_OK)
+            return rc;
+        raw->m_Upsert.reset(SqlitePrepare(db, UPSERT_SQL).release());
+        return raw->m_Upsert ? SQLITE_OK : SQLITE_NOTADB;
+    };
     SqliteOpenResult opened = inMemory ? OpenSqliteMemory(options) : OpenSqliteFile(file, options);
     if (!opened.Db)
         throw std::runtime_error(opened.Error);
-    store->m_File = file;
     store->m_CorruptFileMovedTo = std::move(opened.MovedTo);
     store->m_Db.reset(opened.Db.release());
-    store->m_Upsert.reset(SqlitePrepare(store->m_Db.get(), UPSERT_SQL).release());
-    if (!store->m_Upsert)
-        throw std::runtime_error("Preferences: cannot prepare writes to " + file.string() + ": " +
-                                 sqlite3_errmsg(store->m_Db.get()));
+    if (!store->m_Upsert) // cannot happen: the load above prepared it on this connection
+        throw std::runtime_error("Preferences: cannot prepare writes to " + file.string());
     return store;
 }
 
@@ -101,11 +109,14 @@ PreferenceStore::~PreferenceStore()
 {
     if (!m_Pending.empty())
         Flush();
+    m_Upsert.reset(); // before the connection it belongs to
 }
 
 int PreferenceStore::Load(sqlite3* db)
 {
     m_Entries.clear();
+    m_Pending.clear();
+    m_Upsert.reset(); // a statement of an earlier attempt's connection, about to be closed
     SqliteStatement rows = SqlitePrepare(db, SELECT_SQL);
     if (!rows)
         return sqlite3_errcode(db);
@@ -130,7 +141,8 @@ void PreferenceStore::LoadRow(sqlite3_stmt* row)
         m_Entries[std::move(key)].Stored = std::string(ColumnView(row, 4));
         break;
     default:
-        Log::Warning("Preferences: skipped {} of unknown kind {}", key, sqlite3_column_int(row, 1));
+        Log::Warning("Preferences: skipped {} of unknown kind {}", EscapeControlCharacters(key),
+                     sqlite3_column_int(row, 1));
     }
 }
 
@@ -160,8 +172,14 @@ void PreferenceStore::MarkPending(EntryMap::value_type& node)
 int PreferenceStore::GetInt(const std::string& key, int defaultValue) const
 {
     const Value* value = Find(key);
-    const int* stored = value ? std::get_if<int>(value) : nullptr;
-    return stored ? *stored : defaultValue;
+    if (!value)
+        return defaultValue;
+    const int* stored = std::get_if<int>(value);
+    if (!stored)
+        return WrongValue(key, *value, "a whole number", defaultValue);
+    if (*stored < 0 && m_NonNegative && m_NonNegative(key))
+        return WrongValue(key, *value, "a whole number of at least 0", defaultValue);
+    return *stored;
 }
 
 void PreferenceStore::SetInt(const std::string& key, int value)
@@ -172,8 +190,16 @@ void PreferenceStore::SetInt(const std::string& key, int value)
 float PreferenceStore::GetFloat(const std::string& key, float defaultValue) const
 {
     const Value* value = Find(key);
-    const float* stored = value ? std::get_if<float>(value) : nullptr;
-    return stored ? *stored : defaultValue;
+    if (!value)
+        return defaultValue;
+    const float* stored = std::get_if<float>(value);
+    if (!stored)
+        return WrongValue(key, *value, "a number", defaultValue);
+    // NaN, infinities and negative numbers are values like any other, unless the key is one of the game's
+    // amounts, stocks and timers.
+    if ((!(*stored >= 0.0f) || std::isinf(*stored)) && m_NonNegative && m_NonNegative(key))
+        return WrongValue(key, *value, "a number of at least 0", defaultValue);
+    return *stored;
 }
 
 void PreferenceStore::SetFloat(const std::string& key, float value)
@@ -184,8 +210,32 @@ void PreferenceStore::SetFloat(const std::string& key, float value)
 std::string PreferenceStore::GetString(const std::string& key, const std::string& defaultValue) const
 {
     const Value* value = Find(key);
-    const std::string* stored = value ? std::get_if<std::string>(value) : nullptr;
-    return stored ? *stored : defaultValue;
+    if (!value)
+        return defaultValue;
+    const std::string* stored = std::get_if<std::string>(value);
+    return stored ? *stored : WrongValue(key, *value, "a text", defaultValue);
+}
+
+namespace
+{
+std::string Describe(const std::variant<int, float, std::string>& value)
+{
+    if (const int* number = std::get_if<int>(&value))
+        return fmt::format("the whole number {}", *number);
+    if (const float* real = std::get_if<float>(&value))
+        return fmt::format("the number {}", *real);
+    return "a text";
+}
+} // namespace
+
+template <class T>
+T PreferenceStore::WrongValue(const std::string& key, const Value& found, const char* expected,
+                              const T& defaultValue) const
+{
+    if (m_WarnedKeys.insert(key).second)
+        Log::Warning("Preferences: {} holds {} where the game reads {}; using the default",
+                     EscapeControlCharacters(key), Describe(found), expected);
+    return defaultValue;
 }
 
 bool PreferenceStore::SetString(const std::string& key, const std::string& value)
@@ -216,10 +266,17 @@ bool PreferenceStore::Flush()
     std::string error;
     if (!WritePending(error))
     {
-        Log::Error("Preferences: could not save {} changes to {}: {}", m_Pending.size(), m_File.string(),
-                   error);
+        // Said once: a full disk fails every flush point until space returns, and the game plays on.
+        if (!m_FlushFailing)
+            Log::Error("Preferences: could not save {} changes to {}: {}", m_Pending.size(),
+                       EscapeControlCharacters(m_File.string()), error);
+        m_FlushFailing = true;
         return false;
     }
+    if (m_FlushFailing)
+        Log::Warning("Preferences: saved {} changes to {} that had waited since an earlier flush failed",
+                     m_Pending.size(), m_File.string());
+    m_FlushFailing = false;
     for (EntryMap::value_type* node : m_Pending)
         node->second.Pending = false;
     m_Pending.clear();
@@ -236,7 +293,7 @@ bool PreferenceStore::WritePending(std::string& error)
     written = written && SqliteExec(db, "COMMIT;") == SQLITE_OK;
     if (written)
         return true;
-    error = sqlite3_errmsg(db);
+    error = EscapeControlCharacters(sqlite3_errmsg(db));
     sqlite3_reset(m_Upsert.get());
     if (!sqlite3_get_autocommit(db))
         SqliteExec(db, "ROLLBACK;");

@@ -5,10 +5,12 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <variant>
 #include <vector>
 
@@ -37,7 +39,9 @@ class PreferenceStore
     PreferenceStore(const PreferenceStore&) = delete;
     PreferenceStore& operator=(const PreferenceStore&) = delete;
 
-    // Reading a key stored as another kind answers the default.
+    // Reading a key stored as another kind, or under a key marked non-negative a number below 0 (or a float
+    // that is NaN or infinite), answers the default with one warning naming the key (once per key and run).
+    // The stored value stays until the game writes the key. Other floats come back bit for bit.
     int GetInt(const std::string& key, int defaultValue = 0) const;
     void SetInt(const std::string& key, int value);
     float GetFloat(const std::string& key, float defaultValue = 0.0f) const;
@@ -46,10 +50,18 @@ class PreferenceStore
     // False (with a warning) when the value is longer than MAX_STRING_BYTES; the old value stays.
     bool SetString(const std::string& key, const std::string& value);
     bool HasKey(const std::string& key) const;
+    // Keys whose numbers the game never writes below 0 (amounts, stocks, levels, ...): a negative one read
+    // back, or a float one that is NaN or infinite, is damage, answered as above.
+    void SetNonNegativeKeys(std::function<bool(std::string_view key)> isNonNegative)
+    {
+        m_NonNegative = std::move(isNonNegative);
+    }
 
-    // Writes every pending change in one transaction. On failure logs an error, keeps the changes for a retry
-    // and returns false.
+    // Writes every pending change in one transaction. On failure (a full disk, a file that cannot be
+    // written) keeps every change in memory for the next flush and returns false; the first failure logs one
+    // error, and the flush that succeeds again one warning.
     bool Flush();
+    bool FlushFailing() const { return m_FlushFailing; }
     size_t PendingChanges() const { return m_Pending.size(); }
     const std::filesystem::path& File() const { return m_File; }
     bool RecoveredFromCorruptFile() const { return !m_CorruptFileMovedTo.empty(); }
@@ -86,6 +98,8 @@ class PreferenceStore
     void MarkPending(EntryMap::value_type& node);
     bool WritePending(std::string& error);
     int WriteEntry(const EntryMap::value_type& node);
+    template <class T>
+    T WrongValue(const std::string& key, const Value& found, const char* expected, const T& defaultValue) const;
 
     std::filesystem::path m_File;
     std::filesystem::path m_CorruptFileMovedTo;
@@ -94,4 +108,7 @@ class PreferenceStore
     std::vector<EntryMap::value_type*> m_Pending;
     std::unique_ptr<sqlite3, DbCloser> m_Db;
     std::unique_ptr<sqlite3_stmt, StatementFinalizer> m_Upsert;
+    std::function<bool(std::string_view)> m_NonNegative;
+    mutable std::unordered_set<std::string> m_WarnedKeys;
+    bool m_FlushFailing = false;
 };

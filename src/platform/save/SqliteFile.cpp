@@ -1,11 +1,13 @@
 #include "platform/save/SqliteFile.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Text.h"
 
 #include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <system_error>
+#include <unordered_map>
 
 namespace fs = std::filesystem;
 
@@ -26,17 +28,39 @@ struct Attempt
     SqliteHandle Failed;
 };
 
-bool IsDamage(int code)
+// Whether a failed open is the file's own doing, so that it would fail at every launch and is set aside. The
+// surroundings are not: a lock held by another process, a full disk, a folder or file that cannot be written,
+// an I/O error, an interruption. Every other failure comes from the content, SQLITE_ERROR too: our fixed
+// statements fail on a readable file of ours only through what it holds, as with a header naming a file
+// format that does not exist ("unsupported file format"). Running out of memory counts when it happens again
+// at a second attempt: a damaged record can ask for more than any phone has.
+bool IsSurroundings(int code)
 {
-    const int primary = code & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+    switch (code & 0xff)
+    {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_FULL:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+    case SQLITE_IOERR:
+    case SQLITE_INTERRUPT:
+    case SQLITE_NOLFS:
+    case SQLITE_PROTOCOL:
+    case SQLITE_NOMEM:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // Codes our own checks produced (not SQLite's last error) get a description of their own.
 std::string Describe(sqlite3* db, int code)
 {
     if (db && sqlite3_errcode(db) == code)
-        return sqlite3_errmsg(db);
+        return EscapeControlCharacters(sqlite3_errmsg(db)); // it may quote names from the file
     if (code == SQLITE_CORRUPT)
         return "integrity check failed";
     if (code == SQLITE_NOTADB)
@@ -50,9 +74,12 @@ Attempt Fail(SqliteHandle db, int code)
     return {nullptr, code, std::move(message), std::move(db)};
 }
 
-int QuickCheck(sqlite3* db)
+// The full check, not quick_check: only it compares every index with its table, and a damaged last page
+// (one byte cut off, one bit flipped) shows up as an index row missing while quick_check says ok. A save
+// is small, so the full check costs well under a millisecond.
+int IntegrityCheck(sqlite3* db)
 {
-    SqliteStatement statement = SqlitePrepare(db, "PRAGMA quick_check;");
+    SqliteStatement statement = SqlitePrepare(db, "PRAGMA integrity_check;");
     if (!statement)
         return sqlite3_errcode(db);
     int rc = sqlite3_step(statement.get());
@@ -93,13 +120,66 @@ bool SameTableSet(std::vector<std::string> found, const SqliteSchema& schema)
     return found == expected;
 }
 
-int CheckColumns(sqlite3* db, const SqliteTable& table)
+// Everything about a file's layout that our statements rely on, one text per item: every entry of the
+// schema table (tables, indexes, triggers, views), every column with its type, NOT NULL, default and key
+// position, and every index with its uniqueness and origin. Two files of the same layout give the same list.
+int SchemaShape(sqlite3* db, std::vector<std::string>& shape)
 {
-    std::vector<std::string> columns;
-    int rc = ReadStrings(db, "SELECT name FROM pragma_table_info('" + table.Name + "');", columns);
+    int rc = ReadStrings(db,
+                         "SELECT type || '|' || name || '|' || tbl_name FROM sqlite_master "
+                         "WHERE name NOT LIKE 'sqlite_stat%';",
+                         shape);
+    std::vector<std::string> tables;
+    if (rc == SQLITE_OK)
+        rc = ReadStrings(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%';",
+                         tables);
+    for (size_t i = 0; rc == SQLITE_OK && i < tables.size(); ++i)
+    {
+        SqliteStatement columns = SqlitePrepare(
+            db, "SELECT ?1 || '|' || cid || '|' || name || '|' || type || '|' || \"notnull\" || '|' || "
+                "ifnull(dflt_value, '-') || '|' || pk FROM pragma_table_info(?1) UNION ALL "
+                "SELECT ?1 || '|index|' || \"unique\" || '|' || origin || '|' || partial FROM pragma_index_list(?1);");
+        if (!columns)
+            return sqlite3_errcode(db);
+        SqliteBindText(columns.get(), 1, tables[i]);
+        while ((rc = sqlite3_step(columns.get())) == SQLITE_ROW)
+            shape.push_back(SqliteColumnText(columns.get(), 0));
+        rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
+    std::sort(shape.begin(), shape.end());
+    return rc;
+}
+
+// The shape of a fresh file of this schema, made once in memory.
+const std::vector<std::string>& ExpectedShape(const SqliteSchema& schema)
+{
+    static std::unordered_map<const SqliteSchema*, std::vector<std::string>> shapes;
+    auto found = shapes.find(&schema);
+    if (found != shapes.end())
+        return found->second;
+    std::vector<std::string> shape;
+    sqlite3* raw = nullptr;
+    if (sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK)
+    {
+        SqliteHandle reference(raw);
+        if (CreateSchema(reference.get(), schema) != SQLITE_OK || SchemaShape(reference.get(), shape) != SQLITE_OK)
+            shape.clear();
+    }
+    else
+        sqlite3_close_v2(raw);
+    return shapes.emplace(&schema, std::move(shape)).first->second;
+}
+
+// Names, types, keys and indexes all as we make them: a file of another program that merely uses our table
+// and column names (no key on `key`, say) is not ours, and would refuse our writes.
+int CheckShape(sqlite3* db, const SqliteSchema& schema)
+{
+    std::vector<std::string> shape;
+    int rc = SchemaShape(db, shape);
     if (rc != SQLITE_OK)
         return rc;
-    return columns == table.Columns ? SQLITE_OK : SQLITE_NOTADB;
+    const std::vector<std::string>& expected = ExpectedShape(schema);
+    return !expected.empty() && shape == expected ? SQLITE_OK : SQLITE_NOTADB;
 }
 
 int CheckVersion(sqlite3* db, int version)
@@ -125,9 +205,8 @@ int AdoptSchema(sqlite3* db, const SqliteSchema& schema)
         return CreateSchema(db, schema);
     if (!SameTableSet(tables, schema))
         return SQLITE_NOTADB;
-    for (const SqliteTable& table : schema.Tables)
-        if ((rc = CheckColumns(db, table)) != SQLITE_OK)
-            return rc;
+    if ((rc = CheckShape(db, schema)) != SQLITE_OK)
+        return rc;
     return CheckVersion(db, schema.FormatVersion);
 }
 
@@ -139,11 +218,15 @@ int ApplyJournal(sqlite3* db, bool syncEveryCommit)
     return SqliteExec(db, syncEveryCommit ? "PRAGMA synchronous=FULL;" : "PRAGMA synchronous=NORMAL;");
 }
 
-// Schema checks run before the journal switch so that a foreign file is not written to before it is set
-// aside.
+// Every check runs before the journal switch (the first write to an existing file), so that a damaged or
+// foreign file is set aside exactly as it was found.
 int Prepare(sqlite3* db, const SqliteOpenOptions& options, bool inMemory)
 {
-    int rc = inMemory ? SQLITE_OK : QuickCheck(db);
+    int rc = inMemory ? SQLITE_OK : IntegrityCheck(db);
+    // Writable when opened (TryOpen checks that) but read-only once its header is read: the header names a
+    // write format newer than SQLite's (byte 18 above 2), so the file refuses every write, at every launch.
+    if (rc == SQLITE_OK && sqlite3_db_readonly(db, "main") == 1)
+        rc = SQLITE_NOTADB;
     if (rc == SQLITE_OK)
         rc = AdoptSchema(db, *options.Schema);
     if (rc == SQLITE_OK && options.Load)
@@ -248,8 +331,17 @@ SqliteOpenResult Failure(std::string_view label, const fs::path& file, const std
 {
     SqliteOpenResult result;
     result.MovedTo = std::move(movedTo);
-    result.Error = std::string(label) + ": cannot open " + file.string() + ": " + message;
+    result.Error = EscapeControlCharacters(std::string(label) + ": cannot open " + file.string() + ": " + message);
     return result;
+}
+
+// Closing the last connection to a file in WAL mode checkpoints the log into it: not into a file that is set
+// aside (it must keep the bytes it was found with), nor into one that failed a check.
+void CloseWithoutCheckpoint(SqliteHandle& db)
+{
+    if (db)
+        sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    db.reset();
 }
 
 SqliteOpenResult ReplaceDamaged(const fs::path& file, const SqliteOpenOptions& options, Attempt damaged)
@@ -257,12 +349,12 @@ SqliteOpenResult ReplaceDamaged(const fs::path& file, const SqliteOpenOptions& o
     fs::path movedTo;
     std::string error;
     const bool moved = MoveAside(file, "corrupt", movedTo, error);
-    damaged.Failed.reset();
+    CloseWithoutCheckpoint(damaged.Failed);
     if (!moved)
         return Failure(options.Label, file, error);
     const std::string& why = damaged.Message;
-    Log::Error("{}: {} cannot be read ({}); moved it to {} and started a fresh one", options.Label,
-               file.string(), why, movedTo.string());
+    Log::Error(EscapeControlCharacters(fmt::format("{}: {} cannot be read ({}); moved it to {} and started a fresh one",
+                                                   options.Label, file.string(), why, movedTo.string())));
     Attempt fresh = TryOpen(file.string(), options, false);
     if (!fresh.Db)
         return Failure(options.Label, file, fresh.Message, movedTo);
@@ -276,9 +368,16 @@ SqliteOpenResult OpenSqliteFile(const fs::path& file, const SqliteOpenOptions& o
     if (!EnsureFolder(file, error))
         return Failure(options.Label, file, error);
     Attempt attempt = TryOpen(file.string(), options, false);
+    bool damaged = !attempt.Db && !IsSurroundings(attempt.Code);
+    if (!attempt.Db && (attempt.Code & 0xff) == SQLITE_NOMEM)
+    {
+        CloseWithoutCheckpoint(attempt.Failed);
+        attempt = TryOpen(file.string(), options, false);
+        damaged = !attempt.Db && ((attempt.Code & 0xff) == SQLITE_NOMEM || !IsSurroundings(attempt.Code));
+    }
     if (attempt.Db)
         return {std::move(attempt.Db), {}, {}};
-    if (!IsDamage(attempt.Code) || !Exists(file))
+    if (!damaged || !Exists(file))
         return Failure(options.Label, file, attempt.Message);
     return ReplaceDamaged(file, options, std::move(attempt));
 }
