@@ -131,6 +131,8 @@ TEST_F(ShippedShipTest, PayingAcrossARestartRepairsTheMachineAndARoomAndRaisesTh
     EXPECT_TRUE(Object("Machine Repaired").ActiveSelf());
     EXPECT_FALSE(Object("Machine Broken").ActiveSelf());
     EXPECT_FALSE(Object("Machine Stash Area").ActiveSelf());
+    EXPECT_EQ(m_Log.Count("[Analytics] RoomFix:Machine:IRON"), 1);
+    EXPECT_EQ(m_Log.Count("[Analytics] RoomFix:Machine:Fixed"), 1);
 
     Pay("Room A Stash Area", {{ResourceType::IRON, 20.0f}, {ResourceType::NICKEL, 15.0f}});
     EXPECT_EQ(Store().GetInt("STASH_AREA_2_UNLOCKED_KEY"), 1);
