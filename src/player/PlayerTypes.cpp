@@ -7,6 +7,7 @@
 #include "player/PlayerBackpack.h"
 #include "player/PlayerConfig.h"
 #include "player/PlayerFXController.h"
+#include "player/PlayerHelmet.h"
 #include "player/PlayerSpawner.h"
 #include "player/PlayerUIManager.h"
 #include "platform/data/Fields.h"
@@ -19,6 +20,7 @@ void RegisterPlayerTypes()
     RegisterType<PlayerFXController>("PlayerFXController");
     RegisterType<PlayerBackpack>("PlayerBackpack");
     RegisterType<PlayerUIManager>("PlayerUIManager");
+    RegisterType<PlayerHelmet>("PlayerHelmet");
     RegisterType<DropableResource>("DropableResource");
     RegisterType<ObjectPositionSaver>("ObjectPositionSaver");
     RegisterType<DropableResourcePool>("DropableResourcePool");

@@ -1,26 +1,35 @@
 #include "presentation/CutsceneBase.h"
 
 #include "platform/data/Fields.h"
-
-namespace
-{
-// Borrows the cutscene, so it stops with it and the finish event it names stays valid.
-Routine FinishAfter(Component& cutscene, RoutineHandle body, const SceneEvent& onFinish)
-{
-    while (cutscene.IsRoutineRunning(body))
-        co_await NextFrame{};
-    onFinish.Invoke();
-}
-} // namespace
+#include "presentation/CutsceneQueue.h"
 
 void CutsceneBase::Describe(Fields<CutsceneBase>& f)
 {
-    f.Field("m_OnStart", &CutsceneBase::m_OnStart).Field("m_OnFinish", &CutsceneBase::m_OnFinish);
+    DescribeCutscene(f);
 }
 
 void CutsceneBase::Play()
 {
+    GetScene().Service<CutsceneQueue>().Play(*this,
+                                             [this] { return m_Routine = StartRoutine(DoAnimation()); });
+}
+
+bool CutsceneBase::IsPlaying() const
+{
+    return GetScene().Service<CutsceneQueue>().Playing() == this;
+}
+
+void CutsceneBase::OnDisable()
+{
+    // Switched off half-way: its routine is gone, so it no longer holds the camera.
+    if (!IsRoutineRunning(m_Routine))
+        GetScene().Service<CutsceneQueue>().Finished(*this);
+}
+
+Routine CutsceneBase::DoAnimation()
+{
     m_OnStart.Invoke();
-    RoutineHandle body = StartRoutine(Animate());
-    StartRoutine(FinishAfter(*this, body, m_OnFinish));
+    co_await Animate();
+    m_OnFinish.Invoke();
+    GetScene().Service<CutsceneQueue>().Finished(*this);
 }

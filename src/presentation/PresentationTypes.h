@@ -1,4 +1,4 @@
 #pragma once
-// Registers the popups with the scene loader.
+// Registers the popups and the cutscenes with the scene loader.
 
 void RegisterPresentationTypes();

@@ -21,6 +21,18 @@ struct ParticleInstance
     glm::vec4 Color;
 };
 
+class Camera;
+
+// Another camera's view shown in a rectangle of a screen canvas (a minimap): drawn once the canvas has
+// drawn FirstVertex of its vertices, so what comes later in the hierarchy draws over it.
+struct CanvasView
+{
+    size_t FirstVertex = 0;
+    glm::vec2 Min{0.0f}, Max{0.0f}; // canvas units
+    const Camera* ViewCamera = nullptr;
+    glm::vec4 Background{0.0f, 0.0f, 0.0f, 1.0f};
+};
+
 struct FrameData
 {
     std::vector<DrawItem> Meshes;
@@ -29,6 +41,7 @@ struct FrameData
     std::vector<ParticleInstance> ParticlesAlpha;
     std::vector<ParticleInstance> ParticlesAdditive;
     std::vector<QuadVertex> Canvas; // canvas units, origin at the centre, in drawing order
+    std::vector<CanvasView> Views;  // in drawing order
 
     void Clear()
     {
@@ -38,6 +51,7 @@ struct FrameData
         ParticlesAlpha.clear();
         ParticlesAdditive.clear();
         Canvas.clear();
+        Views.clear();
     }
 };
 

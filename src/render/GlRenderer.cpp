@@ -88,6 +88,7 @@ struct GlRenderer::Impl
     std::vector<GpuMesh> Meshes;
     std::unordered_map<std::string, int> MeshIds;
     FrameData Frame;
+    FrameData ViewFrame; // the world as a canvas's camera view sees it
     std::vector<InstanceData> InstanceList;
     std::vector<DrawBatch> Batches;
     RenderStats Stats;
@@ -101,9 +102,20 @@ struct GlRenderer::Impl
 
     void DrawSky(const RenderSettings* settings);
     void DrawVignette(const RenderSettings* settings);
-    void DrawMeshes(const glm::mat4& viewProj, const glm::vec3& eye, const RenderSettings* settings);
+    void DrawMeshes(const glm::mat4& viewProj, const glm::vec3& eye, const RenderSettings* settings,
+                    bool fog = true);
+    void DrawWorld(const Scene& scene, const Camera& camera, const glm::mat4& projection,
+                   const RenderSettings* settings, bool fog);
+    void DrawCanvas(const Scene& scene, const PixelRect& view, const RenderSettings* settings);
+    void DrawCameraView(const Scene& scene, const CanvasView& canvasView, const PixelRect& view,
+                        const RenderSettings* settings);
     void DrawParticles(const glm::mat4& viewProj, const Camera& camera);
     void DrawQuads(const std::vector<QuadVertex>& vertices, const glm::mat4& matrix, BlendMode blend,
+                   bool depthTest)
+    {
+        DrawQuads(vertices.data(), vertices.size(), matrix, blend, depthTest);
+    }
+    void DrawQuads(const QuadVertex* vertices, size_t count, const glm::mat4& matrix, BlendMode blend,
                    bool depthTest);
 };
 
@@ -261,7 +273,8 @@ void GlRenderer::Impl::DrawVignette(const RenderSettings* s)
     ++Stats.Triangles;
 }
 
-void GlRenderer::Impl::DrawMeshes(const glm::mat4& viewProj, const glm::vec3& eye, const RenderSettings* s)
+void GlRenderer::Impl::DrawMeshes(const glm::mat4& viewProj, const glm::vec3& eye, const RenderSettings* s,
+                                  bool fog)
 {
     RenderSettings defaults;
     const RenderSettings& settings = s ? *s : defaults;
@@ -279,7 +292,11 @@ void GlRenderer::Impl::DrawMeshes(const glm::mat4& viewProj, const glm::vec3& ey
     glUniform3fv(U(MeshProgram, "u_SunColor"), 1, glm::value_ptr(glm::vec3(settings.sunColor)));
     glUniform3fv(U(MeshProgram, "u_Ambient"), 1, glm::value_ptr(glm::vec3(settings.ambientColor)));
     glUniform3fv(U(MeshProgram, "u_FogColor"), 1, glm::value_ptr(glm::vec3(settings.fogColor)));
-    glUniform2f(U(MeshProgram, "u_Fog"), settings.fogStart, settings.fogEnd);
+    // A map seen from high above would be all fog: its distances are not the player's.
+    if (fog)
+        glUniform2f(U(MeshProgram, "u_Fog"), settings.fogStart, settings.fogEnd);
+    else
+        glUniform2f(U(MeshProgram, "u_Fog"), 1e9f, 2e9f);
     for (const DrawBatch& b : Batches)
     {
         const GpuMesh& mesh = Meshes[static_cast<size_t>(b.Mesh)];
@@ -330,10 +347,10 @@ void GlRenderer::Impl::DrawParticles(const glm::mat4& viewProj, const Camera& ca
     SetBlend(BlendMode::Opaque);
 }
 
-void GlRenderer::Impl::DrawQuads(const std::vector<QuadVertex>& vertices, const glm::mat4& matrix,
+void GlRenderer::Impl::DrawQuads(const QuadVertex* vertices, size_t count, const glm::mat4& matrix,
                                  BlendMode blend, bool depthTest)
 {
-    if (vertices.empty())
+    if (count == 0)
         return;
     if (depthTest)
         glEnable(GL_DEPTH_TEST);
@@ -344,11 +361,72 @@ void GlRenderer::Impl::DrawQuads(const std::vector<QuadVertex>& vertices, const 
     glUniformMatrix4fv(U(QuadProgram, "u_Matrix"), 1, GL_FALSE, glm::value_ptr(matrix));
     glUniform1i(U(QuadProgram, "u_Atlas"), 0);
     glBindVertexArray(QuadVao);
-    Quads.Upload(GL_ARRAY_BUFFER, vertices.data(), vertices.size() * sizeof(QuadVertex));
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+    Quads.Upload(GL_ARRAY_BUFFER, vertices, count * sizeof(QuadVertex));
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count));
     ++Stats.DrawCalls;
-    Stats.Triangles += static_cast<int>(vertices.size() / 3);
+    Stats.Triangles += static_cast<int>(count / 3);
     SetBlend(BlendMode::Opaque);
+}
+
+// The world through one camera into the current viewport: meshes, particles, sprites and labels.
+void GlRenderer::Impl::DrawWorld(const Scene& scene, const Camera& camera, const glm::mat4& projection,
+                                 const RenderSettings* settings, bool fog)
+{
+    double time = scene.GetEngine().Clock().Time();
+    BuildWorldDraws(
+        scene, camera, time, Atlas(), [this](const std::string& name, int& parts) { return FindMesh(name, parts); },
+        Frame);
+    glm::mat4 viewProj = projection * camera.ViewMatrix();
+    DrawMeshes(viewProj, camera.Node().Position(), settings, fog);
+    DrawParticles(viewProj, camera);
+    DrawQuads(Frame.WorldAlpha, viewProj, BlendMode::Alpha, true);
+    DrawQuads(Frame.WorldAdditive, viewProj, BlendMode::Additive, true);
+}
+
+// The canvas in hierarchy order, stopping at each camera view to draw it in its rectangle.
+void GlRenderer::Impl::DrawCanvas(const Scene& scene, const PixelRect& view, const RenderSettings* settings)
+{
+    const glm::mat4 canvas = glm::ortho(-540.0f, 540.0f, -960.0f, 960.0f, -1000.0f, 1000.0f);
+    size_t drawn = 0;
+    const std::vector<CanvasView> views = Frame.Views; // drawing a view reuses the frame's lists
+    for (const CanvasView& v : views)
+    {
+        const size_t upTo = std::min(v.FirstVertex, Frame.Canvas.size());
+        DrawQuads(Frame.Canvas.data() + drawn, upTo - drawn, canvas, BlendMode::Alpha, false);
+        drawn = upTo;
+        DrawCameraView(scene, v, view, settings);
+    }
+    DrawQuads(Frame.Canvas.data() + drawn, Frame.Canvas.size() - drawn, canvas, BlendMode::Alpha, false);
+}
+
+void GlRenderer::Impl::DrawCameraView(const Scene& scene, const CanvasView& v, const PixelRect& view,
+                                      const RenderSettings* settings)
+{
+    // Canvas units to the window pixels of the letterboxed frame.
+    const glm::vec2 origin(static_cast<float>(view.X), static_cast<float>(view.Y));
+    const glm::vec2 scale = glm::vec2(static_cast<float>(view.Width), static_cast<float>(view.Height)) /
+                            glm::vec2(1080.0f, 1920.0f);
+    const glm::ivec2 lo(glm::round(origin + (v.Min + glm::vec2(540.0f, 960.0f)) * scale));
+    const glm::ivec2 hi(glm::round(origin + (v.Max + glm::vec2(540.0f, 960.0f)) * scale));
+    const glm::ivec2 size = hi - lo;
+    if (!v.ViewCamera || size.x <= 0 || size.y <= 0)
+        return;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(lo.x, lo.y, size.x, size.y);
+    glViewport(lo.x, lo.y, size.x, size.y);
+    glDepthMask(GL_TRUE);
+    glClearColor(v.Background.x, v.Background.y, v.Background.z, v.Background.w);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const Camera& camera = *v.ViewCamera;
+    const glm::mat4 projection =
+        glm::perspective(glm::radians(camera.fieldOfView), static_cast<float>(size.x) / static_cast<float>(size.y),
+                         camera.nearClipPlane, camera.farClipPlane);
+    std::swap(Frame, ViewFrame); // the main frame's canvas stays aside meanwhile
+    Frame.Clear();
+    DrawWorld(scene, camera, projection, settings, false);
+    std::swap(Frame, ViewFrame);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(view.X, view.Y, view.Width, view.Height);
 }
 
 GlRenderer::GlRenderer(bool gles, std::unique_ptr<TextureAtlas> atlas) : m_Impl(std::make_unique<Impl>())
@@ -399,20 +477,10 @@ void GlRenderer::Render(const Scene& scene, const PixelRect& view, int windowWid
     const RenderSettings* settings = registry.Settings();
     r.DrawSky(settings);
     if (const Camera* camera = registry.MainCamera())
-    {
-        double time = scene.GetEngine().Clock().Time();
-        BuildWorldDraws(
-            scene, *camera, time, r.Atlas(),
-            [&r](const std::string& name, int& parts) { return r.FindMesh(name, parts); }, r.Frame);
-        glm::mat4 viewProj = camera->ProjectionMatrix() * camera->ViewMatrix();
-        r.DrawMeshes(viewProj, camera->Node().Position(), settings);
-        r.DrawParticles(viewProj, *camera);
-        r.DrawQuads(r.Frame.WorldAlpha, viewProj, BlendMode::Alpha, true);
-        r.DrawQuads(r.Frame.WorldAdditive, viewProj, BlendMode::Additive, true);
-    }
+        r.DrawWorld(scene, *camera, camera->ProjectionMatrix(), settings, true);
     r.DrawVignette(settings);
 
-    BuildCanvasQuads(scene, r.Atlas(), r.Frame.Canvas);
+    BuildCanvasQuads(scene, r.Atlas(), r.Frame.Canvas, &r.Frame.Views);
     if (m_ShowStats)
     {
         // The overlay reports the frame before it, so it can count its own draw call too.
@@ -421,8 +489,7 @@ void GlRenderer::Render(const Scene& scene, const PixelRect& view, int windowWid
                            fmt::format("triangles {}", r.Stats.Triangles)},
                           r.Atlas(), r.Frame.Canvas);
     }
-    glm::mat4 canvas = glm::ortho(-540.0f, 540.0f, -960.0f, 960.0f, -1000.0f, 1000.0f);
-    r.DrawQuads(r.Frame.Canvas, canvas, BlendMode::Alpha, false);
+    r.DrawCanvas(scene, view, settings);
     glBindVertexArray(0);
     r.LastFrame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }

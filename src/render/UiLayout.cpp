@@ -5,10 +5,12 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CameraView.h"
 #include "platform/ui/Image.h"
 #include "render/TextureAtlas.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 void AppendQuad(std::vector<QuadVertex>& out, const glm::vec3 c[4], const glm::vec4& uv,
@@ -42,6 +44,7 @@ struct CanvasWalk
     const RenderRegistry& Registry;
     const TextureAtlas& Atlas;
     std::vector<QuadVertex>& Out;
+    std::vector<CanvasView>* Views; // null: camera views are not drawn (world-space canvases)
 };
 
 // A sprite whose corners must keep their shape however the image is stretched: drawn in nine parts.
@@ -52,17 +55,57 @@ bool IsSliced(const Sprite& sprite)
 constexpr float SLICE_UV = 0.175f;   // the sprite's rounded corner, as a share of its size
 constexpr float SLICE_UNITS = 28.0f; // how large that corner is drawn, in canvas units
 
+// The point of the square [-1, 1]^2's edge seen at `angle` radians from the top.
+glm::vec2 EdgePoint(float angle, bool clockwise)
+{
+    glm::vec2 d{std::sin(angle) * (clockwise ? 1.0f : -1.0f), std::cos(angle)};
+    return d / std::max(std::abs(d.x), std::abs(d.y));
+}
+
+struct Bounds
+{
+    glm::vec2 Min, Max;
+};
+
+// A ring or pie: the rectangle swept from the top. Between two of the eight points at multiples of 45
+// degrees (edge middles and corners) the edge is straight, so one triangle per eighth is exact.
+void AppendRadial(const CanvasWalk& w, const SceneObject& o, Bounds r, const glm::vec4& uv,
+                  const glm::vec4& color, float fill, bool clockwise)
+{
+    const glm::vec2 centre = (r.Min + r.Max) * 0.5f, half = (r.Max - r.Min) * 0.5f;
+    auto vertex = [&](glm::vec2 unit)
+    {
+        glm::vec2 t = (unit + 1.0f) * 0.5f; // 0..1 across and up
+        return QuadVertex{
+            w.Space.ToCanvas(o, centre + unit * half), {glm::mix(uv.x, uv.z, t.x), glm::mix(uv.w, uv.y, t.y)}, color};
+    };
+    constexpr float EIGHTH = 0.7853982f;
+    const float end = fill * 8.0f * EIGHTH;
+    for (int i = 0; i < 8 && static_cast<float>(i) * EIGHTH < end; ++i)
+    {
+        const float a = static_cast<float>(i) * EIGHTH, b = std::min(a + EIGHTH, end);
+        w.Out.push_back(vertex({0.0f, 0.0f}));
+        w.Out.push_back(vertex(EdgePoint(a, clockwise)));
+        w.Out.push_back(vertex(EdgePoint(b, clockwise)));
+    }
+}
+
 void AppendImage(const CanvasWalk& w, const Image& image, const RectTransform* rect, float alpha)
 {
-    // A partly filled image is cut from the left, like a bar.
+    // A partly filled image is cut like a bar (from the left or the bottom) or a ring (from the top).
     float fill = glm::clamp(image.fillAmount, 0.0f, 1.0f);
     if (fill <= 0.0f)
         return;
     glm::vec2 size = rect ? rect->sizeDelta : glm::vec2(100.0f);
     glm::vec2 min = -(rect ? rect->pivot : glm::vec2(0.5f)) * size, max = min + size;
     glm::vec4 uv = w.Atlas.SpriteUv(image.sprite.IsEmpty() ? "White" : image.sprite.Name());
-    glm::vec4 color = image.color;
+    glm::vec4 color = image.color * image.Tint();
     color.w *= alpha;
+    if (image.fillMethod == FillMethod::Radial360 && fill < 1.0f)
+    {
+        AppendRadial(w, image.Object(), {min, max}, uv, color, fill, image.fillClockwise);
+        return;
+    }
 
     // Cell edges across and up: the plain image has one cell, a sliced one three by three.
     std::vector<float> xs{min.x, max.x}, ys{min.y, max.y}, us{uv.x, uv.z}, vs{uv.w, uv.y};
@@ -75,7 +118,9 @@ void AppendImage(const CanvasWalk& w, const Image& image, const RectTransform* r
         us = {uv.x, uv.x + du, uv.z - du, uv.z};
         vs = {uv.w, uv.w - dv, uv.y + dv, uv.y};
     }
-    const float fillX = min.x + (max.x - min.x) * fill;
+    const bool vertical = image.fillMethod == FillMethod::Vertical;
+    const float fillX = vertical ? max.x : min.x + (max.x - min.x) * fill;
+    const float fillY = vertical ? min.y + (max.y - min.y) * fill : max.y;
     const SceneObject& o = image.Object();
     for (size_t i = 0; i + 1 < xs.size(); ++i)
     {
@@ -89,11 +134,17 @@ void AppendImage(const CanvasWalk& w, const Image& image, const RectTransform* r
         }
         for (size_t j = 0; j + 1 < ys.size(); ++j)
         {
-            if (ys[j + 1] <= ys[j])
+            float y0 = ys[j], y1 = ys[j + 1], v0 = vs[j], v1 = vs[j + 1];
+            if (y0 >= fillY || y1 <= y0)
                 continue;
-            glm::vec3 c[4] = {w.Space.ToCanvas(o, {x0, ys[j]}), w.Space.ToCanvas(o, {x1, ys[j]}),
-                              w.Space.ToCanvas(o, {x1, ys[j + 1]}), w.Space.ToCanvas(o, {x0, ys[j + 1]})};
-            AppendQuad(w.Out, c, {u0, vs[j + 1], u1, vs[j]}, color);
+            if (y1 > fillY)
+            {
+                v1 = v0 + (v1 - v0) * (fillY - y0) / (y1 - y0);
+                y1 = fillY;
+            }
+            glm::vec3 c[4] = {w.Space.ToCanvas(o, {x0, y0}), w.Space.ToCanvas(o, {x1, y0}),
+                              w.Space.ToCanvas(o, {x1, y1}), w.Space.ToCanvas(o, {x0, y1})};
+            AppendQuad(w.Out, c, {u0, v1, u1, v0}, color);
         }
     }
 }
@@ -117,7 +168,25 @@ void AppendLabel(const CanvasWalk& w, const TextLabel& label, const RectTransfor
     }
 }
 
-// Parents before children, each object's images and labels in component order.
+// A camera view is drawn where the walk has got to.
+void AppendView(const CanvasWalk& w, const CameraView& view, const RectTransform* rect)
+{
+    if (!w.Views || !view.camera)
+        return;
+    glm::vec2 size = rect ? rect->sizeDelta : glm::vec2(100.0f);
+    glm::vec2 min = -(rect ? rect->pivot : glm::vec2(0.5f)) * size, max = min + size;
+    const SceneObject& o = view.Object();
+    CanvasView v{w.Out.size(), glm::vec2(1e9f), glm::vec2(-1e9f), view.camera, view.background};
+    for (glm::vec2 corner : {min, glm::vec2(max.x, min.y), max, glm::vec2(min.x, max.y)})
+    {
+        glm::vec2 c(w.Space.ToCanvas(o, corner));
+        v.Min = glm::min(v.Min, c);
+        v.Max = glm::max(v.Max, c);
+    }
+    w.Views->push_back(v);
+}
+
+// Parents before children, each object's images, labels and camera views in component order.
 void AppendSubtree(const CanvasWalk& w, const SceneObject& object, float parentAlpha)
 {
     if (!object.ActiveInHierarchy())
@@ -131,20 +200,23 @@ void AppendSubtree(const CanvasWalk& w, const SceneObject& object, float parentA
         {
             if (part.AsImage)
                 AppendImage(w, *part.AsImage, ui->Rect(), alpha);
-            else
+            else if (part.AsLabel)
                 AppendLabel(w, *part.AsLabel, ui->Rect(), alpha);
+            else
+                AppendView(w, *part.AsView, ui->Rect());
         }
     for (const SceneNode* child : object.Node().Children())
         AppendSubtree(w, child->Object(), alpha);
 }
 
 void AppendCanvas(const RenderRegistry& registry, const Canvas& canvas, const TextureAtlas& atlas,
-                  std::vector<QuadVertex>& out)
+                  std::vector<QuadVertex>& out, std::vector<CanvasView>* views)
 {
     const SceneObject& o = canvas.Object();
     const SceneNode* parent = o.Node().Parent();
     float alpha = parent ? registry.GroupAlpha(parent->Object()) : 1.0f;
-    CanvasWalk walk{{o, canvas.renderMode == Canvas::RenderMode::WorldSpace}, registry, atlas, out};
+    const bool world = canvas.renderMode == Canvas::RenderMode::WorldSpace;
+    CanvasWalk walk{{o, world}, registry, atlas, out, world ? nullptr : views};
     AppendSubtree(walk, o, alpha);
 }
 } // namespace
@@ -163,7 +235,8 @@ void RectCorners(const SceneObject& canvas, const SceneObject& object, glm::vec3
     out[3] = space.ToCanvas(object, {min.x, max.y});
 }
 
-void BuildCanvasQuads(const Scene& scene, const TextureAtlas& atlas, std::vector<QuadVertex>& out)
+void BuildCanvasQuads(const Scene& scene, const TextureAtlas& atlas, std::vector<QuadVertex>& out,
+                      std::vector<CanvasView>* views)
 {
     const RenderRegistry& registry = RenderRegistry::Of(scene);
     const SceneObject* previous = nullptr;
@@ -176,13 +249,13 @@ void BuildCanvasQuads(const Scene& scene, const TextureAtlas& atlas, std::vector
         // Only top-level canvases start a walk; a nested canvas draws as part of its parent's.
         if (o.Node().Parent() && registry.UnderCanvas(o.Node().Parent()->Object()))
             continue;
-        AppendCanvas(registry, *canvas, atlas, out);
+        AppendCanvas(registry, *canvas, atlas, out, views);
     }
 }
 
 void BuildWorldCanvasQuads(const Canvas& canvas, const TextureAtlas& atlas, std::vector<QuadVertex>& out)
 {
-    AppendCanvas(RenderRegistry::Of(std::as_const(canvas.GetScene())), canvas, atlas, out);
+    AppendCanvas(RenderRegistry::Of(std::as_const(canvas.GetScene())), canvas, atlas, out, nullptr);
 }
 
 void BuildOverlayQuads(const std::vector<std::string>& lines, const TextureAtlas& atlas,

@@ -18,7 +18,9 @@ struct FontMetrics;
 // its RectTransform (size and pivot) or a 100 x 100 box, posed by the nodes between it and the canvas.
 void RectCorners(const SceneObject& canvas, const SceneObject& object, glm::vec3 out[4]);
 
-void BuildCanvasQuads(const Scene& scene, const TextureAtlas& atlas, std::vector<QuadVertex>& out);
+// Camera views on the canvases go to `views` (when given) with the vertex they are drawn after.
+void BuildCanvasQuads(const Scene& scene, const TextureAtlas& atlas, std::vector<QuadVertex>& out,
+                      std::vector<CanvasView>* views = nullptr);
 // The same for one world-space canvas, in world units: canvas units scaled and posed by its node.
 void BuildWorldCanvasQuads(const Canvas& canvas, const TextureAtlas& atlas, std::vector<QuadVertex>& out);
 

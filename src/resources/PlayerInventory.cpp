@@ -67,6 +67,12 @@ bool PlayerInventory::HasCollectedFirstResource() const
     return SaveKeys::IsFlagSet(Store(), FIRST_RESOURCE_KEY);
 }
 
+void PlayerInventory::MarkFirstResourceCollected()
+{
+    if (!HasCollectedFirstResource())
+        SaveKeys::SetFlag(Store(), FIRST_RESOURCE_KEY);
+}
+
 PreferenceStore& PlayerInventory::Store() const
 {
     return GetEngine().Store();

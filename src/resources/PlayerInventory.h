@@ -62,6 +62,9 @@ class PlayerInventory : public DataAsset
     bool HasResourceAmount(ResourceType type, float amount) const;
     bool HasResource() const;
     bool HasCollectedFirstResource() const;
+    // Sets the first-resource flag (once) when a resource actually arrives. CanCollect sets it only when
+    // no cap is configured, so with caps the collector's first hit is what sets it.
+    void MarkFirstResourceCollected();
     // Whether the player may take more of a kind. With no caps at all this also sets the first-resource flag.
     bool CanCollect(ResourceType type);
 

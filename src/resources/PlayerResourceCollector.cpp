@@ -202,6 +202,8 @@ void PlayerResourceCollector::MineCurrent()
     if (!node)
         return; // destroyed by a handler of this very hit
     const float taken = node->TryToCollectResource(m_Config->AmountPerMining());
+    if (taken > 0.0f)
+        m_Inventory->MarkFirstResourceCollected();
     m_Inventory->AddResource(node->Type(), taken);
     m_CollectionRate = 0.0f;
     OnCollect.Raise();

@@ -8,6 +8,7 @@
 #include "ship/Room.h"
 #include "ship/RoomAnalytics.h"
 #include "ship/RoomItem.h"
+#include "ship/SpaceShuttle.h"
 #include "ship/Spaceship.h"
 #include "ship/SpaceshipDoor.h"
 #include "ship/SpaceshipProgressionBar.h"
@@ -26,4 +27,5 @@ void RegisterShipTypes()
     RegisterType<RoomItem>("RoomItem");
     RegisterType<RoomAnalytics>("RoomAnalytics");
     RegisterType<CostArea>("CostArea");
+    RegisterType<SpaceShuttle>("SpaceShuttle");
 }

@@ -1,11 +1,15 @@
 #include "upgrades/UpgradeTypes.h"
 
-#include "upgrades/UpgradeData.h"
-#include "upgrades/UpgradeUIResource.h"
 #include "platform/data/Fields.h"
+#include "upgrades/UpgradeArea.h"
+#include "upgrades/UpgradeData.h"
+#include "upgrades/UpgradeUIItem.h"
+#include "upgrades/UpgradeUIResource.h"
 
 void RegisterUpgradeTypes()
 {
     RegisterType<UpgradeData>("UpgradeData");
+    RegisterType<UpgradeArea>("UpgradeArea");
+    RegisterType<UpgradeUIItem>("UpgradeUIItem");
     RegisterType<UpgradeUIResource>("UpgradeUIResource");
 }

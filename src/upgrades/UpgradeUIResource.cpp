@@ -18,13 +18,26 @@ void UpgradeUIResource::Describe(Fields<UpgradeUIResource>& f)
         .Inject("m_Player", &UpgradeUIResource::m_Player);
 }
 
+namespace
+{
+// The player's inventory once it is initialised (the mining component does that when it is created).
+PlayerInventory* ReadyInventory(const Player* player)
+{
+    PlayerInventory* inventory = player ? player->Inventory() : nullptr;
+    return inventory && !inventory->Resources().empty() ? inventory : nullptr;
+}
+} // namespace
+
 void UpgradeUIResource::Start()
 {
-    PlayerInventory* inventory = m_Player->Inventory();
-    if (!inventory || inventory->Resources().empty())
+    if (!m_Label)
+        Log::Error("Component UpgradeUIResource on '{}' needs m_Label, a TextLabel; set it in the scene file",
+                   Object().Name());
+    PlayerInventory* inventory = ReadyInventory(m_Player);
+    if (!inventory)
     {
-        Log::Error("UpgradeUIResource on '{}' needs the player's inventory, initialised by a "
-                   "PlayerResourceCollector in the scene; set them in the scene file",
+        Log::Error("Component UpgradeUIResource on '{}' needs the Player with an initialised m_Inventory; "
+                   "bind the Player in the installer and give it a PlayerResourceCollector",
                    Object().Name());
         return;
     }
@@ -40,9 +53,8 @@ void UpgradeUIResource::UpdateColor()
 {
     if (!m_UpdateColor || m_Amount < 0.0f || !m_Label)
         return;
-    // Enabling can come before the collector has initialised the inventory.
-    PlayerInventory* inventory = m_Player ? m_Player->Inventory() : nullptr;
-    if (!inventory || inventory->Resources().empty())
+    PlayerInventory* inventory = ReadyInventory(m_Player);
+    if (!inventory)
         return;
     m_Label->SetColor(inventory->HasResourceAmount(m_Type, m_Amount) ? m_UnlockedColor : m_LockedColor);
 }
@@ -65,7 +77,7 @@ void UpgradeUIResource::Show(float amount)
 void UpgradeUIResource::ShowMax()
 {
     if (m_Label)
-        m_Label->SetText("---");
+        m_Label->SetText(MAX_TEXT);
 }
 
 void UpgradeUIResource::Hide()

@@ -1,6 +1,8 @@
 #pragma once
-// One cost label: a resource kind with an amount, coloured by whether the player holds that much.
-// Used by the upgrade panel, stash areas and cost areas.
+// The cost label of one resource kind: shows an amount (or "---" past the last level) and, while it
+// shows one, turns the unlocked colour when the player holds at least that much and the locked colour
+// otherwise, following every change of that kind in the inventory. Used by the upgrade panel, stash
+// areas and cost areas.
 
 #include "foundation/ResourceType.h"
 #include "platform/scene/Component.h"
@@ -14,19 +16,24 @@ class TextLabel;
 class UpgradeUIResource : public Component
 {
   public:
-    static void Describe(Fields<UpgradeUIResource>& f);
+    static constexpr const char* MAX_TEXT = "---";
 
+    static void Describe(Fields<UpgradeUIResource>& f);
     void Start() override;
     void OnEnable() override;
 
+    // The kind this label shows (hides Component::Type, the component's type description).
     ResourceType Type() const { return m_Type; }
-    // The amount last shown; negative while nothing was shown yet.
-    float Amount() const { return m_Amount; }
-
+    // Sets the amount and colour, then shows the label's object.
     void Show(float amount);
+    // Only the text changes; visibility and colour stay.
     void ShowMax();
+    // Remembers the amount and writes it as the label's text.
     void UpdateValue(float amount);
     void Hide();
+
+    // The amount last shown; negative until something was shown.
+    float Amount() const { return m_Amount; }
 
   private:
     void UpdateColor();

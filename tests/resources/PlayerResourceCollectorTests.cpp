@@ -251,3 +251,22 @@ TEST_F(PlayerResourceCollectorTest, ANodeDestroyedInRangeIsDroppedWithoutBeingRe
     EXPECT_FALSE(Laser().Enabled());
 }
 } // namespace
+
+// The first-resource flag opens the upgrade zone; with carry caps, entering a node does not set it, so
+// the first unit actually mined does, and an empty node's hit does not count.
+TEST_F(PlayerResourceCollectorTest, WithCapsTheFirstMinedUnitSetsTheFirstResourceFlag)
+{
+    Load({At("A", 1, "IRON"), At("Empty", 2, "GOLD", 0.0f)}, {.MaxIndividual = 50.0f, .MaxTotal = 80.0f});
+    Enter("Empty");
+    Frames(200);
+    EXPECT_FALSE(Inventory().HasCollectedFirstResource()) << "nothing has arrived yet";
+    Leave("Empty");
+    Enter("A");
+    bool setBeforeTheInventoryHeard = false;
+    Inventory().OnResourcesUpdated.Subscribe(
+        [&] { setBeforeTheInventoryHeard = Inventory().HasCollectedFirstResource(); });
+    Frames(130); // one hit of 2 s
+    EXPECT_EQ(Inventory().GetResourceAmount(ResourceType::IRON).Amount(), 2.0f);
+    EXPECT_TRUE(setBeforeTheInventoryHeard);
+    EXPECT_EQ(m_Engine->Store().GetInt("HAS_COLLECTED_FIRST_RESOURCE"), 1);
+}

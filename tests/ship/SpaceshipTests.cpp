@@ -112,7 +112,7 @@ TEST_F(SpaceshipTest, TheBarShowsTheMeanProgressOfTheCurrentLevelsAreas)
     EXPECT_FLOAT_EQ(Fill(), 0.75f);
 }
 
-TEST_F(SpaceshipTest, TheLastLevelOneUnitRaisesTheShipInsideTheUnlockWithTheRoomsCutsceneBeside)
+TEST_F(SpaceshipTest, TheLastLevelOneUnitRaisesTheShipInsideTheUnlockAndTheRoomsCutsceneWaitsItsTurn)
 {
     Launch();
     Pay(1, "IRON", 4.0f);
@@ -124,9 +124,11 @@ TEST_F(SpaceshipTest, TheLastLevelOneUnitRaisesTheShipInsideTheUnlockWithTheRoom
     RunUntil([&] { return Get<StashArea>("Stash B").IsUnlocked(); }, 600);
     Frames(30);
     std::erase(m_Record, "Room B item fixed");
+    // Both cutscenes are asked for inside the one unlock; the room's waits for the ship's to end, so the
+    // two never fight over the camera.
     EXPECT_EQ(m_Record, (Strings{"Stash A unlock", "aboard", "Stash B unlock", "ship cutscene",
-                                 "level up to 2 (Level 2, analytics not yet)", "Room B cutscene",
-                                 "Stash B just-unlock", "ship cutscene end", "Room B cutscene end"}));
+                                 "level up to 2 (Level 2, analytics not yet)", "Stash B just-unlock",
+                                 "ship cutscene end", "Room B cutscene", "Room B cutscene end"}));
     EXPECT_EQ(m_Log.Count("[Analytics] Spaceship:Level02"), 1);
     EXPECT_EQ(m_Log.Count("[Analytics] RoomFix:Lab:IRON"), 1);
     EXPECT_EQ(m_Log.Count("[Analytics] RoomFix:Lab:Fixed"), 1);

@@ -2,8 +2,10 @@
 
 #include "platform/data/Fields.h"
 #include "platform/animation/Animator.h"
+#include "platform/animation/FeedbackPlayer.h"
 
 void RegisterAnimationTypes()
 {
     RegisterType<Animator>("Animator");
+    RegisterType<FeedbackPlayer>("FeedbackPlayer");
 }

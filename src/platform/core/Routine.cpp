@@ -24,6 +24,50 @@ std::suspend_always Routine::promise_type::await_transform(WaitForSeconds wait)
     return {};
 }
 
+Routine::promise_type::InnerAwaiter Routine::promise_type::await_transform(Routine inner)
+{
+    return InnerAwaiter(inner.Release());
+}
+
+Routine::promise_type::InnerAwaiter::~InnerAwaiter()
+{
+    if (Inner)
+        Inner.destroy();
+}
+
+std::coroutine_handle<> Routine::promise_type::InnerAwaiter::await_suspend(Handle outer) noexcept
+{
+    promise_type& inner = Inner.promise();
+    inner.Scheduler = outer.promise().Scheduler;
+    inner.Outer = outer;
+    outer.promise().Inner = Inner;
+    return Inner; // the inner routine's first step runs now
+}
+
+std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(Handle done) noexcept
+{
+    Handle outer = done.promise().Outer;
+    if (!outer)
+        return std::noop_coroutine();
+    outer.promise().Inner = nullptr;
+    return outer; // the awaiting routine goes on in this same step
+}
+
+Routine::Handle RoutineScheduler::Innermost(Routine::Handle h)
+{
+    while (h.promise().Inner)
+        h = h.promise().Inner;
+    return h;
+}
+
+bool RoutineScheduler::BodiesLive(Routine::Handle h)
+{
+    for (; h; h = h.promise().Inner)
+        if (!h.promise().Body.IsLive())
+            return false;
+    return true;
+}
+
 RoutineScheduler::~RoutineScheduler()
 {
     for (Slot& slot : m_Slots)
@@ -64,7 +108,7 @@ bool RoutineScheduler::IsLive(RoutineHandle handle) const
 
 bool RoutineScheduler::IsRunning(RoutineHandle handle) const
 {
-    return IsLive(handle) && m_Slots[handle.Slot].Coroutine.promise().Body.IsLive();
+    return IsLive(handle) && BodiesLive(m_Slots[handle.Slot].Coroutine);
 }
 
 void RoutineScheduler::Stop(RoutineHandle handle)
@@ -93,7 +137,7 @@ int RoutineScheduler::StopAll(const void* owner)
 
 bool RoutineScheduler::IsReady(const Slot& slot) const
 {
-    const Routine::promise_type& p = slot.Coroutine.promise();
+    const Routine::promise_type& p = Innermost(slot.Coroutine).promise();
     if (p.SuspendedFrame >= m_Frame)
         return false;
     return p.Wait != Routine::WaitKind::Seconds || m_Time + WAIT_TOLERANCE >= p.WakeTime;
@@ -102,7 +146,7 @@ bool RoutineScheduler::IsReady(const Slot& slot) const
 void RoutineScheduler::Step(uint32_t index)
 {
     m_Slots[index].Running = true;
-    m_Slots[index].Coroutine.resume();
+    Innermost(m_Slots[index].Coroutine).resume();
     Slot& slot = m_Slots[index]; // the routine may have started others and grown m_Slots
     slot.Running = false;
     if (slot.Stopped || slot.Coroutine.done())
@@ -129,7 +173,7 @@ void RoutineScheduler::ResumeAll()
         RoutineHandle handle = m_Order[i];
         if (!IsLive(handle))
             continue;
-        if (!m_Slots[handle.Slot].Coroutine.promise().Body.IsLive())
+        if (!BodiesLive(m_Slots[handle.Slot].Coroutine))
             Stop(handle); // the component it runs on is gone
         else if (IsReady(m_Slots[handle.Slot]))
             Step(handle.Slot);

@@ -9,6 +9,10 @@
 // `co_await NextFrame{}`, or on the first frame at which the given game seconds have passed after
 // `co_await WaitForSeconds{s}`. A routine never resumes twice in one frame.
 //
+// A routine may `co_await` another routine (`co_await Animate();`): the inner one runs its first step
+// at once, waits as it says, and the outer one goes on in the very step in which the inner one ends.
+// Stopping the outer routine stops the inner one with it.
+//
 // A routine that is a member of a component (or takes one as its first parameter) borrows it: once that
 // component is destroyed the routine is stopped before it would resume, whoever started it.
 
@@ -65,19 +69,41 @@ public:
 
         RoutineScheduler* Scheduler = nullptr;
         LifeRef Body;
+        // While this routine awaits an inner one: that one (it owns the inner frame through the await).
+        std::coroutine_handle<promise_type> Inner;
+        // Of an inner routine: the routine awaiting it, resumed when it ends.
+        std::coroutine_handle<promise_type> Outer;
         WaitKind Wait = WaitKind::None;
         uint64_t SuspendedFrame = 0;
         double WakeTime = 0.0;
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        struct FinalAwaiter
+        {
+            bool await_ready() noexcept { return false; }
+            std::coroutine_handle<> await_suspend(Handle done) noexcept;
+            void await_resume() noexcept {}
+        };
+        FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         // The game's logic throws nothing; an escaping exception is a programming error.
         void unhandled_exception() { std::terminate(); }
 
         std::suspend_always await_transform(NextFrame);
         std::suspend_always await_transform(WaitForSeconds wait);
+
+        struct InnerAwaiter
+        {
+            Handle Inner; // owned: destroyed with the awaiting frame, or once it has ended
+            InnerAwaiter(InnerAwaiter&& other) noexcept : Inner(other.Inner) { other.Inner = nullptr; }
+            explicit InnerAwaiter(Handle inner) : Inner(inner) {}
+            ~InnerAwaiter();
+            bool await_ready() const noexcept { return !Inner; }
+            std::coroutine_handle<> await_suspend(Handle outer) noexcept;
+            void await_resume() noexcept {}
+        };
+        InnerAwaiter await_transform(Routine inner);
     };
 
     Routine(Routine&& other) noexcept : m_Handle(other.m_Handle) { other.m_Handle = nullptr; }
@@ -145,6 +171,9 @@ private:
     void Step(uint32_t index);
     void Free(uint32_t index);
     void RemoveStaleOrderEntries();
+    // The innermost routine an awaiting chain is suspended in.
+    static Routine::Handle Innermost(Routine::Handle h);
+    static bool BodiesLive(Routine::Handle h);
 
     std::vector<Slot> m_Slots;
     std::vector<uint32_t> m_FreeSlots;

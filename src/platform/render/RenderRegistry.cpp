@@ -11,6 +11,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CameraView.h"
 #include "platform/ui/Image.h"
 
 #include <algorithm>
@@ -39,6 +40,8 @@ template <class P, class F> void SortByComponent(std::vector<P>& items, F of)
 
 const Component& PartComponent(const RenderRegistry::UiPart& p)
 {
+    if (p.AsView)
+        return *p.AsView;
     return p.AsImage ? static_cast<const Component&>(*p.AsImage) : *p.AsLabel;
 }
 
@@ -259,6 +262,20 @@ void RenderRegistry::Remove(const Image& c)
 {
     UiObject& ui = UiOf(c);
     std::erase_if(ui.Parts, [&c](const UiPart& p) { return p.AsImage == &c; });
+    Forget(c.Object());
+}
+
+void RenderRegistry::Add(const CameraView& c)
+{
+    UiObject& ui = UiOf(c);
+    ui.Parts.push_back({nullptr, nullptr, &c});
+    SortByComponent(ui.Parts, PartComponent);
+}
+
+void RenderRegistry::Remove(const CameraView& c)
+{
+    UiObject& ui = UiOf(c);
+    std::erase_if(ui.Parts, [&c](const UiPart& p) { return p.AsView == &c; });
     Forget(c.Object());
 }
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 class Camera;
+class CameraView;
 class Canvas;
 class CanvasGroup;
 class Component;
@@ -47,8 +48,9 @@ class RenderRegistry
     // What one object shows on a canvas.
     struct UiPart
     {
-        const Image* AsImage = nullptr; // one of the two is set
+        const Image* AsImage = nullptr; // one of the three is set
         const TextLabel* AsLabel = nullptr;
+        const CameraView* AsView = nullptr;
     };
     struct UiObject
     {
@@ -91,6 +93,8 @@ class RenderRegistry
     void Remove(TextLabel& c);
     void Add(const Image& c);
     void Remove(const Image& c);
+    void Add(const CameraView& c);
+    void Remove(const CameraView& c);
     void Add(const CanvasGroup& c);
     void Remove(const CanvasGroup& c);
     // From Awake to OnDestroy: a rectangle gives its object's size and a canvas makes what is under it UI

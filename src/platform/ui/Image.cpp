@@ -6,9 +6,18 @@
 
 #include <algorithm>
 
+template <> struct EnumNames<FillMethod>
+{
+    static constexpr std::array Names{"Horizontal", "Vertical", "Radial360"};
+};
+
 void Image::Describe(Fields<Image>& f)
 {
-    f.Field("color", &Image::color).Field("fillAmount", &Image::fillAmount).Field("sprite", &Image::sprite);
+    f.Field("color", &Image::color)
+        .Field("fillAmount", &Image::fillAmount)
+        .Field("fillMethod", &Image::fillMethod)
+        .Field("fillClockwise", &Image::fillClockwise)
+        .Field("sprite", &Image::sprite);
 }
 
 void Image::OnEnable()

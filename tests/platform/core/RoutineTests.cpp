@@ -118,4 +118,65 @@ TEST_F(RoutineTest, ARoutineMayStopItselfAndStartAnother)
         EXPECT_EQ(step.first, "tick");
     EXPECT_FALSE(owner.IsRoutineRunning(self));
 }
+// Awaiting a routine: the inner one starts inside the await, and the outer one goes on in the step the
+// inner one ends in; stopping the outer one (or losing the inner one's component) ends both.
+Routine Outer(Component& owner, Trace& trace, float innerWait)
+{
+    trace.Steps.emplace_back("outer begins", owner.GameTime());
+    co_await Waiter(owner, trace, innerWait);
+    trace.Steps.emplace_back("outer goes on", owner.GameTime());
+    co_await NextFrame{};
+    trace.Steps.emplace_back("outer ends", owner.GameTime());
+}
+
+TEST_F(RoutineTest, AnAwaitedRoutineRunsInsideItsAwaiterAndHandsBackInTheStepItEnds)
+{
+    const double started = engine.Get().Clock().Time();
+    RoutineHandle h = Owner().StartRoutine(Outer(Owner(), trace, 0.25f));
+    ASSERT_EQ(Ticks(), 2u) << "the inner routine's first step runs inside the start";
+    EXPECT_EQ(trace.Steps[1].first, "begin");
+    engine.Frames(15); // 0.25 s: the inner wait ends
+    ASSERT_EQ(Ticks(), 3u);
+    EXPECT_EQ(trace.Steps[2].first, "waited");
+    engine.Frames(1); // the inner routine ends and the outer one goes on in the same step
+    ASSERT_EQ(Ticks(), 5u);
+    EXPECT_EQ(trace.Steps[3].first, "next");
+    EXPECT_EQ(trace.Steps[4].first, "outer goes on");
+    EXPECT_DOUBLE_EQ(trace.Steps[4].second, trace.Steps[3].second);
+    EXPECT_NEAR(trace.Steps[3].second - started, 16.0 / 60.0, 1e-4);
+    EXPECT_TRUE(Owner().IsRoutineRunning(h));
+    engine.Frames(1);
+    ASSERT_EQ(Ticks(), 6u);
+    EXPECT_FALSE(Owner().IsRoutineRunning(h));
+}
+
+Routine Borrowing(Recorder& r, Trace& t)
+{
+    t.Steps.emplace_back("inner", r.GameTime());
+    co_await NextFrame{};
+    t.Steps.emplace_back("inner again", r.GameTime());
+}
+
+TEST_F(RoutineTest, StoppingTheAwaitingRoutineOrLosingTheInnerOnesComponentEndsBoth)
+{
+    RoutineHandle h = Owner().StartRoutine(Outer(Owner(), trace, 1.0f));
+    Owner().StopRoutine(h);
+    engine.Frames(120);
+    EXPECT_EQ(Ticks(), 2u);
+
+    // The inner routine borrows a component that goes away: the whole chain stops.
+    trace.Steps.clear();
+    SceneObject& other = engine.GetScene().CreateObject("B");
+    Recorder& borrowed = other.AddComponent<Recorder>();
+    h = Owner().StartRoutine(
+        [](Recorder& inner, Trace& t) -> Routine
+        {
+            co_await Borrowing(inner, t);
+            t.Steps.emplace_back("outer goes on", 0.0);
+        }(borrowed, trace));
+    engine.GetScene().DestroyImmediate(other);
+    engine.Frames(3);
+    ASSERT_EQ(Ticks(), 1u);
+    EXPECT_FALSE(Owner().IsRoutineRunning(h));
+}
 } // namespace

@@ -1,0 +1,55 @@
+#include "presentation/ShuttlePopup.h"
+
+#include "platform/core/Log.h"
+#include "platform/data/Fields.h"
+#include "platform/scene/SceneObject.h"
+
+void ShuttlePopup::Describe(Fields<ShuttlePopup>& f)
+{
+    f.Field("m_EnterButton", &ShuttlePopup::m_EnterButton)
+        .Field("m_ExitButton", &ShuttlePopup::m_ExitButton)
+        .Method("EnterPressed", &ShuttlePopup::EnterPressed)
+        .Method("ExitPressed", &ShuttlePopup::ExitPressed)
+        .Method("CloseButtons", &ShuttlePopup::CloseButtons);
+}
+
+namespace
+{
+void Show(SceneObject* button, bool shown)
+{
+    if (button)
+        button->SetActive(shown);
+}
+} // namespace
+
+void ShuttlePopup::ShowEnterButton(std::function<void()> onClick)
+{
+    Show(m_EnterButton, true);
+    Enter = std::move(onClick);
+}
+
+void ShuttlePopup::EnterPressed()
+{
+    Show(m_EnterButton, false);
+    if (Enter)
+        Enter();
+}
+
+void ShuttlePopup::ShowExitButton(std::function<void()> onClick)
+{
+    Log::Debug("Show Exit Button");
+    Show(m_ExitButton, true);
+    Exit = std::move(onClick);
+}
+
+void ShuttlePopup::ExitPressed()
+{
+    Show(m_ExitButton, false);
+    if (Exit)
+        Exit();
+}
+
+void ShuttlePopup::CloseButtons()
+{
+    Show(m_EnterButton, false);
+}

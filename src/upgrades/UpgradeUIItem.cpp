@@ -1,0 +1,139 @@
+#include "upgrades/UpgradeUIItem.h"
+
+#include "platform/core/Log.h"
+#include "platform/data/Fields.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/render/TextLabel.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Image.h"
+#include "player/Player.h"
+#include "player/PlayerFXController.h"
+#include "resources/PlayerInventory.h"
+#include "upgrades/UpgradeData.h"
+#include "upgrades/UpgradeUIResource.h"
+
+#include <fmt/format.h>
+
+void UpgradeUIItem::Describe(Fields<UpgradeUIItem>& f)
+{
+    f.Field("m_UpgradeData", &UpgradeUIItem::m_UpgradeData)
+        .Field("m_Inventory", &UpgradeUIItem::m_Inventory)
+        .Field("m_LevelLabel", &UpgradeUIItem::m_LevelLabel)
+        .Field("m_ResourcesCost", &UpgradeUIItem::m_ResourcesCost)
+        .Field("m_ParticleSystem", &UpgradeUIItem::m_ParticleSystem)
+        .Field("m_GrayImages", &UpgradeUIItem::m_GrayImages)
+        .Field("m_GrayTexts", &UpgradeUIItem::m_GrayTexts)
+        .Inject("m_Player", &UpgradeUIItem::m_Player)
+        .Method("Upgrade", &UpgradeUIItem::Upgrade);
+}
+
+void UpgradeUIItem::Start()
+{
+    if (!m_UpgradeData || !m_Inventory || m_Inventory->Resources().empty())
+    {
+        Log::Error("Component UpgradeUIItem on '{}' needs m_UpgradeData and m_Inventory (initialised by a "
+                   "PlayerResourceCollector); set them in the scene file",
+                   Object().Name());
+        m_UpgradeData = nullptr;
+        return;
+    }
+    m_OriginalColorImages.clear();
+    for (const Image* image : m_GrayImages)
+        m_OriginalColorImages.push_back(image ? image->color : glm::vec4(1.0f));
+    m_OriginalColorTexts.clear();
+    for (const TextLabel* text : m_GrayTexts)
+        m_OriginalColorTexts.push_back(text ? text->Color() : glm::vec4(1.0f));
+    if (!m_UpgradeData->IsAtMaxLevel())
+        m_Inventory->OnResourcesUpdated.Subscribe<&UpgradeUIItem::UpdateState>(this);
+    UpdateUI();
+}
+
+void UpgradeUIItem::UpdateUI()
+{
+    if (!m_UpgradeData)
+        return;
+    const bool atMax = m_UpgradeData->IsAtMaxLevel();
+    if (m_LevelLabel)
+        m_LevelLabel->SetText(atMax ? std::string(MAX_LEVEL_TEXT)
+                                    : fmt::format(LEVEL_TEXT, m_UpgradeData->CurrentLevelNumber()));
+    if (atMax)
+    {
+        for (UpgradeUIResource* label : m_ResourcesCost)
+            if (label)
+                label->ShowMax();
+    }
+    else
+        ShowCosts();
+    UpdateState();
+}
+
+// Each label shows its kind's amount of the next level's price, or stays hidden when the price does not
+// ask for that kind (or asks for none of it).
+void UpgradeUIItem::ShowCosts()
+{
+    const std::vector<ResourceCostType>& cost = m_UpgradeData->NextLevelCost().Cost();
+    for (UpgradeUIResource* label : m_ResourcesCost)
+    {
+        if (!label)
+            continue;
+        label->Hide();
+        for (const ResourceCostType& entry : cost)
+        {
+            if (entry.Type() != label->Type())
+                continue;
+            if (entry.Amount() > 0.0f)
+                label->Show(entry.Amount());
+            break;
+        }
+    }
+}
+
+bool UpgradeUIItem::CanAffordNextLevel() const
+{
+    return m_UpgradeData->NextLevelCost().HasResources(*m_Inventory);
+}
+
+void UpgradeUIItem::UpdateState()
+{
+    if (!m_UpgradeData)
+        return;
+    SetColors(!m_UpgradeData->IsAtMaxLevel() && !CanAffordNextLevel());
+}
+
+void UpgradeUIItem::SetColors(bool gray)
+{
+    for (size_t i = 0; i < m_GrayImages.size(); ++i)
+        if (m_GrayImages[i])
+            m_GrayImages[i]->SetColor(gray ? GRAY : m_OriginalColorImages[i]);
+    for (size_t i = 0; i < m_GrayTexts.size(); ++i)
+        if (m_GrayTexts[i])
+            m_GrayTexts[i]->SetColor(gray ? GRAY : m_OriginalColorTexts[i]);
+}
+
+void UpgradeUIItem::Upgrade()
+{
+    if (!m_UpgradeData)
+        return;
+    if (!m_UpgradeData->IsAtMaxLevel() && CanAffordNextLevel())
+    {
+        // A copy: the removals below raise handlers that may read the track.
+        const std::vector<ResourceCostType> price = m_UpgradeData->NextLevelCost().RealCost();
+        for (const ResourceCostType& entry : price)
+            m_Inventory->RemoveResouce(entry.Type(), entry.Amount());
+        m_UpgradeData->Upgrade();
+        PlayEffects();
+    }
+    UpdateUI();
+}
+
+void UpgradeUIItem::PlayEffects()
+{
+    if (m_ParticleSystem)
+    {
+        m_ParticleSystem->Object().SetActive(true);
+        m_ParticleSystem->Play();
+    }
+    PlayerFXController* effects = m_Player ? m_Player->GetPlayerFXController() : nullptr;
+    if (effects)
+        effects->TriggerFX(m_UpgradeData->DisplayName());
+}

@@ -1,0 +1,53 @@
+#pragma once
+// One track in the upgrade panel: its level ("LEVEL 2", "LEVEL MAX"), the cost of its next level as cost
+// labels, and the upgrade button. The item turns grey while the next level is unaffordable and follows
+// every change of the inventory until the track is at its last level.
+
+#include "platform/scene/Component.h"
+
+#include <glm/glm.hpp>
+
+#include <vector>
+
+template <class T> class Fields;
+class Image;
+class ParticleEffect;
+class Player;
+class PlayerInventory;
+class TextLabel;
+class UpgradeData;
+class UpgradeUIResource;
+
+class UpgradeUIItem : public Component
+{
+  public:
+    static constexpr const char* LEVEL_TEXT = "LEVEL {0}";
+    static constexpr const char* MAX_LEVEL_TEXT = "LEVEL MAX";
+    static constexpr glm::vec4 GRAY{0.5f, 0.5f, 0.5f, 1.0f};
+
+    static void Describe(Fields<UpgradeUIItem>& f);
+    void Start() override;
+
+    // The upgrade button (bound in scene data): takes the price, raises the track and plays the
+    // effects when the player can pay; in every case refreshes the item.
+    void Upgrade();
+
+  private:
+    void UpdateUI();
+    void UpdateState();
+    void ShowCosts();
+    bool CanAffordNextLevel() const;
+    void SetColors(bool gray);
+    void PlayEffects();
+
+    UpgradeData* m_UpgradeData = nullptr;
+    PlayerInventory* m_Inventory = nullptr;
+    TextLabel* m_LevelLabel = nullptr;
+    std::vector<UpgradeUIResource*> m_ResourcesCost;
+    ParticleEffect* m_ParticleSystem = nullptr;
+    std::vector<Image*> m_GrayImages;
+    std::vector<TextLabel*> m_GrayTexts;
+    std::vector<glm::vec4> m_OriginalColorImages;
+    std::vector<glm::vec4> m_OriginalColorTexts;
+    Player* m_Player = nullptr;
+};
