@@ -9,6 +9,8 @@
 #include "platform/core/Log.h"
 #include "platform/render/TextLabel.h"
 #include "platform/ui/Image.h"
+#include "presentation/CutsceneRoom.h"
+#include "presentation/CutsceneShipLevel1.h"
 #include "resources/PlayerInventory.h"
 #include "ship/Spaceship.h"
 #include "ship/StashArea.h"
@@ -143,6 +145,7 @@ TEST_F(ShippedShipTest, PayingAcrossARestartRepairsTheMachineAndARoomAndRaisesTh
     EXPECT_EQ(m_Log.Count("[Analytics] RoomFix:CrewQuarters:IRON"), 1);
     EXPECT_EQ(m_Log.Count("[Analytics] RoomFix:CrewQuarters:NICKEL"), 1);
     EXPECT_EQ(m_Log.Count("[Analytics] RoomFix:CrewQuarters:Fixed"), 1);
+    EXPECT_TRUE(Get<CutsceneRoom>("Room A Cutscene").IsPlaying()) << "the machine's cutscene is long over";
     EXPECT_EQ(Ship().CurrentLevel(), 1);
 
     Pay("Ship Level 1 Stash Area Engine",
@@ -155,6 +158,7 @@ TEST_F(ShippedShipTest, PayingAcrossARestartRepairsTheMachineAndARoomAndRaisesTh
     EXPECT_EQ(Ship().CurrentLevel(), 2);
     EXPECT_EQ(Get<Animator>("Spaceship").GetInteger("Level"), 2);
     EXPECT_EQ(m_Log.Count("[Analytics] Spaceship:Level02"), 1);
+    EXPECT_TRUE(Get<CutsceneShipLevel1>("Ship Cutscene").IsPlaying());
     EXPECT_EQ(Get<TextLabel>("Ship Progress From").Text(), "2");
     EXPECT_EQ(Get<TextLabel>("Ship Progress To").Text(), "MAX");
     EXPECT_TRUE(Problems().empty()) << Problems().front();
@@ -170,6 +174,8 @@ TEST_F(ShippedShipTest, PayingAcrossARestartRepairsTheMachineAndARoomAndRaisesTh
     EXPECT_TRUE(Object("Ship Level 2 Stash Area").ActiveSelf());
     EXPECT_EQ(m_Log.CountContaining("[Analytics] RoomFix:"), 0);
     EXPECT_EQ(m_Log.CountContaining("[Analytics] Spaceship:"), 0);
+    EXPECT_FALSE(Get<CutsceneShipLevel1>("Ship Cutscene").IsPlaying()) << "no cutscene for an earlier repair";
+    EXPECT_FALSE(Get<CutsceneRoom>("Room A Cutscene").IsPlaying());
     EXPECT_TRUE(Problems().empty()) << Problems().front();
 }
 
