@@ -8,6 +8,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/render/TextLabel.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "presentation/CutsceneRoom.h"
 #include "presentation/CutsceneShipLevel1.h"
@@ -246,6 +247,27 @@ TEST_F(ShippedShipTest, BoardingTellsTheShipFillsTheEnginePilesAndOpensTheDoors)
     RunFrames(*m_Engine, 3);
     EXPECT_FALSE(Ship().m_PlayerIsHere());
     EXPECT_FALSE(Object("Ship Progress").ActiveSelf());
+    EXPECT_TRUE(Problems().empty()) << Problems().front();
+}
+TEST_F(ShippedShipTest, TheShuttleOnItsPadIsBoardedAndLeftThroughThePopupsButtons)
+{
+    Launch();
+    EXPECT_FALSE(Object("Shuttle Board Button").ActiveSelf());
+    MoveTo(Object("Shuttle Pad").Node().Position() + glm::vec3(-2.0f, 0.0f, 0.0f));
+    RunFrames(*m_Engine, 3);
+    ASSERT_TRUE(Object("Shuttle Board Button").ActiveSelf()) << "walking up to the shuttle offers boarding";
+
+    Get<Button>("Shuttle Board Button").Click();
+    RunFrames(*m_Engine, 3);
+    EXPECT_TRUE(Get<Player>("Astronaut").IsInsideShuttle());
+    EXPECT_EQ(m_Log.Count("[Analytics] Shuttle:Enter"), 1);
+    ASSERT_TRUE(Object("Shuttle Leave Button").ActiveSelf());
+
+    Get<Button>("Shuttle Leave Button").Click();
+    RunFrames(*m_Engine, 3);
+    EXPECT_FALSE(Get<Player>("Astronaut").IsInsideShuttle());
+    EXPECT_EQ(m_Log.Count("[Analytics] Shuttle:Exit"), 1);
+    EXPECT_FALSE(Object("Shuttle Leave Button").ActiveSelf());
     EXPECT_TRUE(Problems().empty()) << Problems().front();
 }
 } // namespace
