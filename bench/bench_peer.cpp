@@ -1,15 +1,24 @@
 // The peer-shaped benchmark: the scene a general-purpose engine is measured with, built through our
-// engine layer. Modes empty, scripts, triggers, both, moving_areas; N = 100, 1,000, 10,000; 600 frames
-// of 1/60 s with the 50 Hz physics step; seed 12345. Each run goes in a child process (so its peak
-// memory is its own) and prints one JSON line.
+// engine layer. Modes empty, scripts, triggers, both, moving_areas; N = 100, 1,000, 10,000 (and 100,000
+// for scripts and both); 600 frames of 1/60 s with the 50 Hz physics step; seed 12345. Each run goes in
+// a child process (so its peak memory is its own) and prints one JSON line.
 //
-//   bench_peer [--mode MODE] [--n N] [--frames F]     (default: every mode and N, 600 frames)
+//   bench_peer [--mode MODE] [--n N] [--frames F] [--in-process]
+//
+// Default: every mode and N, 600 frames. --in-process runs the one case without forking, so that
+// bench/callgrind can count its instructions.
 //
 // Lengths are the peer's (trigger radius 8, grid pitch 32, pickup radius 100, up to 800 units/s); the
 // physics world runs them at 1/64 scale, under the simulation's travel limit per step.
+//
+// What still differs from the peer's harness: our player reaches each point of its path through a
+// velocity set in the physics step (the peer places it), and the scripted movers move their nodes every
+// frame while their trigger circles follow only in the next physics step, so an area and the player
+// meet at 50 Hz positions rather than at the frame's.
 
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
+#include "platform/data/TypeInfo.h"
 #include "platform/scene/Scene.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -85,7 +94,8 @@ private:
     }
 };
 
-// Steers the player's body along a Lissajous path over the field, in the physics step.
+// Steers the player's body along the peer harness's Lissajous path, in the physics step: x = sin(wt),
+// z = sin(0.77 wt) about the field's centre, amplitude 0.4 of the field, x peaking at PEAK_SPEED.
 class LissajousDriver : public Component
 {
 public:
@@ -95,11 +105,10 @@ public:
     glm::vec3 PathAt(double t) const
     {
         const double half = FieldSize * 0.5;
-        const double amplitude = half * 0.9;
-        // x: sin(3wt), z: sin(2wt); the peak speed is about amplitude * w * sqrt(13).
-        const double w = PEAK_SPEED / (amplitude * std::sqrt(13.0));
-        return glm::vec3(static_cast<float>(half + amplitude * std::sin(3.0 * w * t)), 0.0f,
-                         static_cast<float>(half + amplitude * std::sin(2.0 * w * t + 0.5)));
+        const double amplitude = FieldSize * 0.4;
+        const double w = PEAK_SPEED / amplitude;
+        return glm::vec3(static_cast<float>(half + amplitude * std::sin(w * t)), 0.0f,
+                         static_cast<float>(half + amplitude * std::sin(0.77 * w * t)));
     }
 
     void FixedUpdate() override
@@ -146,6 +155,7 @@ public:
     }
     template <class T> T& Add(SceneObject& o)
     {
+        TypeOf<T>(); // registered, as the scene loader's types are: only what ticks is ticked
         return static_cast<T&>(m_Scene.AddUnbuiltComponent(o, std::make_unique<T>()));
     }
     void Circle(SceneObject& o, float radius, bool trigger)
@@ -255,21 +265,41 @@ int main(int argc, char** argv)
 {
     std::vector<std::string> modes = {"empty", "scripts", "triggers", "both", "moving_areas"};
     std::vector<int> sizes = {100, 1000, 10000};
+    bool sizesGiven = false;
     int frames = 600;
+    bool inProcess = false;
+    for (int i = 1; i < argc; ++i)
+        if (!std::strcmp(argv[i], "--in-process"))
+            inProcess = true;
     for (int i = 1; i + 1 < argc; i += 2)
     {
+        if (!std::strcmp(argv[i], "--in-process"))
+        {
+            --i;
+            continue;
+        }
         if (!std::strcmp(argv[i], "--mode"))
             modes = {argv[i + 1]};
         else if (!std::strcmp(argv[i], "--n"))
-            sizes = {std::atoi(argv[i + 1])};
+            sizes = {std::atoi(argv[i + 1])}, sizesGiven = true;
         else if (!std::strcmp(argv[i], "--scale"))
             g_LengthScale = static_cast<float>(std::atof(argv[i + 1]));
         else if (!std::strcmp(argv[i], "--frames"))
             frames = std::max(2, std::atoi(argv[i + 1]));
     }
+    if (inProcess)
+    {
+        Measure({modes.front(), sizes.front(), frames});
+        return 0;
+    }
     int failures = 0;
     for (const std::string& mode : modes)
-        for (int n : sizes)
+    {
+        std::vector<int> these = sizes;
+        if (!sizesGiven && (mode == "scripts" || mode == "both"))
+            these.push_back(100000); // does the cost per object stay flat once the objects leave the cache?
+        for (int n : these)
             failures += RunInChild({mode, n, frames}) != 0;
+    }
     return failures == 0 ? 0 : 1;
 }

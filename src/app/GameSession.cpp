@@ -12,8 +12,7 @@
 #include "player/Player.h"
 #include "services/StartupHooks.h"
 
-#include <SDL.h>
-
+#include <cstdlib>
 #include <random>
 #include <stdexcept>
 
@@ -62,11 +61,16 @@ uint32_t ChooseSeed(const GameOptions& options)
 
 fs::path GameSession::DefaultSaveDir()
 {
-    char* path = SDL_GetPrefPath("Starwreck", "Starwreck");
-    if (!path)
+    fs::path base;
+    if (const char* data = std::getenv("XDG_DATA_HOME"))
+        base = data;
+    else if (const char* home = std::getenv("HOME"))
+        base = fs::path(home) / ".local" / "share";
+    else
         return fs::current_path() / "save";
-    fs::path dir = path;
-    SDL_free(path);
+    fs::path dir = base / ORGANISATION / APPLICATION;
+    std::error_code error;
+    fs::create_directories(dir, error);
     return dir;
 }
 

@@ -29,6 +29,11 @@ public:
     // Saves and ends the run.
     void Quit();
 
+    static constexpr const char* ORGANISATION = "Starwreck";
+    static constexpr const char* APPLICATION = "Starwreck";
+    // The desktop preference folder, worked out as SDL does on Linux ($XDG_DATA_HOME, else
+    // ~/.local/share, then organisation/application), so the headless runner needs no SDL; made if
+    // missing. Without either variable: ./save.
     static std::filesystem::path DefaultSaveDir();
     static std::filesystem::path AssetDir();
 

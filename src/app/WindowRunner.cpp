@@ -327,6 +327,16 @@ int Loop(const GameOptions& options, Window& window, GameSession& session, GlRen
 }
 } // namespace
 
+std::filesystem::path SdlPrefPath()
+{
+    char* path = SDL_GetPrefPath(GameSession::ORGANISATION, GameSession::APPLICATION);
+    if (!path)
+        return GameSession::DefaultSaveDir();
+    std::filesystem::path dir = path;
+    SDL_free(path);
+    return dir;
+}
+
 int RunWindow(const GameOptions& options)
 {
     const auto launched = std::chrono::steady_clock::now();
@@ -355,7 +365,12 @@ int RunWindow(const GameOptions& options)
     Log::Debug("Window open {:.1f} ms after launch", since());
     int status = 0;
     {
-        GameSession session(options);
+        // On a phone only SDL knows where an app may keep its files; on the desktop it is the same
+        // folder the headless runner works out without SDL.
+        GameOptions withSaveDir = options;
+        if (withSaveDir.SaveDir.empty())
+            withSaveDir.SaveDir = SdlPrefPath();
+        GameSession session(withSaveDir);
         Log::Debug("Game loaded {:.1f} ms after launch", since());
         GlRenderer renderer(window->Gles, atlas.get());
         Log::Debug("Renderer ready {:.1f} ms after launch", since());

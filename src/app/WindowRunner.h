@@ -6,5 +6,9 @@
 
 #include "app/Options.h"
 
+#include <filesystem>
+
 // The process exit status. With no display it prints one line saying so and how to run headless.
 int RunWindow(const GameOptions& options);
+// SDL's preference folder of the game (made if missing), or GameSession::DefaultSaveDir() if SDL has none.
+std::filesystem::path SdlPrefPath();

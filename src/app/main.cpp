@@ -1,15 +1,26 @@
 // Starwreck: parses the command line and runs the game, headless or in a window.
+//
+// Built twice. The game's own executable runs headless and links no window library (SDL, fonts, GL and
+// everything they pull in cost a headless launch several milliseconds); for a window it hands the same
+// command line to its window twin beside it (STARWRECK_WINDOW_BUILD), so players keep one command.
 
 #include "app/GameSession.h"
 #include "app/Options.h"
+#ifdef STARWRECK_WINDOW_BUILD
 #include "app/WindowRunner.h"
+#endif
 #include "platform/core/Engine.h"
 #include "platform/data/Fields.h"
 #include "platform/core/Log.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <filesystem>
 
 namespace
 {
@@ -37,6 +48,24 @@ int RunHeadless(const GameOptions& options)
     session.Quit();
     return 0;
 }
+
+#ifdef STARWRECK_WINDOW_BUILD
+int RunWithWindow(const GameOptions& options, char**) { return RunWindow(options); }
+#else
+constexpr const char* WINDOW_TWIN = "starwreck-window";
+
+// Replaces this process with the window build beside this executable; returns only if that fails.
+int RunWithWindow(const GameOptions&, char** argv)
+{
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    const std::filesystem::path twin = (error ? std::filesystem::path(argv[0]) : self).parent_path() / WINDOW_TWIN;
+    execv(twin.c_str(), argv);
+    std::fprintf(stderr, "starwreck: cannot start the window build %s (%s); run it headless with --headless\n",
+                 twin.c_str(), std::strerror(errno));
+    return 1;
+}
+#endif
 } // namespace
 
 int main(int argc, char** argv)
@@ -58,7 +87,7 @@ int main(int argc, char** argv)
     }
     try
     {
-        return options.Headless ? RunHeadless(options) : RunWindow(options);
+        return options.Headless ? RunHeadless(options) : RunWithWindow(options, argv);
     }
     catch (const SceneLoadError& e)
     {

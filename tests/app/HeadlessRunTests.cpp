@@ -7,12 +7,14 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <regex>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
@@ -135,5 +137,30 @@ TEST_F(HeadlessRunTest, FreshKeepsTheOldSaveBesideTheNewOne)
         kept += entry.path().filename().string().rfind("save.sqlite.before-fresh-", 0) == 0;
     EXPECT_EQ(kept, 1);
     EXPECT_TRUE(fs::exists(dir / "save.sqlite"));
+}
+
+// The headless build finds the preference folder without SDL; it must be the one SDL gives the window.
+TEST_F(HeadlessRunTest, WithoutASaveDirTheSaveGoesToThePreferenceFolder)
+{
+    struct Case
+    {
+        const char* Name;
+        std::string Environment;
+        fs::path Expected;
+    };
+    const std::vector<Case> cases = {
+        {"XDG_DATA_HOME set", "HOME=" + Quote((dir / "home").string()) + " XDG_DATA_HOME=" + Quote((dir / "data").string()),
+         dir / "data" / "Starwreck" / "Starwreck"},
+        {"HOME only", "HOME=" + Quote((dir / "home").string()), dir / "home" / ".local" / "share" / "Starwreck" / "Starwreck"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        const std::string command =
+            "env -u XDG_DATA_HOME " + c.Environment + " " + Quote(STARWRECK_EXE) + " --headless --frames 2 --seed 7 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        EXPECT_TRUE(fs::exists(c.Expected / "save.sqlite"));
+        EXPECT_TRUE(fs::exists(c.Expected / "starwreck.log"));
+    }
 }
 } // namespace

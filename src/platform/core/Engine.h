@@ -6,6 +6,7 @@
 // its trigger callbacks) → Update handlers → routines → LateUpdate handlers → end of frame (deferred
 // destruction) → the caller draws.
 
+#include "platform/core/FrameClock.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
@@ -26,25 +27,6 @@ class IPublishingFacade;
 class ISocialSdk;
 class PreferenceStore;
 class Scene;
-
-class FrameClock
-{
-  public:
-    float DeltaTime() const { return m_InFixedStep ? m_FixedDeltaTime : m_DeltaTime; }
-    float UnscaledFrameTime() const { return m_DeltaTime; }
-    double Time() const { return m_Time; }
-    float FixedDeltaTime() const { return m_FixedDeltaTime; }
-    uint64_t FrameCount() const { return m_FrameCount; }
-    bool InFixedStep() const { return m_InFixedStep; }
-
-  private:
-    friend class Engine;
-    float m_DeltaTime = 0.0f;
-    double m_Time = 0.0;
-    float m_FixedDeltaTime = 0.02f;
-    uint64_t m_FrameCount = 0;
-    bool m_InFixedStep = false;
-};
 
 // What the engine talks to outside the game. Anything left empty gets its desktop version in memory.
 struct EngineServices

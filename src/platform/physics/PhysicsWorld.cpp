@@ -1,8 +1,8 @@
 #include "platform/physics/PhysicsWorld.h"
 
-#include "platform/scene/SceneObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/scene/SceneObject.h"
 
 #include <box2d/box2d.h>
 #include <glm/gtc/quaternion.hpp>
@@ -12,13 +12,13 @@
 #include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
-// A simulated body: a Rigidbody's, or the static carrier of one collider without a body.
+// A simulated body: a Rigidbody's.
 struct BodyProxy
 {
-    Rigidbody* Owner = nullptr;      // null for a static carrier
-    Collider* StaticOwner = nullptr; // the carrier's collider
+    Rigidbody* Owner = nullptr;
     b2Body* Body = nullptr;
     std::vector<ColliderProxy*> Colliders;
     glm::vec3 SyncedPosition{0.0f}; // the node's world pose as last synchronised, to spot moves by the game
@@ -26,12 +26,42 @@ struct BodyProxy
     size_t Index = 0; // in its list
 };
 
+struct StaticNode;
+
+// Where a collider lives: on a body's simulated body; a solid one without a body as fixtures of the one
+// shared static body; a trigger without a body in the trigger tree, where only colliders of bodies look
+// for it (two of those could never report each other).
+enum class ColliderHome : uint8_t
+{
+    Body,
+    Solid,
+    Trigger
+};
+
 struct ColliderProxy
 {
     Collider* Owner = nullptr;
-    BodyProxy* Body = nullptr;
-    std::vector<b2Fixture*> Fixtures;
-    std::vector<uint64_t> Pairs; // keys of the overlaps it is part of
+    BodyProxy* Body = nullptr; // ColliderHome::Body only
+    ColliderHome Home = ColliderHome::Body;
+    std::vector<b2Fixture*> Fixtures; // Body and Solid
+    std::vector<uint64_t> Pairs;      // keys of the overlaps it is part of
+    // Without a body: the node's pose as last synchronised, and the shapes in the node's frame.
+    StaticNode* Watch = nullptr;
+    glm::vec3 SyncedPosition{0.0f};
+    glm::quat SyncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    b2Transform Pose;
+    std::vector<b2CircleShape> Circles; // Trigger
+    std::vector<b2PolygonShape> Boxes;  // Trigger
+    int32_t TreeId = -1;                // Trigger
+};
+
+// The colliders without a body on one scene node, told by the node when it moves.
+struct StaticNode final : PoseObserver
+{
+    SceneNode* Node = nullptr;
+    std::vector<ColliderProxy*> Colliders;
+    std::vector<StaticNode*>* Moved = nullptr; // the world's list of nodes to synchronise
+    void OnPoseChanged(SceneNode&) override { Moved->push_back(this); }
 };
 
 namespace
@@ -50,9 +80,15 @@ float Yaw(const glm::quat& q)
 }
 
 // Our yaw turns +z towards +x; the simulation's angle turns its +x towards +y: opposite senses.
-float SimAngle(const glm::quat& q) { return -Yaw(q); }
+float SimAngle(const glm::quat& q)
+{
+    return -Yaw(q);
+}
 
-ColliderProxy* ProxyOf(b2Fixture* f) { return reinterpret_cast<ColliderProxy*>(f->GetUserData().pointer); }
+ColliderProxy* ProxyOf(b2Fixture* f)
+{
+    return reinterpret_cast<ColliderProxy*>(f->GetUserData().pointer);
+}
 
 void EraseKey(std::vector<uint64_t>& keys, uint64_t key)
 {
@@ -77,7 +113,19 @@ struct PairState
 {
     ColliderProxy* A = nullptr;
     ColliderProxy* B = nullptr;
-    int Contacts = 0; // a capsule is several shapes: the pair overlaps while any of them touch
+    int Contacts = 0;    // a capsule is several shapes: the pair overlaps while any of them touch
+    bool InTree = false; // found by the trigger tree rather than by the simulation
+    bool Remade = false; // its static solid was re-made this step: ends unless the simulation finds it again
+    uint32_t SeenInStep = 0; // InTree: the last step that found it overlapping
+};
+
+// A shape's part of a circle or box placed in some frame: its centre, and for a box the half sizes and turn.
+struct ShapePart
+{
+    bool Circle = true;
+    b2Vec2 Centre{0.0f, 0.0f};
+    float Radius = 0.0f;
+    float HalfX = 0.0f, HalfY = 0.0f, Angle = 0.0f;
 };
 } // namespace
 
@@ -85,16 +133,28 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter
 {
     explicit Impl(Scene& scene) : OwnerScene(scene), World(b2Vec2(0.0f, 0.0f))
     {
-        World.SetAllowSleeping(false); // sleeping bodies would get no trigger reports
+        World.SetAllowSleeping(false);   // sleeping bodies would get no trigger reports
+        World.SetAutoClearForces(false); // velocities are set, forces never applied
         World.SetContactListener(this);
         World.SetContactFilter(this);
+        b2BodyDef def;
+        def.type = b2_staticBody;
+        SharedStatic = World.CreateBody(&def);
     }
 
     Scene& OwnerScene;
     b2World World;
+    b2Body* SharedStatic = nullptr; // carries every solid collider without a body, in world space
     float Scale = 1.0f;
     std::vector<BodyProxy*> Dynamics;
-    std::vector<BodyProxy*> Statics;
+    size_t StaticCount = 0;
+    std::unordered_map<const SceneNode*, std::unique_ptr<StaticNode>> StaticNodes;
+    std::vector<StaticNode*> Moved;
+    b2DynamicTree Triggers;
+    std::vector<ColliderProxy*> TreeOwners; // by tree proxy id
+    uint32_t StepSerial = 0;
+    std::vector<uint64_t> RemadePairs;
+    ColliderProxy* Remaking = nullptr; // a static solid whose fixtures are being re-made
     std::unordered_map<uint64_t, PairState> Pairs;
     std::unordered_set<uint64_t> Ignored;
     std::vector<PendingReport> Reports;
@@ -120,6 +180,12 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter
             return;
         uint64_t key = PairKey(a->Owner->Id(), b->Owner->Id());
         PairState& state = Pairs[key];
+        if (state.Remade)
+        {
+            state.Remade = false; // still overlapping after its static solid was re-made: nothing to say
+            ++state.Contacts;
+            return;
+        }
         if (state.Contacts++ > 0)
             return;
         state.A = a;
@@ -141,6 +207,12 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter
         auto it = Pairs.find(key);
         if (it == Pairs.end() || --it->second.Contacts > 0)
             return; // ended silently before, or another shape of the pair still touches
+        if (Remaking == a || Remaking == b)
+        {
+            it->second.Remade = true; // decided after the step: the new fixtures may touch again
+            RemadePairs.push_back(key);
+            return;
+        }
         Pairs.erase(it);
         EraseKey(a->Pairs, key);
         EraseKey(b->Pairs, key);
@@ -206,12 +278,13 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter
 
     struct Placement
     {
-        b2Vec2 Offset;    // the footprint's centre in body space
-        float Angle;      // the collider's turn relative to the body
-        glm::vec2 Scale;  // the collider node's scale along its x and z
+        b2Vec2 Offset;   // the footprint's centre in body space
+        float Angle;     // the collider's turn relative to the body
+        glm::vec2 Scale; // the collider node's scale along its x and z
     };
 
-    Placement Place(const Collider& collider, const ColliderFootprint& footprint, const SceneNode& bodyNode) const
+    Placement Place(const Collider& collider, const ColliderFootprint& footprint,
+                    const SceneNode& bodyNode) const
     {
         const SceneNode& node = collider.Node();
         glm::mat4 m = node.LocalToWorld();
@@ -225,46 +298,38 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter
         return p;
     }
 
-    b2Fixture* AddShape(ColliderProxy& proxy, const b2Shape& shape)
+    // The collider's footprint as circles and boxes in the frame of `bodyNode`.
+    std::vector<ShapePart> Parts(const Collider& collider, const SceneNode& bodyNode) const
     {
-        b2FixtureDef def;
-        def.shape = &shape;
-        def.isSensor = proxy.Owner->IsTrigger();
-        def.friction = 0.0f; // characters slide along walls
-        def.density = 0.0f;  // masses come from the Rigidbody
-        def.userData.pointer = reinterpret_cast<uintptr_t>(&proxy);
-        b2Fixture* f = proxy.Body->Body->CreateFixture(&def);
-        proxy.Fixtures.push_back(f);
-        return f;
-    }
-
-    void AddCircle(ColliderProxy& proxy, b2Vec2 centre, float radius)
-    {
-        b2CircleShape circle;
-        circle.m_p = centre;
-        circle.m_radius = std::max(radius, 1e-4f);
-        AddShape(proxy, circle);
-    }
-
-    void AddBox(ColliderProxy& proxy, b2Vec2 centre, float hx, float hy, float angle)
-    {
-        b2PolygonShape box;
-        box.SetAsBox(std::max(hx, 1e-3f), std::max(hy, 1e-3f), centre, angle);
-        AddShape(proxy, box);
-    }
-
-    void BuildShapes(ColliderProxy& proxy, const SceneNode& bodyNode)
-    {
-        const ColliderFootprint fp = proxy.Owner->Footprint();
-        const Placement p = Place(*proxy.Owner, fp, bodyNode);
+        const ColliderFootprint fp = collider.Footprint();
+        const Placement p = Place(collider, fp, bodyNode);
         const float s = 1.0f / Scale;
+        auto circle = [](b2Vec2 centre, float radius)
+        {
+            ShapePart part;
+            part.Centre = centre;
+            part.Radius = std::max(radius, 1e-4f);
+            return part;
+        };
+        auto box = [](b2Vec2 centre, float hx, float hy, float angle)
+        {
+            ShapePart part;
+            part.Circle = false;
+            part.Centre = centre;
+            part.HalfX = std::max(hx, 1e-3f);
+            part.HalfY = std::max(hy, 1e-3f);
+            part.Angle = angle;
+            return part;
+        };
+        std::vector<ShapePart> parts;
         switch (fp.Shape)
         {
         case ColliderFootprint::Kind::Circle:
-            AddCircle(proxy, p.Offset, fp.Radius * std::max(p.Scale.x, p.Scale.y) * s);
+            parts.push_back(circle(p.Offset, fp.Radius * std::max(p.Scale.x, p.Scale.y) * s));
             break;
         case ColliderFootprint::Kind::Box:
-            AddBox(proxy, p.Offset, fp.HalfExtents.x * p.Scale.x * s, fp.HalfExtents.y * p.Scale.y * s, p.Angle);
+            parts.push_back(
+                box(p.Offset, fp.HalfExtents.x * p.Scale.x * s, fp.HalfExtents.y * p.Scale.y * s, p.Angle));
             break;
         case ColliderFootprint::Kind::Capsule:
         {
@@ -273,13 +338,107 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter
             // The axis in body space: local x (or z) turned by the collider's relative angle.
             float axisAngle = p.Angle + (fp.AlongZ ? b2_pi * 0.5f : 0.0f);
             b2Vec2 axis(std::cos(axisAngle) * along, std::sin(axisAngle) * along);
-            AddCircle(proxy, p.Offset + axis, radius);
-            AddCircle(proxy, p.Offset - axis, radius);
+            parts.push_back(circle(p.Offset + axis, radius));
+            parts.push_back(circle(p.Offset - axis, radius));
             if (along > 1e-4f)
-                AddBox(proxy, p.Offset, along, radius, axisAngle);
+                parts.push_back(box(p.Offset, along, radius, axisAngle));
             break;
         }
         }
+        return parts;
+    }
+
+    static b2CircleShape CircleOf(const ShapePart& part)
+    {
+        b2CircleShape circle;
+        circle.m_p = part.Centre;
+        circle.m_radius = part.Radius;
+        return circle;
+    }
+
+    static b2PolygonShape BoxOf(const ShapePart& part)
+    {
+        b2PolygonShape box;
+        box.SetAsBox(part.HalfX, part.HalfY, part.Centre, part.Angle);
+        return box;
+    }
+
+    void AddFixture(ColliderProxy& proxy, b2Body& body, const b2Shape& shape)
+    {
+        b2FixtureDef def;
+        def.shape = &shape;
+        def.isSensor = proxy.Owner->IsTrigger();
+        def.friction = 0.0f; // characters slide along walls
+        def.density = 0.0f;  // masses come from the Rigidbody
+        def.userData.pointer = reinterpret_cast<uintptr_t>(&proxy);
+        proxy.Fixtures.push_back(body.CreateFixture(&def));
+    }
+
+    void AddFixtures(ColliderProxy& proxy, b2Body& body, const std::vector<ShapePart>& parts)
+    {
+        for (const ShapePart& part : parts)
+        {
+            if (part.Circle)
+                AddFixture(proxy, body, CircleOf(part));
+            else
+                AddFixture(proxy, body, BoxOf(part));
+        }
+    }
+
+    // A solid without a body: its parts placed in the world, on the shared static body.
+    void BuildSolid(ColliderProxy& proxy)
+    {
+        std::vector<ShapePart> parts = Parts(*proxy.Owner, proxy.Owner->Node());
+        const float turn = proxy.Pose.q.GetAngle();
+        for (ShapePart& part : parts)
+        {
+            part.Centre = b2Mul(proxy.Pose, part.Centre);
+            part.Angle += turn;
+        }
+        AddFixtures(proxy, *SharedStatic, parts);
+    }
+
+    void BuildTrigger(ColliderProxy& proxy)
+    {
+        for (const ShapePart& part : Parts(*proxy.Owner, proxy.Owner->Node()))
+        {
+            if (part.Circle)
+                proxy.Circles.push_back(CircleOf(part));
+            else
+                proxy.Boxes.push_back(BoxOf(part));
+        }
+        proxy.TreeId = Triggers.CreateProxy(TreeBox(proxy), nullptr);
+        if (TreeOwners.size() <= static_cast<size_t>(proxy.TreeId))
+            TreeOwners.resize(proxy.TreeId + 1, nullptr);
+        TreeOwners[proxy.TreeId] = &proxy;
+    }
+
+    static b2AABB TreeBox(const ColliderProxy& proxy)
+    {
+        b2AABB box;
+        bool first = true;
+        auto add = [&](const b2Shape& shape)
+        {
+            b2AABB part;
+            shape.ComputeAABB(&part, proxy.Pose, 0);
+            if (first)
+                box = part;
+            else
+                box.Combine(part);
+            first = false;
+        };
+        for (const b2CircleShape& c : proxy.Circles)
+            add(c);
+        for (const b2PolygonShape& p : proxy.Boxes)
+            add(p);
+        return box;
+    }
+
+    void DestroyFixtures(ColliderProxy& proxy, b2Body& body)
+    {
+        for (b2Fixture* f : proxy.Fixtures)
+            body.DestroyFixture(f);
+        proxy.Fixtures.clear();
     }
 
     void UpdateMass(BodyProxy& body)
@@ -310,16 +469,223 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter
 
     // ---- synchronising bodies and nodes -------------------------------------------------------------
 
-    void SyncStatic(BodyProxy& body)
+    // ---- colliders without a body -------------------------------------------------------------------
+
+    void AttachStatic(ColliderProxy& proxy)
     {
-        const SceneNode& node = body.StaticOwner->Node();
-        glm::vec3 p = node.Position();
-        glm::quat r = node.Rotation();
-        if (p == body.SyncedPosition && r == body.SyncedRotation)
+        SceneNode& node = proxy.Owner->Node();
+        proxy.Home = proxy.Owner->IsTrigger() ? ColliderHome::Trigger : ColliderHome::Solid;
+        proxy.SyncedPosition = node.Position();
+        proxy.SyncedRotation = node.Rotation();
+        proxy.Pose.Set(ToSim(proxy.SyncedPosition), SimAngle(proxy.SyncedRotation));
+        if (proxy.Home == ColliderHome::Trigger)
+            BuildTrigger(proxy);
+        else
+            BuildSolid(proxy);
+        std::unique_ptr<StaticNode>& watch = StaticNodes[&node];
+        if (!watch)
+        {
+            watch = std::make_unique<StaticNode>();
+            watch->Node = &node;
+            watch->Moved = &Moved;
+            node.SetPoseObserver(watch.get());
+        }
+        watch->Colliders.push_back(&proxy);
+        proxy.Watch = watch.get();
+        ++StaticCount;
+    }
+
+    void DetachStatic(ColliderProxy& proxy)
+    {
+        if (proxy.Home == ColliderHome::Trigger)
+        {
+            Triggers.DestroyProxy(proxy.TreeId);
+            TreeOwners[proxy.TreeId] = nullptr;
+        }
+        else
+            DestroyFixtures(proxy, *SharedStatic);
+        StaticNode* watch = proxy.Watch;
+        std::erase(watch->Colliders, &proxy);
+        if (watch->Colliders.empty())
+        {
+            watch->Node->SetPoseObserver(nullptr);
+            std::erase(Moved, watch);
+            StaticNodes.erase(watch->Node);
+        }
+        --StaticCount;
+    }
+
+    // Only nodes that told us they moved; a node at rest costs nothing.
+    void SyncMovedStatics()
+    {
+        std::vector<StaticNode*> moved = std::move(Moved);
+        Moved.clear();
+        for (StaticNode* watch : moved)
+        {
+            watch->Node->ClearPoseChanged();
+            for (ColliderProxy* proxy : watch->Colliders)
+                SyncStatic(*proxy);
+        }
+    }
+
+    void SyncStatic(ColliderProxy& proxy)
+    {
+        const SceneNode& node = proxy.Owner->Node();
+        const glm::vec3 p = node.Position();
+        const glm::quat r = node.Rotation();
+        if (p == proxy.SyncedPosition && r == proxy.SyncedRotation)
             return;
-        body.Body->SetTransform(ToSim(p), SimAngle(r));
-        body.SyncedPosition = p;
-        body.SyncedRotation = r;
+        const b2Vec2 was = proxy.Pose.p;
+        proxy.Pose.p = ToSim(p);
+        if (r != proxy.SyncedRotation)
+            proxy.Pose.q.Set(SimAngle(r));
+        proxy.SyncedPosition = p;
+        proxy.SyncedRotation = r;
+        if (proxy.Home == ColliderHome::Trigger)
+        {
+            Triggers.MoveProxy(proxy.TreeId, TreeBox(proxy), proxy.Pose.p - was);
+            return;
+        }
+        // Its overlaps carry over if the new fixtures still touch (see EndContact).
+        Remaking = &proxy;
+        DestroyFixtures(proxy, *SharedStatic);
+        Remaking = nullptr;
+        BuildSolid(proxy);
+    }
+
+    // Pairs whose static solid was re-made and that the simulation did not find again have ended.
+    void EndRemadePairs()
+    {
+        for (uint64_t key : std::exchange(RemadePairs, {}))
+        {
+            auto it = Pairs.find(key);
+            if (it == Pairs.end() || !it->second.Remade)
+                continue;
+            ColliderProxy* a = it->second.A;
+            ColliderProxy* b = it->second.B;
+            EndPairSilently(key);
+            Queue(*a->Owner, *b->Owner, false);
+        }
+    }
+
+    // ---- the trigger tree: what the colliders of bodies overlap -------------------------------------
+
+    struct TreeQuery
+    {
+        Impl& World;
+        ColliderProxy& Mover;
+        const b2Transform& Pose;
+
+        bool QueryCallback(int32_t id)
+        {
+            if (ColliderProxy* trigger = World.TreeOwners[id])
+                World.Meet(Mover, Pose, *trigger);
+            return true;
+        }
+    };
+
+    void Meet(ColliderProxy& mover, const b2Transform& pose, ColliderProxy& trigger)
+    {
+        const uint64_t key = PairKey(mover.Owner->Id(), trigger.Owner->Id());
+        if (!Ignored.empty() && Ignored.count(key))
+            return;
+        if (!Overlap(mover, pose, trigger))
+            return;
+        auto [it, fresh] = Pairs.try_emplace(key);
+        PairState& state = it->second;
+        state.SeenInStep = StepSerial;
+        if (!fresh)
+            return;
+        state.A = &mover;
+        state.B = &trigger;
+        state.InTree = true;
+        state.Contacts = 1;
+        mover.Pairs.push_back(key);
+        trigger.Pairs.push_back(key);
+        Queue(*mover.Owner, *trigger.Owner, true);
+    }
+
+    // The simulation's own test for a sensor contact, on every pair of shapes.
+    static bool Overlap(const ColliderProxy& mover, const b2Transform& pose, const ColliderProxy& trigger)
+    {
+        for (const b2Fixture* f : mover.Fixtures)
+        {
+            const b2Shape* shape = f->GetShape();
+            for (const b2CircleShape& c : trigger.Circles)
+                if (b2TestOverlap(shape, 0, &c, 0, pose, trigger.Pose))
+                    return true;
+            for (const b2PolygonShape& p : trigger.Boxes)
+                if (b2TestOverlap(shape, 0, &p, 0, pose, trigger.Pose))
+                    return true;
+        }
+        return false;
+    }
+
+    // Where the simulation would test its sensor contacts: at the poses the step starts from.
+    void FindTriggerOverlaps()
+    {
+        ++StepSerial;
+        for (BodyProxy* body : Dynamics)
+        {
+            const b2Transform& pose = body->Body->GetTransform();
+            for (ColliderProxy* mover : body->Colliders)
+            {
+                if (mover->Fixtures.empty())
+                    continue;
+                b2AABB box;
+                for (size_t i = 0; i < mover->Fixtures.size(); ++i)
+                {
+                    b2AABB part;
+                    mover->Fixtures[i]->GetShape()->ComputeAABB(&part, pose, 0);
+                    if (i == 0)
+                        box = part;
+                    else
+                        box.Combine(part);
+                }
+                TreeQuery query{*this, *mover, pose};
+                Triggers.Query(&query, box);
+                EndTreePairsNotSeen(*mover);
+            }
+        }
+    }
+
+    void EndTreePairsNotSeen(ColliderProxy& mover)
+    {
+        for (size_t i = 0; i < mover.Pairs.size();)
+        {
+            const uint64_t key = mover.Pairs[i];
+            auto it = Pairs.find(key);
+            if (it == Pairs.end() || !it->second.InTree || it->second.SeenInStep == StepSerial)
+            {
+                ++i;
+                continue;
+            }
+            ColliderProxy* trigger = it->second.B;
+            EndPairSilently(key); // takes the key out of mover.Pairs: look at index i again
+            Queue(*mover.Owner, *trigger->Owner, false);
+        }
+    }
+
+    // Continuous collision only while a solid body moves far enough in one step to pass through a wall.
+    bool NeedsContinuous(float dt) const
+    {
+        if (!SharedStatic->GetFixtureList())
+            return false; // the simulation's continuous pass only guards against static shapes
+        for (const BodyProxy* body : Dynamics)
+        {
+            const float travel = body->Body->GetLinearVelocity().Length() * dt;
+            for (const b2Fixture* f = body->Body->GetFixtureList(); f; f = f->GetNext())
+            {
+                if (f->IsSensor())
+                    continue;
+                b2AABB box;
+                f->GetShape()->ComputeAABB(&box, b2Transform(b2Vec2_zero, b2Rot(0.0f)), 0);
+                const b2Vec2 half = box.GetExtents();
+                if (travel > std::min(half.x, half.y))
+                    return true;
+            }
+        }
+        return false;
     }
 
     void SyncDynamicBefore(BodyProxy& body, float dt)
@@ -396,18 +762,25 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : m_Impl(std::make_unique<Impl>(scene))
 PhysicsWorld::~PhysicsWorld()
 {
     // Components still holding proxies (a world torn down before its scene) must not reach freed ones.
-    for (auto* list : {&m_Impl->Dynamics, &m_Impl->Statics})
-        for (BodyProxy* body : *list)
+    for (BodyProxy* body : m_Impl->Dynamics)
+    {
+        for (ColliderProxy* c : body->Colliders)
         {
-            for (ColliderProxy* c : body->Colliders)
-            {
-                c->Owner->m_Proxy = nullptr;
-                delete c;
-            }
-            if (body->Owner)
-                body->Owner->m_Proxy = nullptr;
-            delete body;
+            c->Owner->m_Proxy = nullptr;
+            delete c;
         }
+        body->Owner->m_Proxy = nullptr;
+        delete body;
+    }
+    for (auto& [node, watch] : m_Impl->StaticNodes)
+    {
+        watch->Node->SetPoseObserver(nullptr);
+        for (ColliderProxy* c : watch->Colliders)
+        {
+            c->Owner->m_Proxy = nullptr;
+            delete c;
+        }
+    }
 }
 
 PhysicsWorld& PhysicsWorld::Of(Scene& scene)
@@ -416,44 +789,52 @@ PhysicsWorld& PhysicsWorld::Of(Scene& scene)
         scene.SetPhysics(std::make_unique<PhysicsWorld>(scene));
     auto* world = dynamic_cast<PhysicsWorld*>(scene.Physics());
     if (!world)
-        throw std::logic_error("the scene steps a physics world of another kind; rigid bodies and colliders need a PhysicsWorld");
+        throw std::logic_error("the scene steps a physics world of another kind; rigid bodies and colliders "
+                               "need a PhysicsWorld");
     return *world;
 }
 
 void PhysicsWorld::SetLengthScale(float scale)
 {
-    if (!m_Impl->Dynamics.empty() || !m_Impl->Statics.empty())
-        throw std::logic_error("PhysicsWorld::SetLengthScale: the world already holds bodies; set the scale first");
+    if (!m_Impl->Dynamics.empty() || m_Impl->StaticCount > 0)
+        throw std::logic_error(
+            "PhysicsWorld::SetLengthScale: the world already holds bodies; set the scale first");
     if (!(scale > 0.0f))
         throw std::invalid_argument("PhysicsWorld::SetLengthScale: the scale must be above zero");
     m_Impl->Scale = scale;
 }
 
-float PhysicsWorld::LengthScale() const { return m_Impl->Scale; }
-size_t PhysicsWorld::OverlapCount() const { return m_Impl->Pairs.size(); }
-size_t PhysicsWorld::BodyCount() const { return m_Impl->Dynamics.size() + m_Impl->Statics.size(); }
+float PhysicsWorld::LengthScale() const
+{
+    return m_Impl->Scale;
+}
+size_t PhysicsWorld::OverlapCount() const
+{
+    return m_Impl->Pairs.size();
+}
+size_t PhysicsWorld::BodyCount() const
+{
+    return m_Impl->Dynamics.size() + m_Impl->StaticCount;
+}
 
 void PhysicsWorld::Attach(Collider& collider)
 {
     Impl& w = *m_Impl;
     if (collider.m_Proxy || !Impl::ShouldBeAttached(collider))
         return;
-    BodyProxy* body = Impl::FindBody(collider);
-    bool carrier = body == nullptr;
-    if (carrier)
-    {
-        body = w.MakeBody(b2_staticBody, collider.Node());
-        body->StaticOwner = &collider;
-        Impl::AddTo(w.Statics, body);
-    }
     auto* proxy = new ColliderProxy();
     proxy->Owner = &collider;
-    proxy->Body = body;
-    body->Colliders.push_back(proxy);
     collider.m_Proxy = proxy;
     ++collider.m_AttachSerial;
-    w.BuildShapes(*proxy, carrier ? collider.Node() : body->Owner->Node());
-    w.UpdateMass(*body);
+    if (BodyProxy* body = Impl::FindBody(collider))
+    {
+        proxy->Body = body;
+        body->Colliders.push_back(proxy);
+        w.AddFixtures(*proxy, *body->Body, w.Parts(collider, body->Owner->Node()));
+        w.UpdateMass(*body);
+    }
+    else
+        w.AttachStatic(*proxy);
 }
 
 void PhysicsWorld::Detach(Collider& collider)
@@ -463,21 +844,17 @@ void PhysicsWorld::Detach(Collider& collider)
     if (!proxy)
         return;
     w.EndOverlapsSilently(*proxy);
-    BodyProxy* body = proxy->Body;
-    for (b2Fixture* f : proxy->Fixtures)
-        body->Body->DestroyFixture(f);
-    std::erase(body->Colliders, proxy);
+    if (BodyProxy* body = proxy->Body)
+    {
+        w.DestroyFixtures(*proxy, *body->Body);
+        std::erase(body->Colliders, proxy);
+        w.UpdateMass(*body);
+    }
+    else
+        w.DetachStatic(*proxy);
     collider.m_Proxy = nullptr;
     ++collider.m_AttachSerial;
     delete proxy;
-    if (body->StaticOwner)
-    {
-        w.World.DestroyBody(body->Body);
-        Impl::RemoveFrom(w.Statics, body);
-        delete body;
-    }
-    else
-        w.UpdateMass(*body);
 }
 
 namespace
@@ -558,8 +935,12 @@ void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore)
                 f->Refilter();
     if (ignore || !a.m_Proxy || !b.m_Proxy)
         return;
-    // Contacts the simulation kept through the ignored spell do not begin again: count them here.
-    for (b2ContactEdge* e = a.m_Proxy->Body->Body->GetContactList(); e; e = e->next)
+    // Pairs of the trigger tree are looked for afresh every step. Contacts the simulation kept through
+    // the ignored spell do not begin again: count them here.
+    if (a.m_Proxy->Home == ColliderHome::Trigger || b.m_Proxy->Home == ColliderHome::Trigger)
+        return;
+    b2Body* bodyOfA = a.m_Proxy->Body ? a.m_Proxy->Body->Body : w.SharedStatic;
+    for (b2ContactEdge* e = bodyOfA->GetContactList(); e; e = e->next)
     {
         b2Contact* contact = e->contact;
         ColliderProxy* pa = ProxyOf(contact->GetFixtureA());
@@ -599,29 +980,32 @@ void DeliverTo(SceneObject& object, Collider& other, bool enter)
 void PhysicsWorld::Step(float dt)
 {
     Impl& w = *m_Impl;
-    for (BodyProxy* body : w.Statics)
-        w.SyncStatic(*body);
+    w.SyncMovedStatics();
     for (BodyProxy* body : w.Dynamics)
         w.SyncDynamicBefore(*body, dt);
+    w.FindTriggerOverlaps();
+    w.World.SetContinuousPhysics(w.NeedsContinuous(dt));
     w.World.Step(dt, 8, 3);
+    w.EndRemadePairs();
     for (BodyProxy* body : w.Dynamics)
         w.SyncDynamicAfter(*body, dt);
 
     std::vector<PendingReport> reports = std::move(w.Reports);
     w.Reports.clear();
     // In scene order of the pairs (a pair cannot both begin and end in one step), not the simulation's.
-    std::stable_sort(reports.begin(), reports.end(), [](const PendingReport& a, const PendingReport& b) {
-        auto key = [](const PendingReport& r) {
-            return std::pair(std::min(r.A->Id(), r.B->Id()), std::max(r.A->Id(), r.B->Id()));
-        };
-        return key(a) < key(b);
-    });
+    std::stable_sort(reports.begin(), reports.end(),
+                     [](const PendingReport& a, const PendingReport& b)
+                     {
+                         auto key = [](const PendingReport& r) {
+                             return std::pair(std::min(r.A->Id(), r.B->Id()), std::max(r.A->Id(), r.B->Id()));
+                         };
+                         return key(a) < key(b);
+                     });
     for (const PendingReport& r : reports)
     {
         // A handler may have ended this pair (silently) since it was recorded.
-        auto current = [&] {
-            return Impl::StillCurrent(r) && (!r.Enter || w.Pairs.count(PairKey(r.A->Id(), r.B->Id())));
-        };
+        auto current = [&]
+        { return Impl::StillCurrent(r) && (!r.Enter || w.Pairs.count(PairKey(r.A->Id(), r.B->Id()))); };
         if (!current())
             continue;
         // The side made first (in scene order) hears first, so a run is reproducible.
@@ -635,7 +1019,10 @@ void PhysicsWorld::Step(float dt)
 
 namespace Physics
 {
-void IgnoreCollision(Collider& a, Collider& b, bool ignore) { PhysicsWorld::Of(a.GetScene()).IgnoreCollision(a, b, ignore); }
+void IgnoreCollision(Collider& a, Collider& b, bool ignore)
+{
+    PhysicsWorld::Of(a.GetScene()).IgnoreCollision(a, b, ignore);
+}
 bool GetIgnoreCollision(const Collider& a, const Collider& b)
 {
     return PhysicsWorld::Of(a.GetScene()).IsIgnoringCollision(a, b);

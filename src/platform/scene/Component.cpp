@@ -10,8 +10,7 @@ Component::~Component()
         m_Handles->Remove(m_Id);
 }
 
-SceneNode& Component::Node() const { return m_Object->Node(); }
-Scene& Component::GetScene() const { return m_Object->GetScene(); }
+Scene& Component::GetScene() const { return Object().GetScene(); }
 Engine& Component::GetEngine() const { return GetScene().GetEngine(); }
 const std::string& Component::TypeName() const { return m_Type->Name; }
 
@@ -30,7 +29,6 @@ void Component::StopRoutine(RoutineHandle handle) { GetScene().Routines().Stop(h
 void Component::StopAllRoutines() { GetScene().Routines().StopAll(this); }
 bool Component::IsRoutineRunning(RoutineHandle handle) const { return GetScene().Routines().IsRunning(handle); }
 
-float Component::DeltaTime() const { return GetEngine().Clock().DeltaTime(); }
 double Component::GameTime() const { return GetEngine().Clock().Time(); }
 const Input& Component::GetInput() const { return GetEngine().GetInput(); }
 Random& Component::GetRandom() const { return GetEngine().GetRandom(); }

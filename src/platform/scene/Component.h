@@ -17,8 +17,10 @@
 // Destroying a component ends its handles at once, and with them its subscriptions to events and scene
 // events and the routines that run its members (see Handle.h); no class has to unsubscribe by hand.
 
+#include "platform/core/FrameClock.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Routine.h"
+#include "platform/scene/SceneNode.h"
 
 #include <string>
 
@@ -27,7 +29,6 @@ class Engine;
 class PreferenceStore;
 class Random;
 class Scene;
-class SceneNode;
 class SceneObject;
 class Input;
 struct TypeInfo;
@@ -51,8 +52,8 @@ public:
     Component& operator=(const Component&) = delete;
     virtual ~Component();
 
-    SceneObject& Object() const { return *m_Object; }
-    SceneNode& Node() const;
+    SceneObject& Object() const { return m_Node->Object(); }
+    SceneNode& Node() const { return *m_Node; }
     Scene& GetScene() const;
     Engine& GetEngine() const;
     const TypeInfo& Type() const { return *m_Type; }
@@ -76,7 +77,7 @@ public:
     bool IsRoutineRunning(RoutineHandle handle) const;
 
     // The frame's clock: inside FixedUpdate, DeltaTime is the fixed step.
-    float DeltaTime() const;
+    float DeltaTime() const { return m_Clock->DeltaTime(); }
     double GameTime() const;
     const Input& GetInput() const;
     Random& GetRandom() const;
@@ -102,7 +103,8 @@ private:
     friend class Scene;
     friend class SceneObject;
 
-    SceneObject* m_Object = nullptr;
+    SceneNode* m_Node = nullptr;         // its object's node (which knows the object): the per-frame path
+    const FrameClock* m_Clock = nullptr; // the engine's, read inline by DeltaTime
     const TypeInfo* m_Type = nullptr;
     bool m_Enabled = true;
     bool m_Awoken = false;

@@ -4,6 +4,7 @@
 #include "platform/data/SceneInstaller.h"
 
 #include <algorithm>
+#include <cassert>
 #include <unordered_set>
 #include <utility>
 
@@ -290,8 +291,11 @@ template <class F> void Scene::RunTickList(TickList which, F&& call)
     const size_t count = ticks.size(); // components enabled during the pass tick from the next one
     for (size_t i = 0; i < count; ++i)
     {
+        // Everything below `count` was on the list when the flush above started it; whatever a handler
+        // enables lands past `count`, and whatever it disables leaves a hole.
         Component* c = ticks[i];
-        if (c && c->m_Started)
+        assert(!c || c->m_Started);
+        if (c)
             call(*c);
     }
     CompactTicks(list);

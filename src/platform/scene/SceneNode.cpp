@@ -18,6 +18,8 @@ void SceneNode::Detach()
 {
     if (!m_Parent)
         return;
+    if (m_ObservedInSubtree)
+        m_Parent->CountObserved(-static_cast<int>(m_ObservedInSubtree));
     auto& siblings = m_Parent->m_Children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     m_Parent = nullptr;
@@ -40,10 +42,41 @@ void SceneNode::SetParent(SceneNode* parent, bool keepWorldPose)
     Detach();
     m_Parent = parent;
     if (parent)
+    {
         parent->m_Children.push_back(this);
+        if (m_ObservedInSubtree)
+            parent->CountObserved(static_cast<int>(m_ObservedInSubtree));
+    }
     if (keepWorldPose)
         SetPositionAndRotation(position, rotation);
+    MarkPoseChanged();
     m_Object.OnParentChanged();
+}
+
+void SceneNode::SetPoseObserver(PoseObserver* observer)
+{
+    if ((observer != nullptr) != (m_Observer != nullptr))
+        CountObserved(observer ? 1 : -1);
+    m_Observer = observer;
+    m_PoseChanged = false;
+}
+
+void SceneNode::CountObserved(int delta)
+{
+    for (SceneNode* n = this; n; n = n->m_Parent)
+        n->m_ObservedInSubtree = static_cast<uint32_t>(static_cast<int>(n->m_ObservedInSubtree) + delta);
+}
+
+void SceneNode::NotifyPoseChanged()
+{
+    if (m_Observer && !m_PoseChanged)
+    {
+        m_PoseChanged = true;
+        m_Observer->OnPoseChanged(*this);
+    }
+    for (SceneNode* child : m_Children)
+        if (child->m_ObservedInSubtree)
+            child->NotifyPoseChanged();
 }
 
 glm::vec3 SceneNode::Position() const
@@ -54,6 +87,7 @@ glm::vec3 SceneNode::Position() const
 void SceneNode::SetPosition(const glm::vec3& p)
 {
     m_LocalPosition = m_Parent ? m_Parent->InverseTransformPoint(p) : p;
+    MarkPoseChanged();
 }
 
 glm::quat SceneNode::Rotation() const
@@ -64,6 +98,7 @@ glm::quat SceneNode::Rotation() const
 void SceneNode::SetRotation(const glm::quat& r)
 {
     m_LocalRotation = glm::normalize(m_Parent ? glm::inverse(m_Parent->Rotation()) * r : r);
+    MarkPoseChanged();
 }
 
 void SceneNode::SetPositionAndRotation(const glm::vec3& p, const glm::quat& r)

@@ -1,12 +1,26 @@
 #pragma once
 // The pose of a scene object and its place in the hierarchy.
+//
+// A node can have one pose observer (the physics world, for nodes that carry static colliders). It is
+// told when the node's world pose may have changed — its own pose was set, or an ancestor's, or it was
+// re-parented — once, until it clears the mark; so systems touch only what moved instead of polling.
 
 #include "platform/core/Math.h"
 
 #include <string_view>
 #include <vector>
 
+class SceneNode;
 class SceneObject;
+
+class PoseObserver
+{
+public:
+    virtual void OnPoseChanged(SceneNode& node) = 0;
+
+protected:
+    ~PoseObserver() = default;
+};
 
 class SceneNode
 {
@@ -27,13 +41,29 @@ public:
     bool IsChildOf(const SceneNode& ancestor) const;
 
     const glm::vec3& LocalPosition() const { return m_LocalPosition; }
-    void SetLocalPosition(const glm::vec3& p) { m_LocalPosition = p; }
+    void SetLocalPosition(const glm::vec3& p)
+    {
+        m_LocalPosition = p;
+        MarkPoseChanged();
+    }
     const glm::quat& LocalRotation() const { return m_LocalRotation; }
-    void SetLocalRotation(const glm::quat& r) { m_LocalRotation = glm::normalize(r); }
+    void SetLocalRotation(const glm::quat& r)
+    {
+        m_LocalRotation = glm::normalize(r);
+        MarkPoseChanged();
+    }
     const glm::vec3& LocalScale() const { return m_LocalScale; }
-    void SetLocalScale(const glm::vec3& s) { m_LocalScale = s; }
+    void SetLocalScale(const glm::vec3& s)
+    {
+        m_LocalScale = s;
+        MarkPoseChanged();
+    }
     glm::vec3 LocalEulerAngles() const { return Math::ToEuler(m_LocalRotation); }
-    void SetLocalEulerAngles(const glm::vec3& degrees) { m_LocalRotation = Math::FromEuler(degrees); }
+    void SetLocalEulerAngles(const glm::vec3& degrees)
+    {
+        m_LocalRotation = Math::FromEuler(degrees);
+        MarkPoseChanged();
+    }
 
     glm::vec3 Position() const;
     void SetPosition(const glm::vec3& p);
@@ -61,8 +91,22 @@ public:
         return glm::inverse(Rotation()) * world;
     }
 
+    // The observer (null for none) is told of the next pose change; after that, not again until it
+    // calls ClearPoseChanged. Whoever sets one removes it before the node goes away.
+    void SetPoseObserver(PoseObserver* observer);
+    bool PoseChanged() const { return m_PoseChanged; }
+    void ClearPoseChanged() { m_PoseChanged = false; }
+
 private:
     void Detach();
+    // A plain test while nothing at or below this node is observed, which is nearly always.
+    void MarkPoseChanged()
+    {
+        if (m_ObservedInSubtree)
+            NotifyPoseChanged();
+    }
+    void NotifyPoseChanged();
+    void CountObserved(int delta); // on this node and its ancestors
 
     SceneObject& m_Object;
     SceneNode* m_Parent = nullptr;
@@ -70,4 +114,7 @@ private:
     glm::vec3 m_LocalPosition{0.0f};
     glm::quat m_LocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 m_LocalScale{1.0f};
+    PoseObserver* m_Observer = nullptr;
+    uint32_t m_ObservedInSubtree = 0; // observed nodes here and below
+    bool m_PoseChanged = false;
 };

@@ -25,7 +25,8 @@ void SceneObject::OnParentChanged() { m_Scene.RefreshActive(*this); }
 Component& SceneObject::Attach(std::unique_ptr<Component> component)
 {
     Component& c = *component;
-    c.m_Object = this;
+    c.m_Node = &m_Node;
+    c.m_Clock = &m_Scene.GetEngine().Clock();
     c.m_Handles = &m_Scene.GetEngine().Handles();
     c.m_Id = c.m_Handles->Add(&c);
     if (!c.m_Type)

@@ -120,5 +120,5 @@ template <class T> std::vector<T*> SceneObject::GetComponentsInChildren() const
     return found;
 }
 
-template <class T> T* Component::GetComponent() const { return m_Object->GetComponent<T>(); }
-template <class T> T* Component::GetComponentInParent() const { return m_Object->GetComponentInParent<T>(); }
+template <class T> T* Component::GetComponent() const { return Object().GetComponent<T>(); }
+template <class T> T* Component::GetComponentInParent() const { return Object().GetComponentInParent<T>(); }

@@ -207,6 +207,56 @@ TEST_F(PhysicsTest, StaticTriggersMovedByTheGameStillMeetBodies)
     EXPECT_EQ(ReportsOf("Zone"), (std::vector<std::string>{"enter Body"}));
 }
 
+// A collider without a body goes where its node goes, however the node got there.
+TEST_F(PhysicsTest, StaticTriggersFollowMovesOfTheirNodeAndItsAncestors)
+{
+    struct Case
+    {
+        const char* Name;
+        std::function<void(PhysicsTest&)> Move; // brings the zone from x = 20 to the body at the origin
+    };
+    const std::vector<Case> cases = {
+        {"its own node", [](PhysicsTest& t) { t.Object("Zone").Node().SetLocalPosition({0, 0, 0}); }},
+        {"its parent", [](PhysicsTest& t) { t.Object("Holder").Node().SetPosition({-20, 0, 0}); }},
+        {"its grandparent, turned", [](PhysicsTest& t) {
+             t.Object("Top").Node().SetRotation(glm::angleAxis(glm::radians(180.0f), Math::UP));
+             t.Object("Top").Node().SetPosition({20, 0, 0});
+         }},
+        {"a new parent, keeping its local pose",
+         [](PhysicsTest& t) { t.Object("Zone").Node().SetParent(&t.Object("Elsewhere").Node(), false); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        nlohmann::json top = {{"name", "Top"}, {"children", {{{"name", "Holder"}, {"children", {Zone("Zone", {20, 0, 0}, 2)}}}}}};
+        Load({Body("Body", {0, 0, 0}, {"FreezeAll"}), top, {{"name", "Elsewhere"}, {"position", {-20, 0, 0}}}});
+        Run(0.1f);
+        ASSERT_EQ(ReportsOf("Body"), NOTHING);
+        c.Move(*this);
+        Run(0.1f);
+        EXPECT_EQ(ReportsOf("Body"), (std::vector<std::string>{"enter Zone"}));
+        EXPECT_EQ(ReportsOf("Zone"), (std::vector<std::string>{"enter Body"}));
+    }
+}
+
+// A solid without a body that the game moves keeps its overlaps while it still overlaps.
+TEST_F(PhysicsTest, AMovedWallStaysInsideABodysTriggerUntilItLeavesIt)
+{
+    Load({Body("Body", {0, 0, 0}, {"FreezeAll"}, {{{"type", "SphereCollider"}, {"isTrigger", true}, {"radius", 2}}}),
+          {{"name", "Wall"},
+           {"position", {1.5f, 0, 0}},
+           {"components", {{{"type", "BoxCollider"}, {"size", {1, 1, 1}}}, {{"type", "TriggerRecorder"}}}}}});
+    Run(0.1f);
+    ASSERT_EQ(ReportsOf("Body"), (std::vector<std::string>{"enter Wall"}));
+    Object("Wall").Node().SetPosition({1.6f, 0, 0.2f});
+    Run(0.1f);
+    EXPECT_EQ(ReportsOf("Body"), (std::vector<std::string>{"enter Wall"})) << "still inside: nothing new";
+    Object("Wall").Node().SetPosition({10, 0, 0});
+    Run(0.1f);
+    EXPECT_EQ(ReportsOf("Body"), (std::vector<std::string>{"enter Wall", "exit Wall"}));
+    EXPECT_EQ(ReportsOf("Wall"), (std::vector<std::string>{"enter Body", "exit Body"}));
+}
+
 // Ending an overlap on purpose is silent on both sides; undoing it reports a fresh enter.
 TEST_F(PhysicsTest, OverlapsEndedByTheGameEndSilentlyAndComeBackAsFreshEnters)
 {
