@@ -1,4 +1,4 @@
-// Fuzz target "arrays": the saved-array codec (Part 1.2) and the Base64 under it. The first byte chooses:
+// Fuzz target "arrays": the saved-array codec and the Base64 under it. The first byte chooses:
 //   0  the rest is text found under an array key: reading it as either kind never fails but with an empty
 //      array, and text that decodes is exactly what the encoder writes for those bytes;
 //   1  the rest is int32 words: written and read back unchanged;
