@@ -1,4 +1,5 @@
 #include "platform/core/Log.h"
+#include "support/FileBytes.h"
 #include "platform/save/PreferenceStore.h"
 
 #include <gtest/gtest.h>
@@ -16,18 +17,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-std::vector<char> ReadBytes(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& file, const std::vector<char>& bytes)
-{
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 std::vector<char> GarbageBytes(size_t count)
 {
     std::mt19937 random(1234);

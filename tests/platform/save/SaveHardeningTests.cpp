@@ -3,6 +3,7 @@
 // and nothing kept in memory is lost once the disk has room again.
 
 #include "support/TestEngine.h"
+#include "support/FileBytes.h"
 
 #include "foundation/SaveKeys.h"
 #include "platform/core/Log.h"
@@ -24,18 +25,6 @@ using ::testing::HasSubstr;
 
 namespace
 {
-std::vector<char> ReadBytes(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& file, const std::vector<char>& bytes)
-{
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 // Runs SQL on the file through a connection of its own, as another program would.
 void Exec(const fs::path& file, const std::string& sql)
 {

@@ -1,4 +1,5 @@
 #include "platform/core/Log.h"
+#include "support/FileBytes.h"
 #include "platform/services/DesktopAnalytics.h"
 #include "platform/services/DesktopHaptics.h"
 #include "platform/services/DesktopNotifications.h"
@@ -25,17 +26,6 @@ const std::vector<char> GARBAGE = []
         byte = static_cast<char>(random());
     return bytes;
 }();
-
-std::vector<char> ReadBytes(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& file, const std::vector<char>& bytes)
-{
-    std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 // Rows of a one-column query, read with a connection of its own as another process would.
 std::vector<std::string> RowsOnDisk(const fs::path& file, const char* sql)
