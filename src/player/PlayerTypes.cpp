@@ -3,6 +3,8 @@
 #include "player/DropableResource.h"
 #include "player/DropableResourcePool.h"
 #include "player/ObjectPositionSaver.h"
+#include "player/PlayerLife.h"
+#include "player/PlayerOxygen.h"
 #include "player/Player.h"
 #include "player/PlayerBackpack.h"
 #include "player/PlayerConfig.h"
@@ -21,6 +23,8 @@ void RegisterPlayerTypes()
     RegisterType<PlayerBackpack>("PlayerBackpack");
     RegisterType<PlayerUIManager>("PlayerUIManager");
     RegisterType<PlayerHelmet>("PlayerHelmet");
+    RegisterType<PlayerOxygen>("PlayerOxygen");
+    RegisterType<PlayerLife>("PlayerLife");
     RegisterType<DropableResource>("DropableResource");
     RegisterType<ObjectPositionSaver>("ObjectPositionSaver");
     RegisterType<DropableResourcePool>("DropableResourcePool");

@@ -1,9 +1,20 @@
 #pragma once
-// The popup shown after the astronaut dies; closing it revives them.
+// The popup shown after the astronaut dies: one loss line per inventory entry (line i is entry i);
+// closing it revives the astronaut. Every close hides all loss lines again.
 
-#include "platform/scene/Component.h"
+#include "presentation/Popup.h"
 
-class DeathPopup : public Component
+#include <vector>
+
+template <class T> class Fields;
+
+class DeathPopup : public Popup
 {
-public:
+  public:
+    static void Describe(Fields<DeathPopup>& f);
+    void Start() override;
+
+    // Shows `amount` on loss line i (also 0); an index without a line is ignored.
+    void SetLossText(int i, float amount);
+    void SetTextsEmpty();
 };
