@@ -8,6 +8,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "player/PlayerConfig.h"
 #include "player/PlayerFXController.h"
+#include "player/PlayerResourceDroper.h"
 #include "player/PlayerUIManager.h"
 #include "presentation/DeathPopup.h"
 #include "resources/PlayerInventory.h"
@@ -22,6 +23,7 @@ void Player::Describe(Fields<Player>& f)
         .Field("m_CharacterInput", &Player::m_CharacterInput)
         .Field("m_CharacterIOMovement", &Player::m_CharacterIOMovement)
         .Field("m_PlayerResourceCollector", &Player::m_PlayerResourceCollector)
+        .Field("m_PlayerResourceDroper", &Player::m_PlayerResourceDroper)
         .Field("m_PlayerFXController", &Player::m_PlayerFXController)
         .Field("m_PlayerUIManager", &Player::m_PlayerUIManager)
         .Field("m_Inventory", &Player::m_Inventory)

@@ -8,6 +8,7 @@
 #include "player/Player.h"
 #include "player/PlayerBackpack.h"
 #include "player/PlayerConfig.h"
+#include "player/PlayerResourceDroper.h"
 #include "player/PlayerFXController.h"
 #include "player/PlayerHelmet.h"
 #include "player/PlayerSpawner.h"
@@ -28,4 +29,5 @@ void RegisterPlayerTypes()
     RegisterType<DropableResource>("DropableResource");
     RegisterType<ObjectPositionSaver>("ObjectPositionSaver");
     RegisterType<DropableResourcePool>("DropableResourcePool");
+    RegisterType<PlayerResourceDroper>("PlayerResourceDroper");
 }

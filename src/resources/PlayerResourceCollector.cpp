@@ -7,6 +7,7 @@
 #include "platform/render/LineRenderer.h"
 #include "player/Player.h"
 #include "player/PlayerConfig.h"
+#include "player/DropableResource.h"
 #include "player/PlayerFXController.h"
 #include "resources/CollectableResource.h"
 #include "resources/PlayerInventory.h"
@@ -104,7 +105,22 @@ void PlayerResourceCollector::OnTriggerEnter(Collider& other)
         if (CollectableResource* node = other.GetComponent<CollectableResource>())
             EnterResource(*node);
     }
-    // Pickups ("Drop") are collected here once the resource loss lands.
+    else if (other.CompareTag(DROP_TAG))
+    {
+        if (DropableResource* drop = other.GetComponent<DropableResource>())
+            PickUp(*drop);
+    }
+}
+
+// Asked only at contact: a pickup touched while its kind is full stays until it is touched again.
+void PlayerResourceCollector::PickUp(DropableResource& drop)
+{
+    const ResourceType type = drop.Type();
+    if (!m_Inventory->CanCollect(type))
+        return;
+    drop.Collect(&Node());
+    m_Inventory->MarkFirstResourceCollected();
+    m_Inventory->AddResource(type, 1.0f);
 }
 
 void PlayerResourceCollector::EnterResource(CollectableResource& node)

@@ -16,6 +16,7 @@
 template <class T> class Fields;
 class CollectableBase;
 class CollectableResource;
+class DropableResource;
 class LineRenderer;
 class Player;
 class PlayerConfig;
@@ -54,6 +55,7 @@ class PlayerResourceCollector : public Component
   private:
     float MiningPower() const;
     void EnterResource(CollectableResource& node);
+    void PickUp(DropableResource& drop);
     void LeaveResource(CollectableResource* node);
     void RemoveDepletedResource(CollectableResource* node);
     void StopBeam();
