@@ -53,7 +53,9 @@ Routine DropableResource::AnimateShow(Handle<SceneObject> collector)
     float counter = 0.0f;
     while (counter < m_CollectAnimationDuration)
     {
-        counter += DeltaTime();
+        // The first step runs inside the trigger callback, where DeltaTime is the physics step; the
+        // flight counts frames.
+        counter += GetEngine().Clock().UnscaledFrameTime();
         // Re-read every frame so the pickup follows a moving astronaut; one that is gone leaves its
         // last place as the target.
         if (SceneObject* live = collector.Get())

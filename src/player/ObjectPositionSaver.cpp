@@ -31,7 +31,8 @@ void ObjectPositionSaver::AddDropable(DropableResource* drop)
 
 void ObjectPositionSaver::RemoveDropable(DropableResource* drop)
 {
-    auto it = std::find(m_DropableResources.begin(), m_DropableResources.end(), Handle<DropableResource>(drop));
+    auto it =
+        std::find(m_DropableResources.begin(), m_DropableResources.end(), Handle<DropableResource>(drop));
     if (it != m_DropableResources.end())
         m_DropableResources.erase(it);
     SaveLocations();
@@ -97,7 +98,8 @@ void ObjectPositionSaver::LoadLocations()
             continue;
         }
         // A kind without a template in the scene has no pickup to show.
-        if (static_cast<size_t>(kind) >= m_DropableResourcesTemplates.size() || !m_DropableResourcesTemplates[kind])
+        if (static_cast<size_t>(kind) >= m_DropableResourcesTemplates.size() ||
+            !m_DropableResourcesTemplates[kind])
             continue;
         droper->SpawnDrop(m_DropableResourcesTemplates[kind]->Object(), position);
     }

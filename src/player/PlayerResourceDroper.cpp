@@ -131,7 +131,8 @@ void PlayerResourceDroper::DropResources(SceneObject& prefab, int k)
 
 DropableResource* PlayerResourceDroper::SpawnDrop(SceneObject& prefab, const glm::vec3& position)
 {
-    SceneObject* clone = PoolManager::SpawnObject(GetScene(), prefab, position, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    SceneObject* clone =
+        PoolManager::SpawnObject(GetScene(), prefab, position, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     DropableResource* drop = clone->GetComponent<DropableResource>();
     if (!drop)
     {

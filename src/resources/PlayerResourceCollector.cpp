@@ -1,13 +1,13 @@
 #include "resources/PlayerResourceCollector.h"
 
-#include "platform/data/Fields.h"
 #include "platform/core/Log.h"
-#include "platform/scene/SceneObject.h"
+#include "platform/data/Fields.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/LineRenderer.h"
+#include "platform/scene/SceneObject.h"
+#include "player/DropableResource.h"
 #include "player/Player.h"
 #include "player/PlayerConfig.h"
-#include "player/DropableResource.h"
 #include "player/PlayerFXController.h"
 #include "resources/CollectableResource.h"
 #include "resources/PlayerInventory.h"
@@ -75,8 +75,9 @@ bool PlayerResourceCollector::IsListed(const CollectableResource* node) const
 
 void PlayerResourceCollector::Unlist(const CollectableResource* node)
 {
-    auto it = std::find_if(m_ResourcesInRange.begin(), m_ResourcesInRange.end(),
-                           [node](const Handle<CollectableResource>& listed) { return listed.Get() == node; });
+    auto it =
+        std::find_if(m_ResourcesInRange.begin(), m_ResourcesInRange.end(),
+                     [node](const Handle<CollectableResource>& listed) { return listed.Get() == node; });
     if (it != m_ResourcesInRange.end())
         m_ResourcesInRange.erase(it);
 }

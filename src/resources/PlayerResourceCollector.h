@@ -4,9 +4,9 @@
 // (resistance / mining power) has passed, moves one hit's yield from the node into the inventory.
 // It owns the inventory's start-up: the inventory is initialised as "Player" when this is created.
 
-#include "platform/scene/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Handle.h"
+#include "platform/scene/Component.h"
 
 #include <glm/glm.hpp>
 

@@ -8,6 +8,7 @@
 #include "foundation/SavedArrays.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/services/DesktopHaptics.h"
 #include "player/DropableResource.h"
 #include "player/ObjectPositionSaver.h"
@@ -97,7 +98,8 @@ nlohmann::json PickupTemplate(const std::string& kind, int id)
                {"m_CollectAnimationDuration", 0.5},
                {"m_CollectCurve", {{0, 0}, {1, 1}}}},
               {{"type", "SphereCollider"}, {"isTrigger", true}, {"radius", 0.3}}}},
-            {"children", {{{"name", model}, {"components", {{{"type", "MeshRenderer"}, {"mesh", "Pickup_" + kind}}}}}}}};
+            {"children",
+             {{{"name", model}, {"components", {{{"type", "MeshRenderer"}, {"mesh", "Pickup_" + kind}}}}}}}};
 }
 
 nlohmann::json DropScene(const DropSetup& s)
@@ -110,35 +112,37 @@ nlohmann::json DropScene(const DropSetup& s)
                              {"m_Config", "PlayerConfig"}};
     if (s.PlayerKnowsDroper)
         player["m_PlayerResourceDroper"] = "Astronaut";
-    nlohmann::json objects = {
-        {{"name", "Game"},
-         {"components",
-          {{{"type", "DropTestInstaller"},
-            {"m_Player", "Astronaut"},
-            {"m_DeathPopup", "Death Popup"},
-            {"m_ObjectPositionSaver", "Pickups"}}}}},
-        {{"name", "Pool Manager"}, {"components", {{{"type", "PoolManager"}}}}},
-        {{"name", "Death Popup"}, {"components", {{{"type", "DeathPopup"}}}}},
-        {{"name", "Pickups"},
-         {"components",
-          {{{"type", "ObjectPositionSaver"}, {"m_DropableResourcesTemplates", TemplateNames(s.SaverKinds)}}}}},
-        {{"name", "Astronaut"},
-         {"position", Vec(s.DeathSpot)},
-         {"components",
-          {player,
-           {{"type", "Rigidbody"}},
-           {{"type", "PlayerLife"}},
-           {{"type", "PlayerResourceDroper"},
-            {"m_DropsEnabled", s.DropsEnabled},
-            {"m_DropDistanceRadius", s.Radius},
-            {"m_Player", "Astronaut"},
-            {"m_Inventory", "PlayerInventory"},
-            {"m_Drops", TemplateNames(s.DropKinds)}}}},
-         {"children",
-          {{{"name", "Mining Range"},
-            {"components",
-             {{{"type", "PlayerResourceCollector"}, {"m_Config", "PlayerConfig"}, {"m_Inventory", "PlayerInventory"}},
-              {{"type", "SphereCollider"}, {"isTrigger", true}, {"radius", 1.0}}}}}}}}};
+    nlohmann::json objects = {{{"name", "Game"},
+                               {"components",
+                                {{{"type", "DropTestInstaller"},
+                                  {"m_Player", "Astronaut"},
+                                  {"m_DeathPopup", "Death Popup"},
+                                  {"m_ObjectPositionSaver", "Pickups"}}}}},
+                              {{"name", "Pool Manager"}, {"components", {{{"type", "PoolManager"}}}}},
+                              {{"name", "Death Popup"}, {"components", {{{"type", "DeathPopup"}}}}},
+                              {{"name", "Pickups"},
+                               {"components",
+                                {{{"type", "ObjectPositionSaver"},
+                                  {"m_DropableResourcesTemplates", TemplateNames(s.SaverKinds)}}}}},
+                              {{"name", "Astronaut"},
+                               {"position", Vec(s.DeathSpot)},
+                               {"components",
+                                {player,
+                                 {{"type", "Rigidbody"}},
+                                 {{"type", "PlayerLife"}},
+                                 {{"type", "PlayerResourceDroper"},
+                                  {"m_DropsEnabled", s.DropsEnabled},
+                                  {"m_DropDistanceRadius", s.Radius},
+                                  {"m_Player", "Astronaut"},
+                                  {"m_Inventory", "PlayerInventory"},
+                                  {"m_Drops", TemplateNames(s.DropKinds)}}}},
+                               {"children",
+                                {{{"name", "Mining Range"},
+                                  {"components",
+                                   {{{"type", "PlayerResourceCollector"},
+                                     {"m_Config", "PlayerConfig"},
+                                     {"m_Inventory", "PlayerInventory"}},
+                                    {{"type", "SphereCollider"}, {"isTrigger", true}, {"radius", 1.0}}}}}}}}};
     nlohmann::json templates = nlohmann::json::array();
     for (size_t i = 0; i < RESOURCE_TYPE_NAMES.size(); ++i)
         templates.push_back(PickupTemplate(RESOURCE_TYPE_NAMES[i], 100 + static_cast<int>(i)));
@@ -166,17 +170,22 @@ class ResourceDropTest : public testing::Test
     void Launch(const Carried& carried = {}, uint32_t seed = 7, bool onDisk = false)
     {
         m_Engine.reset();
-        m_Engine = MakeEngine(onDisk ? PreferenceStore::Open(m_Dir / "save.sqlite") : PreferenceStore::InMemory(),
-                              seed);
+        m_Engine = MakeEngine(
+            onDisk ? PreferenceStore::Open(m_Dir / "save.sqlite") : PreferenceStore::InMemory(), seed);
         for (const auto& [kind, amount] : carried)
             Store().SetFloat(SaveKeys::InventoryAmount("Player", kind), amount);
-        AddAsset<PlayerInventory>(*m_Engine, "PlayerInventory", {{"m_MaxIndividualResources", m_Setup.MaxIndividual}});
-        AddAsset<PlayerConfig>(*m_Engine, "PlayerConfig", {{"m_ResourcesDropPercentage", m_Setup.Percentage}});
+        AddAsset<PlayerInventory>(*m_Engine, "PlayerInventory",
+                                  {{"m_MaxIndividualResources", m_Setup.MaxIndividual}});
+        AddAsset<PlayerConfig>(*m_Engine, "PlayerConfig",
+                               {{"m_ResourcesDropPercentage", m_Setup.Percentage}});
         m_Engine->LoadScene(DropScene(m_Setup), "drops.json");
         m_Engine->Frame(FRAME);
     }
 
-    template <class T> T& Get(const std::string& object) { return *FindAny(m_Engine->GetScene(), object)->GetComponent<T>(); }
+    template <class T> T& Get(const std::string& object)
+    {
+        return *FindAny(m_Engine->GetScene(), object)->GetComponent<T>();
+    }
     PreferenceStore& Store() { return m_Engine->Store(); }
     PlayerResourceDroper& Droper() { return Get<PlayerResourceDroper>("Astronaut"); }
     ObjectPositionSaver& Saver() { return Get<ObjectPositionSaver>("Pickups"); }
@@ -193,7 +202,10 @@ class ResourceDropTest : public testing::Test
     }
     std::vector<DropableResource*> Pickups() { return Saver().DropableResources(); }
     std::vector<int32_t> SavedTypes() { return GetIntArray(Store(), SaveKeys::DROPABLE_TYPES_KEY); }
-    std::vector<glm::vec3> SavedPositions() { return GetVector3Array(Store(), SaveKeys::DROPABLE_POSITIONS_KEY); }
+    std::vector<glm::vec3> SavedPositions()
+    {
+        return GetVector3Array(Store(), SaveKeys::DROPABLE_POSITIONS_KEY);
+    }
 
     // As death does it: collection off, then the loss.
     void Die()
@@ -239,16 +251,35 @@ TEST_F(ResourceDropTest, TheLossIsTheConfiguredShareAndTheLastHeldKindTakesWhatI
         bool DropsEnabled = true;
     };
     const Case cases[] = {
-        {"one held kind at the last index", {{ResourceType::INFINITYUM, 10}}, 75, 7,
-         {{ResourceType::INFINITYUM, 3}}, "75% of 10 resulted 7.5"},
-        {"one held kind at the first index", {{ResourceType::IRON, 10}}, 75, 7, {{ResourceType::IRON, 3}},
+        {"one held kind at the last index",
+         {{ResourceType::INFINITYUM, 10}},
+         75,
+         7,
+         {{ResourceType::INFINITYUM, 3}},
          "75% of 10 resulted 7.5"},
-        {"two held kinds share the whole loss", {{ResourceType::IRON, 10}, {ResourceType::NICKEL, 10}}, 50, 10, {},
+        {"one held kind at the first index",
+         {{ResourceType::IRON, 10}},
+         75,
+         7,
+         {{ResourceType::IRON, 3}},
+         "75% of 10 resulted 7.5"},
+        {"two held kinds share the whole loss",
+         {{ResourceType::IRON, 10}, {ResourceType::NICKEL, 10}},
+         50,
+         10,
+         {},
          "50% of 20 resulted 10"},
         {"a held kind without a template loses nothing",
-         {{ResourceType::IRON, 10}, {ResourceType::TIME_CRYSTAL, 10}}, 50, 10,
-         {{ResourceType::IRON, 0}, {ResourceType::TIME_CRYSTAL, 10}}, "50% of 20 resulted 10"},
-        {"only whole units go, the fraction stays", {{ResourceType::IRON, 2.5f}}, 100, 2, {{ResourceType::IRON, 0.5f}},
+         {{ResourceType::IRON, 10}, {ResourceType::TIME_CRYSTAL, 10}},
+         50,
+         10,
+         {{ResourceType::IRON, 0}, {ResourceType::TIME_CRYSTAL, 10}},
+         "50% of 20 resulted 10"},
+        {"only whole units go, the fraction stays",
+         {{ResourceType::IRON, 2.5f}},
+         100,
+         2,
+         {{ResourceType::IRON, 0.5f}},
          "100% of 2.5 resulted 2.5"},
         {"0 %", {{ResourceType::GOLD, 5}}, 0, 0, {{ResourceType::GOLD, 5}}, "0% of 5 resulted 0"},
         {"an empty inventory", {}, 20, 0, {}, "20% of 0 resulted 0"},
@@ -308,7 +339,8 @@ TEST_F(ResourceDropTest, EarlierKindsTakeARandomShareSoDeathsDiffer)
         const float iron = 10 - Held(ResourceType::IRON), nickel = 10 - Held(ResourceType::NICKEL);
         const float gold = 10 - Held(ResourceType::GOLD);
         EXPECT_LE(nickel, 15 - iron);
-        EXPECT_FLOAT_EQ(gold, std::min(10.0f, 15 - iron - nickel)) << "gold, the last held kind, takes the rest";
+        EXPECT_FLOAT_EQ(gold, std::min(10.0f, 15 - iron - nickel))
+            << "gold, the last held kind, takes the rest";
         ironLosses.insert(iron);
     }
     EXPECT_GT(ironLosses.size(), 1u);
@@ -443,9 +475,9 @@ TEST_F(ResourceDropTest, TheFlightFollowsAMovingCollectorAlongTheArc)
     while (drop->Object().ActiveSelf() && frames < 60)
     {
         const glm::vec3 target = collector.Node().Position();
-        const glm::vec3 expected = DropableResource::Parabola(from, target, 10, std::min(1.0f, counter / 0.5f));
-        EXPECT_NEAR(glm::distance(drop->Node().Position(), expected), 0.0f, 1e-4f)
-            << "frame " << frames;
+        const glm::vec3 expected =
+            DropableResource::Parabola(from, target, 10, std::min(1.0f, counter / 0.5f));
+        EXPECT_NEAR(glm::distance(drop->Node().Position(), expected), 0.0f, 1e-4f) << "frame " << frames;
         collector.Node().SetPosition(target + glm::vec3(0.1f, 0, 0));
         m_Engine->Frame(FRAME);
         counter += FRAME;
@@ -464,12 +496,9 @@ TEST(DropableResourceParabola, RisesTheHeightAboveTheLineAtTheMiddleAndIsNotClam
         glm::vec3 Expected;
     };
     const Case cases[] = {
-        {{1, 2, 3}, {5, 6, 7}, 10, 0, {1, 2, 3}},
-        {{1, 2, 3}, {5, 6, 7}, 10, 1, {5, 6, 7}},
-        {{1, 2, 3}, {5, 6, 7}, 10, 0.5f, {3, 14, 5}},
-        {{0, 0, 0}, {4, 0, -4}, 2, 0.25f, {1, 1.5f, -1}},
-        {{0, 1, 0}, {2, 3, 2}, 10, 2, {4, -75, 4}},
-        {{0, 0, 0}, {2, 0, 0}, 10, -1, {-2, -80, 0}},
+        {{1, 2, 3}, {5, 6, 7}, 10, 0, {1, 2, 3}},     {{1, 2, 3}, {5, 6, 7}, 10, 1, {5, 6, 7}},
+        {{1, 2, 3}, {5, 6, 7}, 10, 0.5f, {3, 14, 5}}, {{0, 0, 0}, {4, 0, -4}, 2, 0.25f, {1, 1.5f, -1}},
+        {{0, 1, 0}, {2, 3, 2}, 10, 2, {4, -75, 4}},   {{0, 0, 0}, {2, 0, 0}, 10, -1, {-2, -80, 0}},
     };
     for (const Case& c : cases)
     {
@@ -528,7 +557,8 @@ TEST_F(ResourceDropTest, DamagedSavedPickupsAreSkippedWithAWarning)
     EXPECT_EQ(pickups[0]->Node().Position(), glm::vec3(1, 0, 1));
     EXPECT_EQ(pickups[1]->Type(), ResourceType::GOLD);
     EXPECT_EQ(pickups[1]->Node().Position(), glm::vec3(5, 0, 5));
-    EXPECT_EQ(log.Texts(LogLevel::Warning).size(), 3u) << "the lengths, the kind -3 and the place that is none";
+    EXPECT_EQ(log.Texts(LogLevel::Warning).size(), 3u)
+        << "the lengths, the kind -3 and the place that is none";
 }
 
 TEST_F(ResourceDropTest, SavedPickupsWithoutTheDroperToRespawnThemAreReported)
@@ -542,5 +572,67 @@ TEST_F(ResourceDropTest, SavedPickupsWithoutTheDroperToRespawnThemAreReported)
     EXPECT_TRUE(Pickups().empty());
     ASSERT_EQ(log.Texts(LogLevel::Error).size(), 1u);
     EXPECT_NE(log.Texts(LogLevel::Error)[0].find("m_PlayerResourceDroper"), std::string::npos);
+}
+
+// The shipped level: each kind drops its own pickup model, and the registry's templates are in kind order.
+TEST(ShippedLevelDrops, EveryKindDropsItsOwnPickupAndComesBackAsThatKindAfterARestart)
+{
+    const std::string assets = STARWRECK_ASSET_DIR;
+    auto launch = [&](std::unique_ptr<PreferenceStore> store, const Carried& carried)
+    {
+        auto engine = MakeEngine(std::move(store));
+        for (const auto& [kind, amount] : carried)
+            engine->Store().SetFloat(SaveKeys::InventoryAmount("Player", kind), amount);
+        engine->Assets().LoadDirectory(assets + "/data");
+        engine->LoadScene(assets + "/scenes/level.json");
+        engine->Frame(FRAME);
+        return engine;
+    };
+    LogCapture log;
+    for (ResourceType kind : ALL_RESOURCE_TYPES)
+    {
+        SCOPED_TRACE(ToString(kind));
+        auto engine = launch(PreferenceStore::InMemory(), {{kind, 50}});
+        SceneObject& astronaut = *FindAny(engine->GetScene(), "Astronaut");
+        astronaut.GetComponent<PlayerResourceDroper>()->RandomizeDrop(nullptr);
+        const auto pickups =
+            FindAny(engine->GetScene(), "Pickups")->GetComponent<ObjectPositionSaver>()->DropableResources();
+        ASSERT_EQ(pickups.size(), 10u) << "the shipped share is 20 %";
+        for (DropableResource* p : pickups)
+        {
+            EXPECT_EQ(p->Type(), kind);
+            EXPECT_TRUE(p->Object().CompareTag(PlayerResourceCollector::DROP_TAG));
+            EXPECT_EQ(p->Node().Position().y, astronaut.Node().Position().y);
+            const auto* model = p->Object().GetComponentInChildren<MeshRenderer>();
+            ASSERT_NE(model, nullptr);
+            EXPECT_EQ(model->GetMesh().Name(), "Pickup_" + std::string(ToString(kind)));
+        }
+    }
+
+    const fs::path dir =
+        fs::temp_directory_path() / ("starwreck-drops-level-" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir);
+    {
+        auto engine = launch(PreferenceStore::Open(dir / "save.sqlite"), {});
+        std::vector<int32_t> kinds;
+        std::vector<glm::vec3> places;
+        for (ResourceType kind : ALL_RESOURCE_TYPES)
+        {
+            kinds.push_back(static_cast<int32_t>(kind));
+            places.push_back({10.0f + 2.0f * static_cast<float>(kinds.size()), 0.0f, -20.0f});
+        }
+        SetIntArray(engine->Store(), SaveKeys::DROPABLE_TYPES_KEY, kinds);
+        SetVector3Array(engine->Store(), SaveKeys::DROPABLE_POSITIONS_KEY, places);
+    }
+    {
+        auto engine = launch(PreferenceStore::Open(dir / "save.sqlite"), {});
+        const auto pickups =
+            FindAny(engine->GetScene(), "Pickups")->GetComponent<ObjectPositionSaver>()->DropableResources();
+        ASSERT_EQ(pickups.size(), ALL_RESOURCE_TYPES.size());
+        for (size_t i = 0; i < pickups.size(); ++i)
+            EXPECT_EQ(pickups[i]->Type(), ALL_RESOURCE_TYPES[i]);
+    }
+    fs::remove_all(dir);
+    EXPECT_TRUE(log.Texts(LogLevel::Error).empty());
 }
 } // namespace
