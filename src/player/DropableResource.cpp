@@ -2,8 +2,10 @@
 
 #include "foundation/PoolManager.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/data/Fields.h"
+#include "platform/physics/Collider.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/services/Haptics.h"
 #include "player/ObjectPositionSaver.h"
@@ -13,6 +15,14 @@ void DropableResource::Describe(Fields<DropableResource>& f)
     f.Base<CollectableBase>()
         .Field("m_CollectAnimationDuration", &DropableResource::m_CollectAnimationDuration)
         .Field("m_CollectCurve", &DropableResource::m_CollectCurve);
+}
+
+void DropableResource::Awake()
+{
+    if (!GetComponent<Collider>())
+        Log::Error("Component DropableResource on '{}' needs a collider on the same object; add one in the "
+                   "scene file.",
+                   Object().Name());
 }
 
 void DropableResource::Initialize(ObjectPositionSaver* saver)

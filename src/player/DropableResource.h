@@ -23,6 +23,8 @@ class DropableResource : public CollectableBase
     static constexpr float FLIGHT_HEIGHT = 10.0f;
 
     static void Describe(Fields<DropableResource>& f);
+    // Without a collider on its object the mining range could never touch it: that is reported.
+    void Awake() override;
 
     // Prepares a freshly spawned pickup: remembers the registry, turns the model to a random heading and
     // switches the trigger volume on.

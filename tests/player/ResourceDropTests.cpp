@@ -178,7 +178,10 @@ class ResourceDropTest : public testing::Test
                                   {{"m_MaxIndividualResources", m_Setup.MaxIndividual}});
         AddAsset<PlayerConfig>(*m_Engine, "PlayerConfig",
                                {{"m_ResourcesDropPercentage", m_Setup.Percentage}});
-        m_Engine->LoadScene(DropScene(m_Setup), "drops.json");
+        nlohmann::json scene = DropScene(m_Setup);
+        if (m_EditScene)
+            m_EditScene(scene);
+        m_Engine->LoadScene(scene, "drops.json");
         m_Engine->Frame(FRAME);
     }
 
@@ -226,6 +229,7 @@ class ResourceDropTest : public testing::Test
     }
 
     DropSetup m_Setup;
+    std::function<void(nlohmann::json&)> m_EditScene;
     fs::path m_Dir;
     std::unique_ptr<Engine> m_Engine;
 };
@@ -634,5 +638,16 @@ TEST(ShippedLevelDrops, EveryKindDropsItsOwnPickupAndComesBackAsThatKindAfterARe
     }
     fs::remove_all(dir);
     EXPECT_TRUE(log.Texts(LogLevel::Error).empty());
+}
+
+TEST_F(ResourceDropTest, APickupTemplateWithoutAColliderIsReportedWhenSpawned)
+{
+    m_EditScene = [](nlohmann::json& scene) { scene["templates"][0]["components"].erase(1); };
+    Launch();
+    LogCapture log;
+    Droper().SpawnDrop(Template("IRON"), {10, 0.75f, 0});
+    EXPECT_TRUE(
+        log.Contains("Component DropableResource on 'Pickup IRON' needs a collider on the same object; add "
+                     "one in the scene file."));
 }
 } // namespace
