@@ -125,6 +125,7 @@ void TutorialController::HideArrow()
 {
     if (m_ArrowRoutine)
         StopRoutine(m_ArrowRoutine);
+    m_ArrowRoutine.Reset();
     if (m_Arrow)
         m_Arrow->Object().SetActive(false);
 }
