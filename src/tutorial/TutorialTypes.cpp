@@ -1,5 +1,7 @@
 #include "tutorial/TutorialTypes.h"
 
+#include "tutorial/CharacterIOMovementTutorial.h"
+#include "tutorial/TutorialController.h"
 #include "tutorial/TutorialStoryTelling.h"
 #include "platform/data/Fields.h"
 
@@ -7,4 +9,6 @@ void RegisterTutorialTypes()
 {
     RegisterType<StoryData>("StoryData");
     RegisterType<TutorialStoryTelling>("TutorialStoryTelling");
+    RegisterType<TutorialController>("TutorialController");
+    RegisterType<CharacterIOMovementTutorial>("CharacterIOMovementTutorial");
 }

@@ -2,6 +2,8 @@
 // the astronaut to an iron node, it mines, and the screenshot shows the slice. Checked by pixel
 // statistics, never by an exact image.
 
+#include "platform/save/PreferenceStore.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -159,6 +161,32 @@ TEST_F(WindowRunTest, AScriptedWalkMinesANodeAndTheScreenshotShowsTheSlice)
     ASSERT_EQ(reopened.Width, 540);
     EXPECT_NEAR(reopened.Share(digits, 62, 32, 100, 68), counter, 0.02)
         << "the counter is not the same after a restart";
+}
+
+// Once the story has been told, the tutorial's guide line runs from the astronaut towards the machine's
+// stash area, up and to the left of the picture's middle (a save with the story told, so that the run
+// need not wait for it).
+TEST_F(WindowRunTest, AfterTheStoryTheGuideLineIsDrawnFromTheAstronaut)
+{
+    fs::create_directories(m_Dir / "save");
+    {
+        auto store = PreferenceStore::Open(m_Dir / "save" / "save.sqlite");
+        store->SetInt("TUTORIAL_STORY_TELLING_SAVE_KEY", 1);
+        store->Flush();
+    }
+    const fs::path shot = m_Dir / "line.png";
+    RunOutcome run = Starwreck("SDL_VIDEODRIVER=offscreen", "--seed 1 --frames 30 --screenshot " +
+                                                                Quote(shot.string()) + " --save-dir " +
+                                                                Quote((m_Dir / "save").string()));
+    ASSERT_EQ(run.Status, 0) << run.Output;
+    EXPECT_THAT(run.Output, HasSubstr("[Analytics] Tutorial Started (02-Machine)"));
+
+    Image image = Load(shot);
+    ASSERT_EQ(image.Width, 540);
+    auto cyan = [](glm::vec3 c) { return c.x < 0.6f && c.y > 0.8f && c.z > 0.85f; };
+    EXPECT_GT(image.Share(cyan, 200, 400, 250, 480), 0.02) << "no line at the astronaut's feet";
+    EXPECT_GT(image.Share(cyan, 60, 300, 200, 400), 0.03) << "no line towards the machine";
+    EXPECT_LT(image.Share(cyan, 280, 500, 540, 960), 0.001) << "a line where none should be";
 }
 
 TEST(WindowRunNoDisplayTest, WithoutADisplayItSaysSoInOneLineAndHowToRunHeadless)

@@ -1,0 +1,70 @@
+// The game executable on a fresh save, driven by a committed pointer script through the tutorial's
+// story, machine, mining and repair steps; the log reports the steps in the chain's order and the save
+// keeps every step done.
+
+#include "platform/save/PreferenceStore.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using ::testing::Not;
+using ::testing::HasSubstr;
+
+namespace
+{
+const fs::path WALK = fs::path(__FILE__).parent_path() / "data" / "tutorial_walk.input";
+
+// The tutorial's analytics lines of a run's output, in order.
+std::vector<std::string> TutorialReports(const std::string& output)
+{
+    std::vector<std::string> reports;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+        if (line.starts_with("[Analytics] Tutorial "))
+            reports.push_back(line);
+    return reports;
+}
+
+TEST(TutorialWalkScriptTest, AFreshSaveWalkedThroughTheTutorialReportsEveryStepInOrder)
+{
+    const fs::path dir = fs::temp_directory_path() / ("starwreck-tutorial-walk-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    const std::string command = "'" + std::string(STARWRECK_EXE) + "' --headless --seed 3 --input '" +
+                                WALK.string() + "' --save-dir '" + dir.string() + "' 2>&1";
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::array<char, 4096> buffer;
+    for (size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
+        output.append(buffer.data(), n);
+    ASSERT_EQ(pclose(pipe), 0) << output;
+
+    const std::vector<std::string> expected = {
+        "[Analytics] Tutorial Started (01-Story)",   "[Analytics] Tutorial Started (02-Machine)",
+        "[Analytics] Tutorial Finish (01-Story)",    "[Analytics] Tutorial Finish (02-Machine)",
+        "[Analytics] Tutorial Started (03-Mining)",  "[Analytics] Tutorial Started (04-Repair)",
+        "[Analytics] Tutorial Finish (03-Mining)",   "[Analytics] Tutorial Finish (04-Repair)",
+    };
+    const std::vector<std::string> reports = TutorialReports(output);
+    ASSERT_GE(reports.size(), expected.size()) << output;
+    EXPECT_EQ(std::vector<std::string>(reports.begin(), reports.begin() + expected.size()), expected) << output;
+    EXPECT_THAT(output, Not(HasSubstr("error: ")));
+    {
+        auto store = PreferenceStore::Open(dir / "save.sqlite");
+        for (const char* step : {"2", "3", "4"})
+            EXPECT_EQ(store->GetInt(std::string("TUTORIAL_STEP") + step + "_COMPLETED"), 1) << step;
+        EXPECT_EQ(store->GetInt("TUTORIAL_STORY_TELLING_SAVE_KEY"), 1);
+    }
+    fs::remove_all(dir);
+}
+} // namespace
