@@ -50,7 +50,8 @@ SceneNode* MarkerBase::Tracked() const
 
 bool MarkerBase::IsOnScreen(const glm::vec3& worldPoint) const
 {
-    return MainCamera && IsOnScreen(glm::vec2(MainCamera->WorldToViewportPoint(worldPoint)));
+    const Camera* camera = MainCamera.Get();
+    return camera && IsOnScreen(glm::vec2(camera->WorldToViewportPoint(worldPoint)));
 }
 
 bool MarkerBase::IsOnScreen(const glm::vec2& v)
@@ -82,15 +83,16 @@ glm::vec2 MarkerBase::ToMarkerSpace(glm::vec3 screenPoint) const
 void MarkerBase::Update()
 {
     SceneNode* tracked = Tracked();
-    if (!tracked || !MainCamera || !m_Player || !Marker)
+    const Camera* camera = MainCamera.Get();
+    if (!tracked || !camera || !m_Player || !Marker)
         return;
     glm::vec3 target = tracked->Position();
     const glm::vec3 astronaut = m_Player->Node().Position();
     if (glm::distance(astronaut, target) > MAX_TARGET_DISTANCE)
         target = astronaut + MAX_TARGET_DISTANCE * glm::normalize(target - astronaut);
 
-    const glm::vec3 sp = MainCamera->WorldToScreenPoint(target);
-    const glm::vec3 sa = MainCamera->WorldToScreenPoint(astronaut);
+    const glm::vec3 sp = camera->WorldToScreenPoint(target);
+    const glm::vec3 sa = camera->WorldToScreenPoint(astronaut);
     const bool onScreen = IsOnScreen(target);
 
     if (m_MarketPivot)

@@ -52,7 +52,7 @@ class MarkerBase : public Component
             .Inject("m_Player", &MarkerBase::m_Player);
     }
 
-    Camera* MainCamera = nullptr;
+    Handle<Camera> MainCamera;
     RectTransform* Marker = nullptr;
 
   private:

@@ -2,7 +2,11 @@
 // and the big button closes the death popup once; the tutorial panels open one at a time; the marker
 // points home from the field and keeps still aboard.
 
-#include "../resources/EconomyTestSupport.h"
+#include "support/TestEngine.h"
+
+#include "foundation/ResourceType.h"
+#include "game/GameTypes.h"
+#include "platform/data/AssetLibrary.h"
 
 #include "platform/render/TextLabel.h"
 #include "platform/ui/Button.h"
@@ -26,31 +30,25 @@ const std::filesystem::path ASSETS = STARWRECK_ASSET_DIR;
 class ShippedPresentationTest : public testing::Test
 {
   protected:
+    static void SetUpTestSuite() { RegisterGameTypes(); }
     void SetUp() override
     {
-        m_Engine = MakeEngine();
-        m_Engine->Assets().LoadDirectory(ASSETS / "data");
-        m_Engine->LoadScene(ASSETS / "scenes" / "level.json");
-        RunFrames(*m_Engine, 2);
+        t.Get().Assets().LoadDirectory(ASSETS / "data");
+        t.Get().LoadScene(ASSETS / "scenes" / "level.json");
+        t.Frames(2);
     }
 
-    SceneObject& Object(const std::string& name)
-    {
-        SceneObject* o = FindAny(m_Engine->GetScene(), name);
-        if (!o)
-            throw std::runtime_error("the level has no object named " + name);
-        return *o;
-    }
-    template <class T> T& Get(const std::string& name) { return *Object(name).GetComponent<T>(); }
+    SceneObject& Object(const std::string& name) { return t.Object(name); }
+    template <class T> T& Get(const std::string& name) { return t.Component<T>(name); }
     void Click(const std::string& button) { Get<Button>(button).Click(); }
 
-    std::unique_ptr<Engine> m_Engine;
+    TestEngine t;
 };
 
 TEST_F(ShippedPresentationTest, EachLossLineShowsItsInventoryEntryAndTheBigButtonClosesThePopupOnce)
 {
     DeathPopup& popup = Get<DeathPopup>("Death Popup");
-    const auto& entries = m_Engine->Assets().Find<PlayerInventory>("PlayerInventory")->Resources();
+    const auto& entries = t.Get().Assets().Find<PlayerInventory>("PlayerInventory")->Resources();
     ASSERT_EQ(entries.size(), 7u);
     for (size_t i = 0; i < entries.size(); ++i)
     {
@@ -63,7 +61,7 @@ TEST_F(ShippedPresentationTest, EachLossLineShowsItsInventoryEntryAndTheBigButto
 
     int revivals = 0;
     popup.Show([&] { ++revivals; });
-    RunFrames(*m_Engine, 1);
+    t.Frames(1);
     const glm::vec2 size = Get<RectTransform>("Death Popup Close Button").sizeDelta;
     EXPECT_GE(std::min(size.x, size.y), 120.0f) << "a thumb-sized button";
     Click("Death Popup Close Button");
@@ -80,7 +78,7 @@ TEST_F(ShippedPresentationTest, TheTutorialPopupOpensEachPanelAloneAndItsButtonC
     for (int i = 0; i < 3; ++i)
     {
         popup.ShowTutorial(i);
-        RunFrames(*m_Engine, 1);
+        t.Frames(1);
         for (int j = 0; j < 3; ++j)
             EXPECT_EQ(Object(panels[j]).ActiveSelf(), i == j) << i << " " << j;
         Click("Tutorial Popup Close Button");
@@ -93,7 +91,7 @@ TEST_F(ShippedPresentationTest, OutInTheFieldTheMarkerPointsHomeAndAboardItKeeps
 {
     MarkerShip& marker = Get<MarkerShip>("Ship Marker Tracker");
     Object("Astronaut").Node().SetPosition({3, 0, -40});
-    RunFrames(*m_Engine, 40);
+    t.Frames(40);
     EXPECT_EQ(marker.Tracked(), &Object("Ship Outline Stern").Node());
     EXPECT_TRUE(Object("Ship Marker").ActiveSelf());
     EXPECT_NEAR(Object("Ship Marker").Node().LocalPosition().y, 960.0f - 115.0f, 1.0f) << "at the top edge";
@@ -102,7 +100,7 @@ TEST_F(ShippedPresentationTest, OutInTheFieldTheMarkerPointsHomeAndAboardItKeeps
 
     // The interior's middle lies inside the outline: no new choice is made there.
     Object("Astronaut").Node().SetPosition({0, 0, 26});
-    RunFrames(*m_Engine, 40);
+    t.Frames(40);
     EXPECT_EQ(marker.Tracked(), &Object("Ship Outline Stern").Node());
 }
 } // namespace
