@@ -1,12 +1,33 @@
 #include "presentation/DeathPopup.h"
 
+#include "platform/core/Log.h"
 #include "platform/data/Fields.h"
+#include "presentation/DeathPopupResourceItem.h"
 
 void DeathPopup::Describe(Fields<DeathPopup>& f)
 {
-    f.Base<Popup>();
+    f.Base<Popup>().Field("m_LossesResources", &DeathPopup::m_LossesResources);
 }
 
-void DeathPopup::Start() {}
-void DeathPopup::SetLossText(int, float) {}
-void DeathPopup::SetTextsEmpty() {}
+void DeathPopup::Start()
+{
+    OnClose.Subscribe<&DeathPopup::SetTextsEmpty>(this);
+}
+
+void DeathPopup::SetLossText(int i, float amount)
+{
+    if (i < 0 || i >= static_cast<int>(m_LossesResources.size()) || !m_LossesResources[i])
+    {
+        Log::Warning("DeathPopup on '{}' has no loss line {}; add one per inventory entry in the scene file.",
+                     Object().Name(), i);
+        return;
+    }
+    m_LossesResources[i]->Show(amount);
+}
+
+void DeathPopup::SetTextsEmpty()
+{
+    for (DeathPopupResourceItem* line : m_LossesResources)
+        if (line)
+            line->Hide();
+}

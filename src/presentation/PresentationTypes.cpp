@@ -7,16 +7,34 @@
 #include "presentation/CutsceneRoom.h"
 #include "presentation/CutsceneShipLevel1.h"
 #include "presentation/DeathPopup.h"
+#include "presentation/DeathPopupResourceItem.h"
+#include "presentation/LoopRotationSinusoid.h"
+#include "presentation/LoopScaleSinusoidStrecth.h"
+#include "presentation/MarkerShip.h"
+#include "presentation/MaterialTilingAnimator.h"
 #include "presentation/Popup.h"
 #include "presentation/ShuttlePopup.h"
 #include "presentation/TriggerEvent.h"
+#include "presentation/TutorialPopup.h"
+#include "presentation/animatorRandomSpeed.h"
+#include "presentation/cycleTYsinAnim.h"
+#include "presentation/rotateObjectAnim.h"
 
 void RegisterPresentationTypes()
 {
     RegisterType<Popup>("Popup");
     RegisterType<DeathPopup>("DeathPopup");
-    RegisterType<AlphaAnimator>("AlphaAnimator");
+    RegisterType<DeathPopupResourceItem>("DeathPopupResourceItem");
     RegisterType<ShuttlePopup>("ShuttlePopup");
+    RegisterType<TutorialPopup>("TutorialPopup");
+    RegisterType<AlphaAnimator>("AlphaAnimator");
+    RegisterType<LoopRotationSinusoid>("LoopRotationSinusoid");
+    RegisterType<LoopScaleSinusoidStrecth>("LoopScaleSinusoidStrecth");
+    RegisterType<cycleTYsinAnim>("cycleTYsinAnim");
+    RegisterType<rotateObjectAnim>("rotateObjectAnim");
+    RegisterType<animatorRandomSpeed>("animatorRandomSpeed");
+    RegisterType<MaterialTilingAnimator>("MaterialTilingAnimator");
+    RegisterType<MarkerShip>("MarkerShip");
     RegisterType<TriggerEvent>("TriggerEvent");
     RegisterType<CutsceneBase>("CutsceneBase");
     RegisterType<CutsceneRoom>("CutsceneRoom");

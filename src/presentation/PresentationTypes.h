@@ -1,4 +1,4 @@
 #pragma once
-// Registers the popups and the cutscenes with the scene loader.
+// Registers the popups, cutscenes, ship marker and small animators with the scene loader.
 
 void RegisterPresentationTypes();

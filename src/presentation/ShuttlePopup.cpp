@@ -6,7 +6,8 @@
 
 void ShuttlePopup::Describe(Fields<ShuttlePopup>& f)
 {
-    f.Field("m_EnterButton", &ShuttlePopup::m_EnterButton)
+    f.Base<Popup>()
+        .Field("m_EnterButton", &ShuttlePopup::m_EnterButton)
         .Field("m_ExitButton", &ShuttlePopup::m_ExitButton)
         .Method("EnterPressed", &ShuttlePopup::EnterPressed)
         .Method("ExitPressed", &ShuttlePopup::ExitPressed)
@@ -15,7 +16,7 @@ void ShuttlePopup::Describe(Fields<ShuttlePopup>& f)
 
 namespace
 {
-void Show(SceneObject* button, bool shown)
+void SetShown(SceneObject* button, bool shown)
 {
     if (button)
         button->SetActive(shown);
@@ -24,13 +25,13 @@ void Show(SceneObject* button, bool shown)
 
 void ShuttlePopup::ShowEnterButton(std::function<void()> onClick)
 {
-    Show(m_EnterButton, true);
+    SetShown(m_EnterButton, true);
     Enter = std::move(onClick);
 }
 
 void ShuttlePopup::EnterPressed()
 {
-    Show(m_EnterButton, false);
+    SetShown(m_EnterButton, false);
     if (Enter)
         Enter();
 }
@@ -38,18 +39,18 @@ void ShuttlePopup::EnterPressed()
 void ShuttlePopup::ShowExitButton(std::function<void()> onClick)
 {
     Log::Debug("Show Exit Button");
-    Show(m_ExitButton, true);
+    SetShown(m_ExitButton, true);
     Exit = std::move(onClick);
 }
 
 void ShuttlePopup::ExitPressed()
 {
-    Show(m_ExitButton, false);
+    SetShown(m_ExitButton, false);
     if (Exit)
         Exit();
 }
 
 void ShuttlePopup::CloseButtons()
 {
-    Show(m_EnterButton, false);
+    SetShown(m_EnterButton, false);
 }

@@ -1,15 +1,16 @@
 #pragma once
 // The popup offered when the astronaut reaches the shuttle: its board and leave buttons. The shuttle
 // hands over what each button does; a press hides its own button, then does it. Walking away hides only
-// the board button: the leave button, once shown, stays until it is pressed.
+// the board button: the leave button, once shown, stays until it is pressed. As a popup it can also be
+// shown and closed like the others.
 
-#include "platform/scene/Component.h"
+#include "presentation/Popup.h"
 
 #include <functional>
 
 template <class T> class Fields;
 
-class ShuttlePopup : public Component
+class ShuttlePopup : public Popup
 {
   public:
     static void Describe(Fields<ShuttlePopup>& f);

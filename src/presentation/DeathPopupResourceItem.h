@@ -1,0 +1,20 @@
+#pragma once
+// One loss line of the death popup: the amount of one kind the astronaut lost.
+
+#include "platform/scene/Component.h"
+
+template <class T> class Fields;
+class TextLabel;
+
+class DeathPopupResourceItem : public Component
+{
+  public:
+    static void Describe(Fields<DeathPopupResourceItem>& f);
+
+    // Writes the amount in the game's float text form (7, 7.5, 0) and switches the line on.
+    void Show(float amount);
+    void Hide();
+
+  private:
+    TextLabel* m_Label = nullptr;
+};
