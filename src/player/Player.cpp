@@ -8,6 +8,8 @@
 #include "platform/physics/Rigidbody.h"
 #include "player/PlayerConfig.h"
 #include "player/PlayerFXController.h"
+#include "player/PlayerLife.h"
+#include "player/PlayerOxygen.h"
 #include "player/PlayerUIManager.h"
 #include "presentation/DeathPopup.h"
 #include "resources/PlayerInventory.h"
@@ -19,6 +21,8 @@ void Player::Describe(Fields<Player>& f)
     f.Field("m_TimeToStopInsideShip", &Player::m_TimeToStopInsideShip)
         .Field("m_TimeToStopInSpace", &Player::m_TimeToStopInSpace)
         .Field("m_BeginAtSpawnPoint", &Player::m_BeginAtSpawnPoint)
+        .Field("m_PlayerOxygen", &Player::m_PlayerOxygen)
+        .Field("m_PlayerLife", &Player::m_PlayerLife)
         .Field("m_CharacterInput", &Player::m_CharacterInput)
         .Field("m_CharacterIOMovement", &Player::m_CharacterIOMovement)
         .Field("m_PlayerResourceCollector", &Player::m_PlayerResourceCollector)
