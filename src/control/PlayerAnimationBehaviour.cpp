@@ -1,9 +1,11 @@
 #include "control/PlayerAnimationBehaviour.h"
 
 #include "control/CharacterAnimationBehaviour.h"
+#include "control/CharacterIOMovement.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/data/Fields.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/scene/SceneObject.h"
 #include "player/Player.h"
 #include "player/PlayerLife.h"
@@ -55,6 +57,10 @@ void PlayerAnimationBehaviour::Awake()
 
 void PlayerAnimationBehaviour::Start()
 {
+    if (!GetComponent<Rigidbody>() || !GetComponent<CharacterIOMovement>())
+        Log::Error("PlayerAnimationBehaviour on '{}' needs a Rigidbody and a CharacterIOMovement on the same "
+                   "object; add them in the scene file.",
+                   Object().Name());
     if (!m_Player)
     {
         Log::Error("PlayerAnimationBehaviour on '{}' has no m_Player; name the astronaut in the scene file.",

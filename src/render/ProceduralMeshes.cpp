@@ -75,10 +75,10 @@ void AstronautJetpackFlame(MeshBuilder& b)
 {
     for (float side : {-1.0f, 1.0f})
     {
-        b.Cylinder(Place({side * 0.17f, -0.24f, 0}, {0.16f, 0.48f, 0.16f}), vec4(1.0f, 0.45f, 0.12f, 1), 8, 1.0f,
-                   0.0f);
-        b.Cylinder(Place({side * 0.17f, -0.13f, 0}, {0.08f, 0.26f, 0.08f}), vec4(1.0f, 0.9f, 0.6f, 1), 6, 1.0f,
-                   0.0f);
+        b.Cylinder(Place({side * 0.17f, -0.3f, 0}, {0.19f, 0.6f, 0.19f}), vec4(1.0f, 0.42f, 0.1f, 1), 8, 1.0f,
+                   0.0f); // outer flame
+        b.Cylinder(Place({side * 0.17f, -0.16f, 0}, {0.1f, 0.32f, 0.1f}), vec4(1.0f, 0.92f, 0.65f, 1), 6, 1.0f,
+                   0.0f); // hot core
     }
 }
 
