@@ -113,13 +113,20 @@ void Backpack(MeshBuilder& b)
     b.Box(Place({0, 0.98f, -0.465f}, {0.4f, 0.08f, 0.02f}), ORANGE);
 }
 
-void Jetpack(MeshBuilder& b)
+void Jetpack(MeshBuilder& b, const glm::mat4& at = glm::mat4(1.0f))
 {
     for (float side : {-1.0f, 1.0f})
     {
-        b.Cylinder(Place({side * 0.17f, 1.05f, -0.52f}, {0.2f, 0.55f, 0.2f}), WHITE, 8);
-        b.Cylinder(Place({side * 0.17f, 0.7f, -0.52f}, {0.2f, 0.16f, 0.2f}), DARK, 8, 0.6f, 1.0f);
+        b.Cylinder(at * Place({side * 0.17f, 1.05f, -0.52f}, {0.2f, 0.55f, 0.2f}), WHITE, 8);
+        b.Cylinder(at * Place({side * 0.17f, 0.7f, -0.52f}, {0.2f, 0.16f, 0.2f}), DARK, 8, 0.6f, 1.0f);
     }
+}
+
+// The torso as the rig moves it: the jetpack is strapped to it, so it rides in the same draw.
+void AstronautTorsoWithJetpack(MeshBuilder& b)
+{
+    AstronautTorso(b);
+    Jetpack(b, Place({0, -HIP_HEIGHT, 0}));
 }
 
 // One element of a kind's shape family, about one unit tall at size 1, standing on y = 0.
@@ -704,8 +711,8 @@ MeshData BuildBuiltInMesh(std::string_view view)
         {"AstronautHelmet", Helmet},
         {"AstronautVisor", Visor},
         {"AstronautBackpack", Backpack},
-        {"AstronautJetpack", Jetpack},
-        {"AstronautTorso", [](MeshBuilder& m) { AstronautTorso(m); }},
+        {"AstronautJetpack", [](MeshBuilder& m) { Jetpack(m); }},
+        {"AstronautTorso", AstronautTorsoWithJetpack},
         {"AstronautArm", [](MeshBuilder& m) { AstronautArm(m); }},
         {"AstronautLeg", [](MeshBuilder& m) { AstronautLeg(m); }},
         {"AstronautGun", AstronautGun},
