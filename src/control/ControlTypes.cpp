@@ -1,9 +1,11 @@
 #include "control/ControlTypes.h"
 
+#include "control/CharacterAnimationBehaviour.h"
 #include "control/CharacterIOInput.h"
 #include "control/CharacterIOMovement.h"
 #include "control/CharacterInput.h"
 #include "control/Joystick.h"
+#include "control/PlayerAnimationBehaviour.h"
 #include "platform/data/Fields.h"
 
 void RegisterControlTypes()
@@ -12,4 +14,6 @@ void RegisterControlTypes()
     RegisterType<CharacterIOMovement>("CharacterIOMovement");
     RegisterType<CharacterInput>("CharacterInput");
     RegisterType<CharacterIOInput>("CharacterIOInput");
+    RegisterType<PlayerAnimationBehaviour>("PlayerAnimationBehaviour");
+    RegisterType<CharacterAnimationBehaviour>("CharacterAnimationBehaviour");
 }

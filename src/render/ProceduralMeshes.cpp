@@ -34,17 +34,63 @@ vec4 Shade(vec4 c, float k)
     return vec4(glm::vec3(c) * k, c.w);
 }
 
-void Astronaut(MeshBuilder& b)
+// The astronaut's moving parts, each about its joint so a rig can turn it: the torso about the hips
+// (0.6 up), an arm about its shoulder, a leg about its hip joint. One arm and one leg mesh serve both
+// sides, so each pair draws as one instanced call.
+constexpr float HIP_HEIGHT = 0.6f;
+const vec3 SHOULDER{0.42f, 0.72f, 0}; // from the hips
+constexpr float ARM_SPLAY = 5.0f;     // degrees the arms stand off the sides at rest
+constexpr float HIP_SPREAD = 0.16f;
+
+void AstronautTorso(MeshBuilder& b, const glm::mat4& at = glm::mat4(1.0f))
 {
-    b.Box(Place({0, 1.05f, 0}, {0.62f, 0.7f, 0.42f}), WHITE);        // torso
-    b.Box(Place({0, 1.12f, 0.215f}, {0.34f, 0.22f, 0.03f}), ORANGE); // chest panel
-    b.Box(Place({0, 0.66f, 0}, {0.56f, 0.16f, 0.4f}), SUIT_GREY);    // belt
+    b.Box(at * Place({0, 0.45f, 0}, {0.62f, 0.7f, 0.42f}), WHITE);        // torso
+    b.Box(at * Place({0, 0.52f, 0.215f}, {0.34f, 0.22f, 0.03f}), ORANGE); // chest panel
+    b.Box(at * Place({0, 0.06f, 0}, {0.56f, 0.16f, 0.4f}), SUIT_GREY);    // belt
+}
+
+void AstronautArm(MeshBuilder& b, const glm::mat4& at = glm::mat4(1.0f))
+{
+    b.Box(at * Place({0, -0.27f, 0}, {0.18f, 0.6f, 0.2f}), WHITE);      // sleeve
+    b.Box(at * Place({0, -0.6f, 0}, {0.17f, 0.14f, 0.19f}), SUIT_GREY); // glove
+}
+
+void AstronautLeg(MeshBuilder& b, const glm::mat4& at = glm::mat4(1.0f))
+{
+    b.Box(at * Place({0, -0.27f, 0}, {0.22f, 0.55f, 0.26f}), WHITE);     // leg
+    b.Box(at * Place({0, -0.55f, 0.04f}, {0.25f, 0.12f, 0.34f}), DARK); // boot
+}
+
+// The mining gun in the right glove, barrel along the arm (down at rest, forward when aimed).
+void AstronautGun(MeshBuilder& b)
+{
+    b.Box(Place({0, -0.02f, 0.07f}, {0.11f, 0.16f, 0.15f}), DARK);                       // receiver
+    b.Cylinder(Place({0, -0.19f, 0.07f}, {0.08f, 0.26f, 0.08f}), SUIT_GREY, 8);          // barrel
+    b.Cylinder(Place({0, -0.33f, 0.07f}, {0.1f, 0.05f, 0.1f}), vec4(0.35f, 0.9f, 1, 1), 8); // emitter
+    b.Box(Place({0, 0.02f, 0.17f}, {0.05f, 0.08f, 0.06f}), ORANGE);                      // power cell
+}
+
+// Two flames hanging from the jetpack's nozzles (the node sits at nozzle height), drawn additively.
+void AstronautJetpackFlame(MeshBuilder& b)
+{
     for (float side : {-1.0f, 1.0f})
     {
-        b.Box(Place({side * 0.16f, 0.33f, 0}, {0.22f, 0.55f, 0.26f}), WHITE);                    // leg
-        b.Box(Place({side * 0.16f, 0.05f, 0.04f}, {0.25f, 0.12f, 0.34f}), DARK);                 // boot
-        b.Box(Place({side * 0.42f, 1.05f, 0}, {0.18f, 0.6f, 0.2f}, {0, 0, side * 8.0f}), WHITE); // arm
-        b.Box(Place({side * 0.46f, 0.72f, 0}, {0.17f, 0.14f, 0.19f}), SUIT_GREY);                // glove
+        b.Cylinder(Place({side * 0.17f, -0.3f, 0}, {0.19f, 0.6f, 0.19f}), vec4(1.0f, 0.42f, 0.1f, 1), 8, 1.0f,
+                   0.0f); // outer flame
+        b.Cylinder(Place({side * 0.17f, -0.16f, 0}, {0.1f, 0.32f, 0.1f}), vec4(1.0f, 0.92f, 0.65f, 1), 6, 1.0f,
+                   0.0f); // hot core
+    }
+}
+
+// The whole astronaut in its rest pose, from the same parts.
+void Astronaut(MeshBuilder& b)
+{
+    const glm::mat4 hips = Place({0, HIP_HEIGHT, 0});
+    AstronautTorso(b, hips);
+    for (float side : {-1.0f, 1.0f})
+    {
+        AstronautArm(b, hips * Place({side * SHOULDER.x, SHOULDER.y, 0}, vec3(1), {0, 0, side * ARM_SPLAY}));
+        AstronautLeg(b, Place({side * HIP_SPREAD, HIP_HEIGHT, 0}));
     }
 }
 
@@ -67,13 +113,20 @@ void Backpack(MeshBuilder& b)
     b.Box(Place({0, 0.98f, -0.465f}, {0.4f, 0.08f, 0.02f}), ORANGE);
 }
 
-void Jetpack(MeshBuilder& b)
+void Jetpack(MeshBuilder& b, const glm::mat4& at = glm::mat4(1.0f))
 {
     for (float side : {-1.0f, 1.0f})
     {
-        b.Cylinder(Place({side * 0.17f, 1.05f, -0.52f}, {0.2f, 0.55f, 0.2f}), WHITE, 8);
-        b.Cylinder(Place({side * 0.17f, 0.7f, -0.52f}, {0.2f, 0.16f, 0.2f}), DARK, 8, 0.6f, 1.0f);
+        b.Cylinder(at * Place({side * 0.17f, 1.05f, -0.52f}, {0.2f, 0.55f, 0.2f}), WHITE, 8);
+        b.Cylinder(at * Place({side * 0.17f, 0.7f, -0.52f}, {0.2f, 0.16f, 0.2f}), DARK, 8, 0.6f, 1.0f);
     }
+}
+
+// The torso as the rig moves it: the jetpack is strapped to it, so it rides in the same draw.
+void AstronautTorsoWithJetpack(MeshBuilder& b)
+{
+    AstronautTorso(b);
+    Jetpack(b, Place({0, -HIP_HEIGHT, 0}));
 }
 
 // One element of a kind's shape family, about one unit tall at size 1, standing on y = 0.
@@ -658,7 +711,12 @@ MeshData BuildBuiltInMesh(std::string_view view)
         {"AstronautHelmet", Helmet},
         {"AstronautVisor", Visor},
         {"AstronautBackpack", Backpack},
-        {"AstronautJetpack", Jetpack},
+        {"AstronautJetpack", [](MeshBuilder& m) { Jetpack(m); }},
+        {"AstronautTorso", AstronautTorsoWithJetpack},
+        {"AstronautArm", [](MeshBuilder& m) { AstronautArm(m); }},
+        {"AstronautLeg", [](MeshBuilder& m) { AstronautLeg(m); }},
+        {"AstronautGun", AstronautGun},
+        {"AstronautJetpackFlame", AstronautJetpackFlame},
         {"ShipHull", ShipHull},
         {"HullWall", HullWall},
         {"InteriorWall", InteriorWall},

@@ -3,9 +3,11 @@
 #include "platform/data/Fields.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/FeedbackPlayer.h"
+#include "platform/animation/PoseRig.h"
 
 void RegisterAnimationTypes()
 {
     RegisterType<Animator>("Animator");
     RegisterType<FeedbackPlayer>("FeedbackPlayer");
+    RegisterType<PoseRig>("PoseRig");
 }
