@@ -8,20 +8,35 @@
 #include "platform/physics/Rigidbody.h"
 #include "player/PlayerConfig.h"
 #include "player/PlayerFXController.h"
+#include "player/PlayerLife.h"
+#include "player/PlayerOxygen.h"
 #include "player/PlayerUIManager.h"
 #include "presentation/DeathPopup.h"
 #include "resources/PlayerInventory.h"
 #include "resources/PlayerResourceCollector.h"
 #include "upgrades/UpgradeData.h"
 
+// The resource loss component is built on its own branch; its field is described once it is here.
+#if __has_include("player/PlayerResourceDroper.h")
+#include "player/PlayerResourceDroper.h"
+#define PLAYER_HAS_RESOURCE_DROPER 1
+#else
+#define PLAYER_HAS_RESOURCE_DROPER 0
+#endif
+
 void Player::Describe(Fields<Player>& f)
 {
     f.Field("m_TimeToStopInsideShip", &Player::m_TimeToStopInsideShip)
         .Field("m_TimeToStopInSpace", &Player::m_TimeToStopInSpace)
         .Field("m_BeginAtSpawnPoint", &Player::m_BeginAtSpawnPoint)
+        .Field("m_PlayerOxygen", &Player::m_PlayerOxygen)
+        .Field("m_PlayerLife", &Player::m_PlayerLife)
         .Field("m_CharacterInput", &Player::m_CharacterInput)
         .Field("m_CharacterIOMovement", &Player::m_CharacterIOMovement)
         .Field("m_PlayerResourceCollector", &Player::m_PlayerResourceCollector)
+#if PLAYER_HAS_RESOURCE_DROPER
+        .Field("m_PlayerResourceDroper", &Player::m_PlayerResourceDroper)
+#endif
         .Field("m_PlayerFXController", &Player::m_PlayerFXController)
         .Field("m_PlayerUIManager", &Player::m_PlayerUIManager)
         .Field("m_Inventory", &Player::m_Inventory)
@@ -54,6 +69,11 @@ void Player::Start()
     if (m_PlayerResourceCollector)
         OnShuttleEnter.Subscribe<&PlayerResourceCollector::RemoveAllResourcesInRange>(
             m_PlayerResourceCollector);
+    if (m_PlayerOxygen)
+    {
+        m_PlayerOxygen->OnWalkableAreaEnter.Subscribe<&Player::WalkTimeToStop>(this);
+        m_PlayerOxygen->OnWalkableAreaExit.Subscribe<&Player::SpaceTimeToStop>(this);
+    }
     OnShuttleEnter.Subscribe<&Player::EnteredShuttle>(this);
     OnShuttleExit.Subscribe<&Player::ExitedShuttle>(this);
 }
