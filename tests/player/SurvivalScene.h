@@ -1,15 +1,19 @@
 #pragma once
 // The astronaut with its oxygen tank and its life, for the survival tests: breathable areas (two
 // overlapping walkable ones, an air station), the oxygen bar's two images, the dark vignette, the fade
-// overlay and the god hand. The tests drive the trigger handlers and the shuttle's events by hand.
+// overlay, the god hand and the shuttle. The tests drive the trigger handlers by hand.
 
 #include "../resources/EconomyTestSupport.h"
 
+#include "control/CameraZoom.h"
+#include "platform/scene/Camera.h"
 #include "platform/physics/Collider.h"
 #include "platform/ui/Image.h"
 #include "player/PlayerConfig.h"
 #include "player/PlayerLife.h"
 #include "player/PlayerOxygen.h"
+#include "presentation/ShuttlePopup.h"
+#include "ship/SpaceShuttle.h"
 #include "resources/PlayerInventory.h"
 #include "upgrades/UpgradeData.h"
 
@@ -17,6 +21,39 @@
 
 #include <functional>
 #include <string>
+
+// What the astronaut, the shuttle and the camera zoom ask the container for.
+class SurvivalTestInstaller : public SceneInstaller
+{
+  public:
+    static void Describe(Fields<SurvivalTestInstaller>& f)
+    {
+        f.Field("m_Player", &SurvivalTestInstaller::m_Player)
+            .Field("m_DeathPopup", &SurvivalTestInstaller::m_DeathPopup)
+            .Field("m_Pool", &SurvivalTestInstaller::m_Pool)
+            .Field("m_CameraZoom", &SurvivalTestInstaller::m_CameraZoom)
+            .Field("m_ShuttlePopup", &SurvivalTestInstaller::m_ShuttlePopup)
+            .Field("m_MainCamera", &SurvivalTestInstaller::m_MainCamera);
+    }
+    void InstallBindings() override
+    {
+        Container().BindInstance<Player>(m_Player);
+        Container().BindInstance<DeathPopup>(m_DeathPopup);
+        Container().BindInstance<ResourceMiningUIPool>(m_Pool);
+        Container().BindInstance<CameraZoom>(m_CameraZoom);
+        Container().BindInstance<ShuttlePopup>(m_ShuttlePopup);
+        Container().BindInstanceWithId<Camera>("main", m_MainCamera);
+        Container().BindFactory<ResourceMiningUI>([]() -> ResourceMiningUI* { return nullptr; });
+    }
+
+  private:
+    Player* m_Player = nullptr;
+    DeathPopup* m_DeathPopup = nullptr;
+    ResourceMiningUIPool* m_Pool = nullptr;
+    CameraZoom* m_CameraZoom = nullptr;
+    ShuttlePopup* m_ShuttlePopup = nullptr;
+    Camera* m_MainCamera = nullptr;
+};
 
 struct SurvivalSetup
 {
@@ -55,10 +92,20 @@ inline nlohmann::json SurvivalScene(const SurvivalSetup& s)
     nlohmann::json objects = {
         {{"name", "Game"},
          {"components",
-          {{{"type", "EconomyTestInstaller"},
+          {{{"type", "SurvivalTestInstaller"},
             {"m_Player", "Astronaut"},
             {"m_DeathPopup", "Death Popup"},
-            {"m_Pool", "Mining Labels"}}}}},
+            {"m_Pool", "Mining Labels"},
+            {"m_CameraZoom", "Rig"},
+            {"m_ShuttlePopup", "Shuttle Popup"},
+            {"m_MainCamera", "Main Camera"}}}}},
+        {{"name", "Rig"},
+         {"components", {{{"type", "CameraZoom"}}}},
+         {"children", {{{"name", "Main Camera"}, {"tag", "MainCamera"}, {"components", {{{"type", "Camera"}}}}}}}},
+        {{"name", "Shuttle Popup"},
+         {"components", {{{"type", "ShuttlePopup"}, {"m_EnterButton", "Board Button"}, {"m_ExitButton", "Leave Button"}}}}},
+        {{"name", "Board Button"}, {"active", false}},
+        {{"name", "Leave Button"}, {"active", false}},
         {{"name", "Death Popup"}, {"components", {{{"type", "DeathPopup"}}}}},
         {{"name", "Mining Labels"}, {"components", {{{"type", "ResourceMiningUIPool"}}}}},
         {{"name", "Spawn"}, {"position", {4, 0, 8}}},
@@ -72,6 +119,16 @@ inline nlohmann::json SurvivalScene(const SurvivalSetup& s)
          {"active", false},
          {"components", {{{"type", "GodHandAnimationBehaviour"}, {"m_Animator", "God Hand"}}, {{"type", "Animator"}}}}},
         {{"name", "Full Effect"}, {"active", false}},
+        {{"name", "Shuttle"},
+         {"position", {10, 0, 0}},
+         {"components",
+          {{{"type", "SpaceShuttle"}, {"m_ExitPoint", "Shuttle Exit"}, {"m_ShuttleCanvas", "Shuttle Canvas"}},
+           {{"type", "Rigidbody"}, {"constraints", {"FreezeAll"}}},
+           {{"type", "CharacterIOMovement"}, {"m_Model", "Shuttle Model"}}}},
+         {"children",
+          {{{"name", "Shuttle Model"}},
+           {{"name", "Shuttle Exit"}, {"position", {0, 0, -3}}},
+           {{"name", "Shuttle Canvas"}, {"active", false}}}}},
         {{"name", "Astronaut"},
          {"tag", "Player"},
          {"position", {1, 0, 1}},
@@ -81,6 +138,7 @@ inline nlohmann::json SurvivalScene(const SurvivalSetup& s)
             {"m_PlayerOxygen", "Astronaut"},
             {"m_PlayerLife", "Astronaut"},
             {"m_PlayerSpawn", "Spawn"},
+            {"m_CharacterInput", "Astronaut"},
             {"m_CharacterIOMovement", "Astronaut"},
             {"m_PlayerResourceCollector", "Mining Range"},
             {"m_PlayerUIManager", "Astronaut"},
@@ -89,6 +147,7 @@ inline nlohmann::json SurvivalScene(const SurvivalSetup& s)
             {"m_SpeedUpgradeData", "SpeedUpgrade"}},
            {{"type", "Rigidbody"}},
            {{"type", "CharacterIOMovement"}, {"m_TimeToStop", 0.5}, {"m_Model", "Astronaut Model"}},
+           {{"type", "CharacterInput"}},
            {{"type", "PlayerUIManager"}, {"m_OxygenBar", "Oxygen Bar"}},
            {{"type", "PlayerOxygen"},
             {"m_Config", "PlayerConfig"},
@@ -121,6 +180,8 @@ inline nlohmann::json SurvivalScene(const SurvivalSetup& s)
 class SurvivalTest : public testing::Test
 {
   protected:
+    static void SetUpTestSuite() { RegisterType<SurvivalTestInstaller>("SurvivalTestInstaller"); }
+
     // Loads the scene (after `edit`, if any) and runs no frame yet: the first frame starts the
     // components and drains once.
     void Load(const SurvivalSetup& s = {}, const std::function<void(nlohmann::json&)>& edit = {})
@@ -160,17 +221,9 @@ class SurvivalTest : public testing::Test
     }
     void Enter(const std::string& area) { Oxygen().OnTriggerEnter(Get<Collider>(area)); }
     void Leave(const std::string& area) { Oxygen().OnTriggerExit(Get<Collider>(area)); }
-    // What the shuttle does to the astronaut's tank and events when boarding and leaving.
-    void Board()
-    {
-        Oxygen().SwitchCanConsumeTo(false);
-        m_Player->OnShuttleEnter.Raise();
-    }
-    void StepOut()
-    {
-        Oxygen().SwitchCanConsumeTo(true);
-        m_Player->OnShuttleExit.Raise();
-    }
+    SpaceShuttle& Shuttle() { return Get<SpaceShuttle>("Shuttle"); }
+    void Board() { Shuttle().PlayerEnterShuttle(); }
+    void StepOut() { Shuttle().PlayerExitsShuttle(); }
 
     std::unique_ptr<Engine> m_Engine = MakeEngine();
     Player* m_Player = nullptr;
