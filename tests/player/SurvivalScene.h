@@ -22,34 +22,26 @@
 #include <functional>
 #include <string>
 
-// What the astronaut, the shuttle and the camera zoom ask the container for.
-class SurvivalTestInstaller : public SceneInstaller
+// The economy's bindings plus what the shuttle and the camera zoom ask the container for.
+class SurvivalTestInstaller : public EconomyTestInstaller
 {
   public:
     static void Describe(Fields<SurvivalTestInstaller>& f)
     {
-        f.Field("m_Player", &SurvivalTestInstaller::m_Player)
-            .Field("m_DeathPopup", &SurvivalTestInstaller::m_DeathPopup)
-            .Field("m_Pool", &SurvivalTestInstaller::m_Pool)
+        f.Base<EconomyTestInstaller>()
             .Field("m_CameraZoom", &SurvivalTestInstaller::m_CameraZoom)
             .Field("m_ShuttlePopup", &SurvivalTestInstaller::m_ShuttlePopup)
             .Field("m_MainCamera", &SurvivalTestInstaller::m_MainCamera);
     }
     void InstallBindings() override
     {
-        Container().BindInstance<Player>(m_Player);
-        Container().BindInstance<DeathPopup>(m_DeathPopup);
-        Container().BindInstance<ResourceMiningUIPool>(m_Pool);
+        EconomyTestInstaller::InstallBindings();
         Container().BindInstance<CameraZoom>(m_CameraZoom);
         Container().BindInstance<ShuttlePopup>(m_ShuttlePopup);
         Container().BindInstanceWithId<Camera>("main", m_MainCamera);
-        Container().BindFactory<ResourceMiningUI>([]() -> ResourceMiningUI* { return nullptr; });
     }
 
   private:
-    Player* m_Player = nullptr;
-    DeathPopup* m_DeathPopup = nullptr;
-    ResourceMiningUIPool* m_Pool = nullptr;
     CameraZoom* m_CameraZoom = nullptr;
     ShuttlePopup* m_ShuttlePopup = nullptr;
     Camera* m_MainCamera = nullptr;
