@@ -57,8 +57,8 @@ class PlayerOxygen : public Component
 
   private:
     void RefillOnUpgrade();
-    void Drain(float rate);
-    void Refill(float rate);
+    void Drain(float amount);
+    void Refill(float amount);
     void UpdateDangerColor(float dt);
     // The volume's area, or null (with an error naming the object) when the tagged volume has none.
     BreathingSystem* AreaOf(Collider& volume) const;
