@@ -17,6 +17,7 @@
 #include "resources/PlayerResourceCollector.h"
 #include "upgrades/UpgradeData.h"
 
+// The resource loss component is built on its own branch; its field is described once it is here.
 void Player::Describe(Fields<Player>& f)
 {
     f.Field("m_TimeToStopInsideShip", &Player::m_TimeToStopInsideShip)
@@ -60,6 +61,11 @@ void Player::Start()
     if (m_PlayerResourceCollector)
         OnShuttleEnter.Subscribe<&PlayerResourceCollector::RemoveAllResourcesInRange>(
             m_PlayerResourceCollector);
+    if (m_PlayerOxygen)
+    {
+        m_PlayerOxygen->OnWalkableAreaEnter.Subscribe<&Player::WalkTimeToStop>(this);
+        m_PlayerOxygen->OnWalkableAreaExit.Subscribe<&Player::SpaceTimeToStop>(this);
+    }
     OnShuttleEnter.Subscribe<&Player::EnteredShuttle>(this);
     OnShuttleExit.Subscribe<&Player::ExitedShuttle>(this);
 }

@@ -3,9 +3,8 @@
 // mining, effects, on-screen controls, inventory, body, camera focus) through the injected Player. It
 // sets the movement speed from the configuration and the speed upgrade, switches the stopping time
 // between the ship and open space, keeps the shuttle state and moves the astronaut to the spawn point.
-//
-// Oxygen, life and resource loss are wired in when those parts land; until then their accessors
-// answer null and nothing here depends on them.
+// Entering a walkable breathable area gives the short stopping time of the ship, leaving the last one
+// (or the shuttle switching the tank) the long one of open space.
 
 #include "platform/scene/Component.h"
 #include "platform/core/Event.h"
@@ -61,8 +60,8 @@ class Player : public Component
     Routine LerpToSpawnPoint(float duration, std::function<void()> onFinish);
     void SetPlayerVisibilityTo(bool visible);
 
-    // The stopping times for inside the ship and open space; the oxygen component's walkable-area
-    // events call these (they are public so that its wiring needs nothing else).
+    // The stopping times for inside the ship and open space, subscribed to the oxygen component's
+    // walkable-area events.
     void WalkTimeToStop(PlayerOxygen* playerOxygen);
     void SpaceTimeToStop(PlayerOxygen* playerOxygen);
 

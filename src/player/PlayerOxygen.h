@@ -4,8 +4,13 @@
 // which also fills the two-part bar (base tank, then the upgraded extension) and raises OnOxygenLow
 // whenever the value it leaves is at or below the danger threshold. Overlapping breathable volumes are
 // counted, so entering and leaving the whole breathable region is reported once.
+//
+// Every frame, unless frozen: drain (nothing once empty; OnDepleted on the write that empties it) or
+// refill (only below the maximum), then the bar's colour: the default above the danger threshold, a
+// pulse towards the danger colour at or below it, from 1 pulse per second at the threshold to 5 empty.
 
 #include "platform/core/Event.h"
+#include "platform/core/Handle.h"
 #include "platform/scene/Component.h"
 
 #include <glm/glm.hpp>
@@ -39,6 +44,10 @@ class PlayerOxygen : public Component
     float CurrentMaxOxygen() const;
     float TotalMaxOxygen() const;
     int SafeAreasInsideCount() const { return m_SafeAreasInsideCount; }
+    // CurrentMaxOxygen × m_PercentageToDanger / 100: at or below it the tank counts as low.
+    float DangerThreshold() const;
+    // Phase of the low-oxygen pulse, in radians; 0 while the tank is above the threshold.
+    float DangerAnimationCounter() const { return m_DangerAnimationCounter; }
 
     Event<PlayerOxygen*> OnDepleted;
     Event<PlayerOxygen*> OnWalkableAreaEnter;
@@ -48,14 +57,21 @@ class PlayerOxygen : public Component
 
   private:
     void RefillOnUpgrade();
+    void Drain(float amount);
+    void Refill(float amount);
     void UpdateDangerColor(float dt);
+    // The volume's area, or null (with an error naming the object) when the tagged volume has none.
+    BreathingSystem* AreaOf(Collider& volume) const;
 
     PlayerConfig* m_Config = nullptr;
     UpgradeData* m_UpgradeData = nullptr;
     float m_CurrentOxygen = 0.0f;
     bool m_CanConsume = true;
     int m_SafeAreasInsideCount = 0;
-    BreathingSystem* m_CurrentBreathingSystem = nullptr;
+    Handle<BreathingSystem> m_CurrentBreathingSystem;
+    // The area whose exits were switched on when the astronaut came in: with overlapping volumes it
+    // is not the one entered last, and it is the one whose exits must go off again.
+    Handle<BreathingSystem> m_ExitsShownBy;
     Image* m_OxygenFill = nullptr;
     Image* m_UpgradedOxygenFill = nullptr;
     glm::vec4 m_DefaultColor{1.0f};
@@ -63,4 +79,5 @@ class PlayerOxygen : public Component
     int m_PercentageToDanger = 30;
     SceneObject* m_FullParticle = nullptr;
     float m_DangerAnimationCounter = 0.0f;
+    bool m_SubscribedUpgrade = false;
 };

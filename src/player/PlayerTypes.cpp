@@ -1,10 +1,13 @@
 #include "player/PlayerTypes.h"
 
+#include "player/BreathingSystem.h"
+#include "player/BreathingSystemAnimationBehaviour.h"
 #include "player/DropableResource.h"
 #include "player/DropableResourcePool.h"
 #include "player/ObjectPositionSaver.h"
 #include "player/PlayerLife.h"
 #include "player/PlayerOxygen.h"
+#include "player/GodHandAnimationBehaviour.h"
 #include "player/Player.h"
 #include "player/PlayerBackpack.h"
 #include "player/PlayerConfig.h"
@@ -26,6 +29,9 @@ void RegisterPlayerTypes()
     RegisterType<PlayerHelmet>("PlayerHelmet");
     RegisterType<PlayerOxygen>("PlayerOxygen");
     RegisterType<PlayerLife>("PlayerLife");
+    RegisterType<BreathingSystem>("BreathingSystem");
+    RegisterType<BreathingSystemAnimationBehaviour>("BreathingSystemAnimationBehaviour");
+    RegisterType<GodHandAnimationBehaviour>("GodHandAnimationBehaviour");
     RegisterType<DropableResource>("DropableResource");
     RegisterType<ObjectPositionSaver>("ObjectPositionSaver");
     RegisterType<DropableResourcePool>("DropableResourcePool");

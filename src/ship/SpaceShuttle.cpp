@@ -9,6 +9,8 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/SceneObject.h"
 #include "player/Player.h"
+#include "player/PlayerLife.h"
+#include "player/PlayerOxygen.h"
 #include "player/PlayerUIManager.h"
 #include "presentation/ShuttlePopup.h"
 #include "resources/PlayerResourceCollector.h"
@@ -54,7 +56,8 @@ void SpaceShuttle::Start()
 {
     m_SpawnPosition = Node().Position();
     m_SpawnRotation = Node().Rotation();
-    // The astronaut's revival (PlayerLife.OnRevive) calls TeleportToSpawn once that part is in the scene.
+    if (PlayerLife* life = m_Player ? m_Player->GetPlayerLife() : nullptr)
+        life->OnRevive.Subscribe<&SpaceShuttle::TeleportToSpawn>(this);
 }
 
 void SpaceShuttle::Update()
@@ -103,6 +106,9 @@ void SpaceShuttle::PlayerEnterShuttle()
 {
     CharacterInput* input = m_Player->GetCharacterInput();
     if (m_Player->IsInsideShuttle() || !input || !m_VehicleMovement)
+        return;
+    // A dead astronaut would drive on and be revived aboard.
+    if (const PlayerLife* life = m_Player->GetPlayerLife(); life && !life->IsAlive())
         return;
     input->ChangeVehicle(m_VehicleMovement);
     if (PlayerResourceCollector* collector = m_Player->GetPlayerResourceCollector())
@@ -183,9 +189,10 @@ void SpaceShuttle::IgnorePlayerCollision(bool ignore)
 
 void SpaceShuttle::SwitchOxygenUse(bool canConsume)
 {
-    // The oxygen tank's switch (PlayerOxygen.SwitchCanConsumeTo) freezes or thaws the tank and raises its
-    // walkable-area exit either way, which gives the astronaut the in-space stopping time. Until the tank
-    // is part of the astronaut, that exit is all the switch does.
-    (void)canConsume;
-    m_Player->SpaceTimeToStop(m_Player->GetPlayerOxygen());
+    // The tank's switch also raises its walkable-area exit, which gives the astronaut the in-space
+    // stopping time; an astronaut without a tank still gets that stopping time.
+    if (PlayerOxygen* oxygen = m_Player->GetPlayerOxygen())
+        oxygen->SwitchCanConsumeTo(canConsume);
+    else
+        m_Player->SpaceTimeToStop(nullptr);
 }

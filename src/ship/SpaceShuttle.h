@@ -30,7 +30,7 @@ class SpaceShuttle : public Component
     void OnTriggerEnter(Collider& other) override;
     void OnTriggerExit(Collider& other) override;
 
-    // Boards (the board button's action). Ignored while the astronaut is already aboard.
+    // Boards (the board button's action). Ignored while the astronaut is already aboard or dead.
     void PlayerEnterShuttle();
     // Leaves (the leave button's action). Ignored while the astronaut is not aboard.
     void PlayerExitsShuttle();
