@@ -106,6 +106,8 @@ nlohmann::json DropScene(const DropSetup& s)
 {
     nlohmann::json player = {{"type", "Player"},
                              {"m_BeginAtSpawnPoint", false},
+                             {"m_PlayerOxygen", "Astronaut"},
+                             {"m_PlayerLife", "Astronaut"},
                              {"m_PlayerResourceCollector", "Mining Range"},
                              {"m_Inventory", "PlayerInventory"},
                              {"m_Rigidbody", "Astronaut"},
@@ -129,7 +131,8 @@ nlohmann::json DropScene(const DropSetup& s)
                                {"components",
                                 {player,
                                  {{"type", "Rigidbody"}},
-                                 {{"type", "PlayerLife"}},
+                                 {{"type", "PlayerOxygen"}, {"m_Config", "PlayerConfig"}},
+                                 {{"type", "PlayerLife"}, {"m_Player", "Astronaut"}},
                                  {{"type", "PlayerResourceDroper"},
                                   {"m_DropsEnabled", s.DropsEnabled},
                                   {"m_DropDistanceRadius", s.Radius},

@@ -45,7 +45,8 @@ TEST_F(ShippedSurvivalTest, TheShipAndTheAirStationGiveAirAndTheExitSignsFollowT
 {
     CharacterIOMovement& mover = Get<CharacterIOMovement>("Astronaut");
     EXPECT_FALSE(Object("Exit Signs").ActiveSelf());
-    EXPECT_FALSE(Oxygen().IsInsideSafeArea()) << "the astronaut starts in open space";
+    EXPECT_TRUE(Oxygen().IsInsideSafeArea()) << "the astronaut starts in the landing deck's air";
+    EXPECT_FLOAT_EQ(mover.TimeToStop(), 0.8f) << "the deck gives air but is not walked on";
     MoveTo({0, 0, 24});
     EXPECT_TRUE(Object("Exit Signs").ActiveSelf());
     EXPECT_FLOAT_EQ(mover.TimeToStop(), 0.2f);
@@ -55,7 +56,7 @@ TEST_F(ShippedSurvivalTest, TheShipAndTheAirStationGiveAirAndTheExitSignsFollowT
     RunFrames(*m_Engine, 60);
     EXPECT_NEAR(Oxygen().CurrentOxygen(), 15.0f, 0.2f);
 
-    MoveTo({0, 0, -1});
+    MoveTo({0, 0, -8});
     EXPECT_FALSE(Object("Exit Signs").ActiveSelf());
     EXPECT_FLOAT_EQ(mover.TimeToStop(), 0.8f);
     const float outside = Oxygen().CurrentOxygen();
