@@ -8,6 +8,7 @@
 #include "platform/ui/Image.h"
 #include "player/PlayerLife.h"
 #include "player/PlayerOxygen.h"
+#include "presentation/DeathPopup.h"
 #include "presentation/ShuttlePopup.h"
 #include "ship/SpaceShuttle.h"
 
@@ -85,10 +86,17 @@ TEST_F(ShippedSurvivalTest, ADeathInOpenSpaceEndsAliveAtTheSpawnPointWithTheShut
     EXPECT_GT(Get<Image>("Dark Vignette").color.w, 0.8f);
     RunFrames(*m_Engine, 60 * 3);
     ASSERT_TRUE(Life().IsRevivalPending());
-    Life().DeathPopupClosed();
-    EXPECT_TRUE(Life().IsAlive());
+    ASSERT_TRUE(Object("Death Popup").ActiveSelf());
+    Get<DeathPopup>("Death Popup").Close();
+    EXPECT_FALSE(Life().IsAlive()) << "the level revives behind the fade, once the screen is black";
+    for (int i = 0; i < 60 * 2 && !Life().IsAlive(); ++i)
+        m_Engine->Frame(FRAME);
+    ASSERT_TRUE(Life().IsAlive());
+    EXPECT_EQ(Get<Image>("Death Fade").color.w, 1.0f);
     EXPECT_EQ(Object("Astronaut").Node().Position(), Object("Player Spawn").Node().Position());
     EXPECT_EQ(Object("Shuttle").Node().Position(), Get<SpaceShuttle>("Shuttle").SpawnPosition());
     EXPECT_EQ(Get<Image>("Dark Vignette").color.w, 0.0f);
+    RunFrames(*m_Engine, 60 * 2);
+    EXPECT_EQ(Get<Image>("Death Fade").color.w, 0.0f) << "the fade clears again";
 }
 } // namespace
