@@ -36,10 +36,19 @@ struct GameRun
 
 std::string Quoted(const fs::path& path) { return "'" + std::regex_replace(path.string(), std::regex("'"), "'\\''") + "'"; }
 
-// `environment` goes before the command, as in a shell ("NAME=value ...").
-GameRun Starwreck(const std::string& arguments, const std::string& environment = "")
+enum class Mode
 {
-    const std::string command = environment + " " + Quoted(STARWRECK_EXE) + " --headless " + arguments + " 2>&1";
+    Headless,
+    // SDL's offscreen driver on Mesa; its driver keeps a few bytes at exit, so no leak check.
+    Window
+};
+
+// `environment` goes before the command, as in a shell ("NAME=value ...").
+GameRun Starwreck(const std::string& arguments, const std::string& environment = "", Mode mode = Mode::Headless)
+{
+    const std::string command = mode == Mode::Window
+        ? "env SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 " + environment + " " + Quoted(STARWRECK_EXE) + " " + arguments + " 2>&1"
+        : environment + " " + Quoted(STARWRECK_EXE) + " --headless " + arguments + " 2>&1";
     GameRun run;
     if (FILE* pipe = popen(command.c_str(), "r"))
     {
@@ -106,6 +115,26 @@ TEST_F(ReplayRunTest, AReplayEndsWithTheRecordedSaveAndPoseAndRecordsTheSameFile
     const GameRun idle = Starwreck("--seed 4242 --print-digest --frames " + std::to_string(frames) + " " + Save("c"));
     ASSERT_EQ(idle.Status, 0) << idle.Output;
     EXPECT_NE(DigestLine(idle.Output), digest);
+}
+
+TEST_F(ReplayRunTest, AWindowRecordingIsTheHeadlessOneAndReplaysHeadless)
+{
+    // Recording makes the window keep the fixed 1/60 s step, so the same input lands on the same frames.
+    const fs::path window = m_Dir / "window.rec";
+    const GameRun windowed = Starwreck("--seed 11 --frames 120 --print-digest --input " + Quoted(WALK) +
+                                           " --record " + Quoted(window) + " " + Save("a"),
+                                       "", Mode::Window);
+    ASSERT_EQ(windowed.Status, 0) << windowed.Output;
+    const fs::path headless = m_Dir / "headless.rec";
+    const GameRun direct = Starwreck("--seed 11 --frames 120 --input " + Quoted(WALK) + " --record " +
+                                     Quoted(headless) + " " + Save("b"));
+    ASSERT_EQ(direct.Status, 0) << direct.Output;
+    EXPECT_EQ(Text(window), Text(headless));
+
+    const GameRun replayed = Starwreck("--print-digest --replay " + Quoted(window) + " " + Save("c"));
+    ASSERT_EQ(replayed.Status, 0) << replayed.Output;
+    EXPECT_EQ(DigestLine(replayed.Output), DigestLine(windowed.Output));
+    EXPECT_FALSE(DigestLine(replayed.Output).empty());
 }
 
 TEST_F(ReplayRunTest, ARecordingCutOffByAKillIsAWholeScriptThatReplays)
