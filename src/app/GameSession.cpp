@@ -123,10 +123,10 @@ void TakeRecordedSession(const InputScript& script, const fs::path& file, const 
     options.Scene = recorded;
 }
 
-// A recording never replaces the game's own files or the script it records from.
-void CheckRecordTarget(const GameOptions& options, const fs::path& saveDir)
+// A recording never replaces the game's own files, nor a file this run reads or writes otherwise.
+void CheckRecordTarget(const GameOptions& run, const fs::path& saveDir, const fs::path& assets)
 {
-    const fs::path& file = options.RecordFile;
+    const fs::path& file = run.RecordFile;
     std::error_code error;
     if (fs::is_directory(file, error))
         throw OptionError(fmt::format("--record needs a file, and {} is a folder", file.string()));
@@ -136,10 +136,14 @@ void CheckRecordTarget(const GameOptions& options, const fs::path& saveDir)
     if (gameFile && SameFile(fs::absolute(file, error).parent_path(), saveDir))
         throw OptionError(fmt::format("--record {} would overwrite the game's own {}; record to another file",
                                       file.string(), name));
-    for (const fs::path& script : {options.InputFile, options.ReplayFile})
-        if (!script.empty() && SameFile(file, script))
-            throw OptionError(fmt::format("--record {} is the script being played; record to another file",
-                                          file.string()));
+    const std::pair<fs::path, const char*> others[] = {{run.InputFile, "the script being played"},
+                                                       {run.ReplayFile, "the script being played"},
+                                                       {SceneFile(run, assets), "the scene"},
+                                                       {run.ExportAnalytics, "the analytics export"},
+                                                       {run.Screenshot, "the screenshot"}};
+    for (const auto& [other, what] : others)
+        if (!other.empty() && SameFile(file, other))
+            throw OptionError(fmt::format("--record {} is {}; record to another file", file.string(), what));
 }
 
 uint64_t Fnv1a(std::string_view text)
@@ -198,8 +202,6 @@ GameSession::GameSession(const GameOptions& options)
         Log::Warning("Cannot write the log file {}; logging to the console only", (dir / LOG_FILE).string());
     const fs::path assets = AssetDir();
     GameOptions run = options;
-    if (!options.RecordFile.empty())
-        CheckRecordTarget(options, dir);
     if (!options.ReplayFile.empty())
     {
         m_Script = InputScript::Load(options.ReplayFile);
@@ -208,6 +210,8 @@ GameSession::GameSession(const GameOptions& options)
     }
     else if (!options.InputFile.empty())
         m_Script = InputScript::Load(options.InputFile);
+    if (!options.RecordFile.empty())
+        CheckRecordTarget(run, dir, assets);
     if (options.Fresh)
         SetSaveAside(dir / SAVE_FILE);
 

@@ -189,6 +189,7 @@ TEST_F(ReplayRunTest, ContradictionsAndRecordingsOverTheGamesOwnFilesAreRefusedI
         {"--record " + Quoted(m_Dir / "save" / "save.sqlite"), "would overwrite the game's own save.sqlite"},
         {"--record " + Quoted(m_Dir), "--record needs a file, and " + m_Dir.string() + " is a folder"},
         {"--input " + Quoted(script) + " --record " + Quoted(script), "is the script being played"},
+        {"--scene " + Quoted(m_Dir / "level.json") + " --record " + Quoted(m_Dir / "." / "level.json"), "is the scene"},
     };
     for (const Case& c : cases)
     {
