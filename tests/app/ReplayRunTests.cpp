@@ -34,7 +34,10 @@ struct GameRun
     std::string Output; // standard output and error together
 };
 
-std::string Quoted(const fs::path& path) { return "'" + std::regex_replace(path.string(), std::regex("'"), "'\\''") + "'"; }
+std::string Quoted(const fs::path& path)
+{
+    return "'" + std::regex_replace(path.string(), std::regex("'"), "'\\''") + "'";
+}
 
 enum class Mode
 {
@@ -44,11 +47,14 @@ enum class Mode
 };
 
 // `environment` goes before the command, as in a shell ("NAME=value ...").
-GameRun Starwreck(const std::string& arguments, const std::string& environment = "", Mode mode = Mode::Headless)
+GameRun Starwreck(const std::string& arguments, const std::string& environment = "",
+                  Mode mode = Mode::Headless)
 {
-    const std::string command = mode == Mode::Window
-        ? "env SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 " + environment + " " + Quoted(STARWRECK_EXE) + " " + arguments + " 2>&1"
-        : environment + " " + Quoted(STARWRECK_EXE) + " --headless " + arguments + " 2>&1";
+    const std::string command =
+        mode == Mode::Window
+            ? "env SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 " + environment + " " +
+                  Quoted(STARWRECK_EXE) + " " + arguments + " 2>&1"
+            : environment + " " + Quoted(STARWRECK_EXE) + " --headless " + arguments + " 2>&1";
     GameRun run;
     if (FILE* pipe = popen(command.c_str(), "r"))
     {
@@ -78,7 +84,7 @@ std::string Text(const fs::path& file)
 
 class ReplayRunTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         m_Dir = fs::temp_directory_path() / ("starwreck-replay-" + std::to_string(::getpid()) + "-" +
@@ -96,23 +102,25 @@ TEST_F(ReplayRunTest, AReplayEndsWithTheRecordedSaveAndPoseAndRecordsTheSameFile
 {
     const fs::path first = m_Dir / "walk.rec";
     const GameRun recorded = Starwreck("--seed 4242 --print-digest --input " + Quoted(WALK) + " --record " +
-                                   Quoted(first) + " " + Save("a"));
+                                       Quoted(first) + " " + Save("a"));
     ASSERT_EQ(recorded.Status, 0) << recorded.Output;
     const std::string digest = DigestLine(recorded.Output);
     ASSERT_THAT(digest, HasSubstr("saved keys, player at")) << recorded.Output;
     EXPECT_THAT(Text(first), StartsWith("session seed 4242 scene \"scenes/level.json\"\nat "));
 
-    // The seed may be repeated; the scene comes from the recording. Recording the replay proves the round trip.
+    // The seed may be repeated; the scene comes from the recording. Recording the replay proves the round
+    // trip.
     const fs::path second = m_Dir / "again.rec";
     const GameRun replayed = Starwreck("--seed 4242 --print-digest --replay " + Quoted(first) + " --record " +
-                                   Quoted(second) + " " + Save("b"));
+                                       Quoted(second) + " " + Save("b"));
     ASSERT_EQ(replayed.Status, 0) << replayed.Output;
     EXPECT_EQ(DigestLine(replayed.Output), digest);
     EXPECT_EQ(Text(second), Text(first));
 
     // The digest sees what the input did: the same seed without it ends elsewhere.
     const int frames = static_cast<int>(InputScript::Load(first).Duration() * 60.0 + 0.5);
-    const GameRun idle = Starwreck("--seed 4242 --print-digest --frames " + std::to_string(frames) + " " + Save("c"));
+    const GameRun idle =
+        Starwreck("--seed 4242 --print-digest --frames " + std::to_string(frames) + " " + Save("c"));
     ASSERT_EQ(idle.Status, 0) << idle.Output;
     EXPECT_NE(DigestLine(idle.Output), digest);
 }
@@ -145,10 +153,11 @@ TEST_F(ReplayRunTest, ARecordingCutOffByAKillIsAWholeScriptThatReplays)
     const fs::path recording = m_Dir / "cut.rec";
     // Write 1 is the session line, then one per frame with input; the kill comes before the 8th, in the
     // middle of the walk's drag.
-    const GameRun killed = Starwreck("--seed 5 --scene " + Quoted(scene) + " --input " + Quoted(WALK) + " --record " +
-                                     Quoted(recording) + " " + Save("a"),
-                                 "LD_PRELOAD=" STARWRECK_KILL_SHIM " ASAN_OPTIONS=verify_asan_link_order=0 "
-                                 "STARWRECK_KILL_WRITES_TO=cut.rec STARWRECK_KILL_AT_WRITE=8");
+    const GameRun killed =
+        Starwreck("--seed 5 --scene " + Quoted(scene) + " --input " + Quoted(WALK) + " --record " +
+                      Quoted(recording) + " " + Save("a"),
+                  "LD_PRELOAD=" STARWRECK_KILL_SHIM " ASAN_OPTIONS=verify_asan_link_order=0 "
+                  "STARWRECK_KILL_WRITES_TO=cut.rec STARWRECK_KILL_AT_WRITE=8");
     ASSERT_TRUE(killed.Killed) << killed.Status << killed.Output;
 
     const std::string text = Text(recording);
@@ -182,14 +191,16 @@ TEST_F(ReplayRunTest, ContradictionsAndRecordingsOverTheGamesOwnFilesAreRefusedI
         std::string Error;
     };
     const Case cases[] = {
-        {"--seed 7" + replay, "--seed 7 conflicts with the recording " + recording.string() + ", made with seed 4242"},
+        {"--seed 7" + replay,
+         "--seed 7 conflicts with the recording " + recording.string() + ", made with seed 4242"},
         {"--scene " + Quoted(m_Dir / "other.json") + replay, "conflicts with the recording"},
         {"--replay " + Quoted(script), "(it has no 'session' line); play it with --input"},
         {"--input " + Quoted(script) + replay, "--input and --replay both play a script"},
         {"--record " + Quoted(m_Dir / "save" / "save.sqlite"), "would overwrite the game's own save.sqlite"},
         {"--record " + Quoted(m_Dir), "--record needs a file, and " + m_Dir.string() + " is a folder"},
         {"--input " + Quoted(script) + " --record " + Quoted(script), "is the script being played"},
-        {"--scene " + Quoted(m_Dir / "level.json") + " --record " + Quoted(m_Dir / "." / "level.json"), "is the scene"},
+        {"--scene " + Quoted(m_Dir / "level.json") + " --record " + Quoted(m_Dir / "." / "level.json"),
+         "is the scene"},
     };
     for (const Case& c : cases)
     {

@@ -16,7 +16,10 @@ namespace
 {
 using EventKind = Input::EventKind;
 
-bool IsPointer(EventKind kind) { return kind == EventKind::Press || kind == EventKind::Move || kind == EventKind::Release; }
+bool IsPointer(EventKind kind)
+{
+    return kind == EventKind::Press || kind == EventKind::Move || kind == EventKind::Release;
+}
 
 // A move is worth a line only if no later pointer action of the same frame puts the pointer elsewhere.
 bool Superseded(const std::vector<Input::QueuedEvent>& events, size_t index)
@@ -27,7 +30,10 @@ bool Superseded(const std::vector<Input::QueuedEvent>& events, size_t index)
     return false;
 }
 
-std::string Point(glm::vec2 p) { return fmt::format("{:.9g} {:.9g}", p.x, p.y); }
+std::string Point(glm::vec2 p)
+{
+    return fmt::format("{:.9g} {:.9g}", p.x, p.y);
+}
 } // namespace
 
 InputRecorder::InputRecorder(const std::filesystem::path& file, const SessionHeader& header) : m_File(file)
@@ -41,7 +47,10 @@ InputRecorder::InputRecorder(const std::filesystem::path& file, const SessionHea
         throw InputScriptError(EscapeControlCharacters(fmt::format("{}: {}", file.string(), m_Failure)));
 }
 
-InputRecorder::~InputRecorder() { Close(); }
+InputRecorder::~InputRecorder()
+{
+    Close();
+}
 
 void InputRecorder::Record(double frameEnd, const Input& input)
 {
@@ -51,7 +60,8 @@ void InputRecorder::Record(double frameEnd, const Input& input)
     {
         const Input::QueuedEvent& e = events[i];
         if (e.Kind == EventKind::KeyDown || e.Kind == EventKind::KeyUp)
-            lines += fmt::format("key {} {}\n", InputScript::KeyName(e.KeyCode), e.Kind == EventKind::KeyDown ? "down" : "up");
+            lines += fmt::format("key {} {}\n", InputScript::KeyName(e.KeyCode),
+                                 e.Kind == EventKind::KeyDown ? "down" : "up");
         else if (e.Kind != EventKind::Move || (!Superseded(events, i) && e.Position != m_Pointer))
             WritePointer(e, lines);
     }
@@ -65,8 +75,9 @@ void InputRecorder::WritePointer(const Input::QueuedEvent& e, std::string& out)
     if (!edge && e.Kind != EventKind::Move && !m_Warned)
     {
         m_Warned = true;
-        Log::Warning("Recording {}: a {} while the pointer was {} is recorded as a move; its replay may differ",
-                     m_File.string(), e.Kind == EventKind::Press ? "press" : "release", m_Down ? "down" : "up");
+        Log::Warning(
+            "Recording {}: a {} while the pointer was {} is recorded as a move; its replay may differ",
+            m_File.string(), e.Kind == EventKind::Press ? "press" : "release", m_Down ? "down" : "up");
     }
     if (edge)
         m_Down = e.Kind == EventKind::Press;
@@ -94,7 +105,8 @@ void InputRecorder::Write(const std::string& text)
             continue;
         if (n <= 0)
         {
-            m_Failure = fmt::format("cannot write the recording ({})", n < 0 ? std::strerror(errno) : "nothing written");
+            m_Failure = fmt::format("cannot write the recording ({})",
+                                    n < 0 ? std::strerror(errno) : "nothing written");
             // Cut a half-written frame off, so the file stays a valid script.
             if (::ftruncate(m_Fd, m_Written) != 0)
                 m_Failure += "; its last line may be cut off";

@@ -25,7 +25,7 @@ struct SessionHeader;
 
 class InputRecorder
 {
-public:
+  public:
     // Creates (or empties) `file` and writes the session line. Throws InputScriptError naming the file
     // when it cannot.
     InputRecorder(const std::filesystem::path& file, const SessionHeader& header);
@@ -44,7 +44,7 @@ public:
     const std::string& Failure() const { return m_Failure; }
     const std::filesystem::path& File() const { return m_File; }
 
-private:
+  private:
     void WritePointer(const Input::QueuedEvent& e, std::string& out);
     void Write(const std::string& text);
     void Close();

@@ -67,9 +67,10 @@ std::string Text(const fs::path& file)
 
 class InputRecorderTest : public ::testing::Test
 {
-protected:
+  protected:
     void TearDown() override { fs::remove(m_File); }
-    fs::path m_File = fs::temp_directory_path() / ("starwreck-recorder-" + std::to_string(::getpid()) + ".input");
+    fs::path m_File =
+        fs::temp_directory_path() / ("starwreck-recorder-" + std::to_string(::getpid()) + ".input");
 };
 
 // Odd positions and frame times, several actions in one frame, keys, and moves the frame never shows.
@@ -77,28 +78,38 @@ void Hands(int frame, Input& in)
 {
     switch (frame)
     {
-    case 2: in.QueueMove({1.0f / 3.0f, 2.0f / 7.0f}); break; // the pointer is up: the position still counts
+    case 2:
+        in.QueueMove({1.0f / 3.0f, 2.0f / 7.0f});
+        break; // the pointer is up: the position still counts
     case 5:
         in.QueuePress({270.123456f, 480.0f});
         in.QueueMove({275.5f, 481.25f}); // overridden by the next move in this frame
         in.QueueMove({276.75f, 482.0f});
         break;
-    case 6: in.QueueMove({276.75f, 482.0f}); break; // already there
-    case 7: in.QueueKey(Key::Left, true); break;
+    case 6:
+        in.QueueMove({276.75f, 482.0f});
+        break; // already there
+    case 7:
+        in.QueueKey(Key::Left, true);
+        break;
     case 9:
         in.QueueRelease({300.0f, 500.0f});
         in.QueuePress({10.0f, 20.0f}); // a tap that lifts and lands in one frame
         in.QueueKey(Key::Space, true);
         in.QueueKey(Key::Left, false);
         break;
-    case 64: in.QueueRelease({11.0f, 1e-7f}); break;
-    default: break;
+    case 64:
+        in.QueueRelease({11.0f, 1e-7f});
+        break;
+    default:
+        break;
     }
 }
 
 TEST_F(InputRecorderTest, TheRecordingPlaysTheSameInputOnTheSameFrames)
 {
-    const std::vector<std::string> live = [&] {
+    const std::vector<std::string> live = [&]
+    {
         InputRecorder recorder(m_File, SessionHeader{99u, "scenes/level.json"});
         return PlayFrames(70, Hands, &recorder);
     }();
@@ -110,7 +121,8 @@ TEST_F(InputRecorderTest, TheRecordingPlaysTheSameInputOnTheSameFrames)
 
     InputScript script = InputScript::Load(m_File);
     EXPECT_EQ(script.Header()->Seed, 99u);
-    const std::vector<std::string> replayed = PlayFrames(70, [&](int frame, Input& in) { script.Feed(frame * FRAME, in); });
+    const std::vector<std::string> replayed =
+        PlayFrames(70, [&](int frame, Input& in) { script.Feed(frame * FRAME, in); });
     EXPECT_EQ(replayed, live) << text;
 }
 
@@ -131,15 +143,19 @@ TEST_F(InputRecorderTest, WhatAScriptCannotSayBecomesAMoveWithOneWarning)
     LogCapture log;
     {
         InputRecorder recorder(m_File, SessionHeader{1u, std::nullopt});
-        PlayFrames(3, [](int frame, Input& in) {
-            if (frame == 1)
-                in.QueueRelease({5.0f, 6.0f}); // up while up: the mouse went down outside the window
-            if (frame == 2)
+        PlayFrames(
+            3,
+            [](int frame, Input& in)
             {
-                in.QueuePress({7.0f, 8.0f});
-                in.QueuePress({9.0f, 10.0f}); // down while down: a finger and the mouse
-            }
-        }, &recorder);
+                if (frame == 1)
+                    in.QueueRelease({5.0f, 6.0f}); // up while up: the mouse went down outside the window
+                if (frame == 2)
+                {
+                    in.QueuePress({7.0f, 8.0f});
+                    in.QueuePress({9.0f, 10.0f}); // down while down: a finger and the mouse
+                }
+            },
+            &recorder);
     }
     const InputScript script = InputScript::Load(m_File);
     ASSERT_EQ(script.Actions().size(), 3u);
@@ -153,10 +169,17 @@ TEST_F(InputRecorderTest, WhatAScriptCannotSayBecomesAMoveWithOneWarning)
 TEST_F(InputRecorderTest, AFileThatCannotBeWrittenIsNamed)
 {
     const fs::path missing = fs::temp_directory_path() / "starwreck-no-such-folder" / "rec.input";
-    EXPECT_THAT([&] { InputRecorder(missing, SessionHeader{1u, std::nullopt}); },
-                ::testing::ThrowsMessage<InputScriptError>(HasSubstr(missing.string() + ": cannot write the recording")));
+    EXPECT_THAT(
+        [&] {
+            InputRecorder(missing, SessionHeader{1u, std::nullopt});
+        },
+        ::testing::ThrowsMessage<InputScriptError>(
+            HasSubstr(missing.string() + ": cannot write the recording")));
     // A full disk refuses the very first line.
-    EXPECT_THAT([&] { InputRecorder("/dev/full", SessionHeader{1u, std::nullopt}); },
-                ::testing::ThrowsMessage<InputScriptError>(HasSubstr("No space left on device")));
+    EXPECT_THAT(
+        [&] {
+            InputRecorder("/dev/full", SessionHeader{1u, std::nullopt});
+        },
+        ::testing::ThrowsMessage<InputScriptError>(HasSubstr("No space left on device")));
 }
 } // namespace
