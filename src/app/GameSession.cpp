@@ -5,6 +5,7 @@
 #include "platform/data/AssetLibrary.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/input/InputRecorder.h"
 #include "platform/save/PreferenceStore.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneNode.h"
@@ -13,10 +14,15 @@
 #include "player/Player.h"
 #include "services/StartupHooks.h"
 
-#include <cstdlib>
+#include <fmt/format.h>
+#include <glm/gtc/quaternion.hpp>
+
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <stdexcept>
+#include <string_view>
 
 namespace fs = std::filesystem;
 
@@ -60,6 +66,110 @@ uint32_t ChooseSeed(const GameOptions& options)
 {
     return options.Seed ? *options.Seed : std::random_device{}() & 0x7fffffffu;
 }
+
+fs::path SceneFile(const GameOptions& options, const fs::path& assets)
+{
+    return options.Scene.empty() ? assets / "scenes" / "level.json" : options.Scene;
+}
+
+// Whether two paths name one file, also when it does not exist yet.
+bool SameFile(const fs::path& a, const fs::path& b)
+{
+    std::error_code error;
+    if (fs::equivalent(a, b, error))
+        return true;
+    const fs::path fullA = fs::weakly_canonical(fs::absolute(a, error), error);
+    const fs::path fullB = fs::weakly_canonical(fs::absolute(b, error), error);
+    return !error && fullA == fullB;
+}
+
+// A recording names its scene relative to the assets folder when it lies inside, so it replays from
+// another checkout too.
+std::string RecordedScenePath(const fs::path& scene, const fs::path& assets)
+{
+    std::error_code error;
+    const fs::path full = fs::weakly_canonical(fs::absolute(scene, error), error);
+    const fs::path relative = full.lexically_relative(fs::weakly_canonical(assets, error));
+    if (!relative.empty() && *relative.begin() != ".." && relative.is_relative())
+        return relative.generic_string();
+    return full.string();
+}
+
+// The seed and scene of a --replay come from its session line; the command line may repeat them, not
+// contradict them.
+void TakeRecordedSession(const InputScript& script, const fs::path& file, const fs::path& assets,
+                         GameOptions& options)
+{
+    const std::optional<SessionHeader>& header = script.Header();
+    if (!header)
+        throw OptionError(fmt::format("{} is no recording (it has no 'session' line); play it with --input",
+                                      file.string()));
+    if (header->Seed && options.Seed && *options.Seed != *header->Seed)
+        throw OptionError(fmt::format("--seed {} conflicts with the recording {}, made with seed {}; leave --seed "
+                                      "out to replay it",
+                                      *options.Seed, file.string(), *header->Seed));
+    if (!header->Seed && !options.Seed)
+        throw OptionError(fmt::format("the recording {} names no seed; give one with --seed N", file.string()));
+    if (header->Seed)
+        options.Seed = header->Seed;
+    if (!header->Scene)
+        return;
+    const fs::path recorded = fs::path(*header->Scene).is_absolute() ? fs::path(*header->Scene)
+                                                                      : assets / *header->Scene;
+    if (!options.Scene.empty() && !SameFile(options.Scene, recorded))
+        throw OptionError(fmt::format("--scene {} conflicts with the recording {}, made in {}; leave --scene out "
+                                      "to replay it",
+                                      options.Scene.string(), file.string(), *header->Scene));
+    options.Scene = recorded;
+}
+
+// A recording never replaces the game's own files, nor a file this run reads or writes otherwise.
+void CheckRecordTarget(const GameOptions& run, const fs::path& saveDir, const fs::path& assets)
+{
+    const fs::path& file = run.RecordFile;
+    std::error_code error;
+    if (fs::is_directory(file, error))
+        throw OptionError(fmt::format("--record needs a file, and {} is a folder", file.string()));
+    const std::string name = file.filename().string();
+    const bool gameFile = name == LOG_FILE || name.rfind(SAVE_FILE, 0) == 0 || name.rfind(ANALYTICS_FILE, 0) == 0 ||
+                          name.rfind(NOTIFICATIONS_FILE, 0) == 0;
+    if (gameFile && SameFile(fs::absolute(file, error).parent_path(), saveDir))
+        throw OptionError(fmt::format("--record {} would overwrite the game's own {}; record to another file",
+                                      file.string(), name));
+    const std::pair<fs::path, const char*> others[] = {{run.InputFile, "the script being played"},
+                                                       {run.ReplayFile, "the script being played"},
+                                                       {SceneFile(run, assets), "the scene"},
+                                                       {run.ExportAnalytics, "the analytics export"},
+                                                       {run.Screenshot, "the screenshot"}};
+    for (const auto& [other, what] : others)
+        if (!other.empty() && SameFile(file, other))
+            throw OptionError(fmt::format("--record {} is {}; record to another file", file.string(), what));
+}
+
+uint64_t Fnv1a(std::string_view text)
+{
+    uint64_t hash = 14695981039346656037ull;
+    for (char c : text)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return hash;
+}
+
+// A saved value as text that tells the kinds apart and reads back bit for bit.
+std::string ValueText(const PreferenceStore::StoredValue& value)
+{
+    if (const int* i = std::get_if<int>(&value))
+        return fmt::format("int {}", *i);
+    if (const float* f = std::get_if<float>(&value))
+        return fmt::format("float {}", *f);
+    const std::string& text = std::get<std::string>(value);
+    return fmt::format("string {}:{}", text.size(), text);
+}
+
+// Rounded to 1e-4 through an integer, so that -0.00001 and 0 read the same.
+std::string Rounded(float value)
+{
+    return fmt::format("{:.4f}", static_cast<double>(std::llround(static_cast<double>(value) * 1e4)) / 1e4);
+}
 } // namespace
 
 fs::path GameSession::DefaultSaveDir()
@@ -90,23 +200,37 @@ GameSession::GameSession(const GameOptions& options)
     PrepareSaveDir(dir);
     if (!Log::AttachFile(dir / LOG_FILE))
         Log::Warning("Cannot write the log file {}; logging to the console only", (dir / LOG_FILE).string());
+    const fs::path assets = AssetDir();
+    GameOptions run = options;
+    if (!options.ReplayFile.empty())
+    {
+        m_Script = InputScript::Load(options.ReplayFile);
+        TakeRecordedSession(*m_Script, options.ReplayFile, assets, run);
+        m_PlaysRecording = true;
+    }
+    else if (!options.InputFile.empty())
+        m_Script = InputScript::Load(options.InputFile);
+    if (!options.RecordFile.empty())
+        CheckRecordTarget(run, dir, assets);
     if (options.Fresh)
         SetSaveAside(dir / SAVE_FILE);
-    if (!options.InputFile.empty())
-        m_Script = InputScript::Load(options.InputFile);
 
     RegisterGameTypes();
-    const uint32_t seed = ChooseSeed(options);
+    const uint32_t seed = ChooseSeed(run);
     EngineServices services = MakeServices(dir);
     m_Analytics = static_cast<DesktopAnalytics*>(services.Analytics.get());
     m_ExportAnalytics = options.ExportAnalytics;
+    m_PrintDigest = options.PrintDigest;
     m_Engine = std::make_unique<Engine>(std::move(services), seed);
     AddGameLoadHooks(*m_Engine);
-    const fs::path assets = AssetDir();
     m_Engine->Assets().LoadDirectory(assets / "data");
-    m_Engine->LoadScene(options.Scene.empty() ? assets / "scenes" / "level.json" : options.Scene);
-    if (!options.Seed)
+    m_Engine->LoadScene(SceneFile(run, assets));
+    if (!run.Seed)
         Log::Debug("Random seed {} (pass --seed {} to repeat this run)", seed, seed);
+    // Opened only now: a run that cannot start leaves an earlier recording of that name alone.
+    if (!options.RecordFile.empty())
+        m_Recorder = std::make_unique<InputRecorder>(
+            options.RecordFile, SessionHeader{seed, RecordedScenePath(SceneFile(run, assets), assets)});
 }
 
 GameSession::~GameSession()
@@ -129,9 +253,20 @@ uint64_t GameSession::HeadlessFrameCount(std::optional<int> frames, double scrip
 
 void GameSession::Frame(double deltaTime)
 {
+    const double frameEnd = m_Engine->Clock().Time() + deltaTime;
     if (m_Script)
-        m_Script->Feed(m_Engine->Clock().Time() + deltaTime, m_Engine->GetInput());
+        m_Script->Feed(frameEnd, m_Engine->GetInput());
+    // A paused engine drops the frame's input and keeps its clock: none of it reaches the game.
+    if (m_Recorder && !m_Engine->IsPaused())
+        m_Recorder->Record(frameEnd, m_Engine->GetInput());
     m_Engine->Frame(deltaTime);
+}
+
+bool GameSession::ScriptEnded() const
+{
+    // The recorded end is the clock's own value, read back exactly; the margin only absorbs hand-written
+    // times.
+    return !m_Script || m_Engine->Clock().Time() + 1e-6 >= m_Script->Duration();
 }
 
 void GameSession::LogPlayerPosition() const
@@ -143,12 +278,41 @@ void GameSession::LogPlayerPosition() const
     Log::Debug("Player position ({:.2f}, {:.2f}, {:.2f}) after {:.2f} s", p.x, p.y, p.z, m_Engine->Clock().Time());
 }
 
+std::string GameSession::Digest() const
+{
+    std::string state;
+    const std::vector<std::pair<std::string, PreferenceStore::StoredValue>> entries =
+        m_Engine->Store().SortedEntries();
+    for (const auto& [key, value] : entries)
+        state += fmt::format("{}:{}={}\n", key.size(), key, ValueText(value));
+    std::string pose = "no player";
+    if (const Player* player = m_Engine->GetScene().FindFirstActive<Player>())
+    {
+        const glm::vec3 p = player->Node().Position();
+        const glm::quat q = player->Node().Rotation();
+        pose = fmt::format("player at ({}, {}, {}) rotation wxyz ({}, {}, {}, {})", Rounded(p.x), Rounded(p.y),
+                           Rounded(p.z), Rounded(q.w), Rounded(q.x), Rounded(q.y), Rounded(q.z));
+    }
+    state += pose;
+    return fmt::format("Digest {:016x}: {} saved keys, {}", Fnv1a(state), entries.size(), pose);
+}
+
 void GameSession::Quit()
 {
     m_Engine->Quit();
+    if (m_Recorder)
+        m_Recorder->Finish(m_Engine->Clock().Time());
+    if (m_PrintDigest)
+    {
+        std::printf("%s\n", Digest().c_str());
+        std::fflush(stdout);
+    }
     if (!m_ExportAnalytics.empty())
     {
         const size_t count = m_Analytics->Export(m_ExportAnalytics);
         Log::Debug("Exported {} analytics events to {}", count, m_ExportAnalytics.string());
     }
+    if (m_Recorder && !m_Recorder->Failure().empty())
+        throw std::runtime_error(fmt::format("{}: {}; the recording ends before the run did",
+                                             m_Recorder->File().string(), m_Recorder->Failure()));
 }

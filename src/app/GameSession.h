@@ -9,9 +9,11 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 class DesktopAnalytics;
 class Engine;
+class InputRecorder;
 
 class GameSession
 {
@@ -26,8 +28,9 @@ public:
     // A script may run for more frames than an int holds.
     static uint64_t HeadlessFrameCount(std::optional<int> frames, double scriptDuration);
 
-    // Throws SceneLoadError (bad scene or asset data), InputScriptError (bad script) or std::runtime_error
-    // (no save can be written).
+    // Throws SceneLoadError (bad scene or asset data), InputScriptError (bad script, or a recording that
+    // cannot be written), OptionError (a replay whose seed or scene the command line contradicts, a
+    // recording onto the save or the script) or std::runtime_error (no save can be written).
     explicit GameSession(const GameOptions& options);
     ~GameSession();
 
@@ -36,10 +39,18 @@ public:
     void Frame(double deltaTime);
     // The game time at which the input script has done everything; 0 without a script.
     double ScriptDuration() const { return m_Script ? m_Script->Duration() : 0.0; }
+    // A --replay run: it ends with the frame its recording ended with.
+    bool PlaysRecording() const { return m_PlaysRecording; }
+    // The game clock has reached the end of the script (the last action, or the recorded end).
+    bool ScriptEnded() const;
     // Logs where the astronaut stands, so a scripted run can be checked from outside.
     void LogPlayerPosition() const;
-    // Saves and ends the run; with --export-analytics, then writes the analytics queue (throws
-    // std::runtime_error, one line naming the file, when it cannot).
+    // One line naming a hash of every saved key and value (in key order) and of the astronaut's pose
+    // (position and rotation to 1e-4), and the pose itself: equal lines mean the same game.
+    std::string Digest() const;
+    // Saves and ends the run: closes a recording with the time of the last frame, prints the digest with
+    // --print-digest, writes the analytics queue with --export-analytics. Throws std::runtime_error, one
+    // line naming the file, when the analytics or the recording could not be written.
     void Quit();
 
     static constexpr const char* ORGANISATION = "Starwreck";
@@ -53,6 +64,9 @@ public:
 private:
     std::unique_ptr<Engine> m_Engine;
     std::optional<InputScript> m_Script;
+    std::unique_ptr<InputRecorder> m_Recorder;
+    bool m_PlaysRecording = false;
+    bool m_PrintDigest = false;
     DesktopAnalytics* m_Analytics = nullptr; // owned by the engine
     std::filesystem::path m_ExportAnalytics;
 };

@@ -17,6 +17,14 @@ const char* const USAGE = R"(usage: starwreck [options]
   --screenshot FILE     with a window: write a PNG after --frames N frames, then exit
   --input FILE          drive the pointer from a script of timed pointer actions
                         (the format is described in the README)
+  --record FILE         write the run's seed, scene and input, frame by frame, to FILE
+                        (an input script with a session line; kept up to date as it runs).
+                        With a window, the game then runs at a fixed 1/60 s per frame
+  --replay FILE         play a recording: the seed and scene it names (unless given here;
+                        a different one is refused), then its input, until the recorded
+                        run's end (headless) or --frames N; with a window at 1/60 s per frame
+  --print-digest        at the end, print one line with a hash of the saved game and the
+                        astronaut's position and rotation, to compare two runs
   --export-analytics FILE
                         when the run ends, write the queue of analytics events to FILE,
                         one JSON object per line, oldest first (the queue is kept)
@@ -67,6 +75,12 @@ GameOptions ParseOptions(int argc, const char* const* argv)
             options.Screenshot = std::string(value());
         else if (arg == "--input")
             options.InputFile = std::string(value());
+        else if (arg == "--replay")
+            options.ReplayFile = std::string(value());
+        else if (arg == "--record")
+            options.RecordFile = std::string(value());
+        else if (arg == "--print-digest")
+            options.PrintDigest = true;
         else if (arg == "--export-analytics")
             options.ExportAnalytics = std::string(value());
         else if (arg == "--help" || arg == "-h")
@@ -74,5 +88,12 @@ GameOptions ParseOptions(int argc, const char* const* argv)
         else
             throw OptionError("unknown option '" + std::string(arg) + "' (see --help)");
     }
+    if (!options.InputFile.empty() && !options.ReplayFile.empty())
+        throw OptionError("--input and --replay both play a script: give one of them");
     return options;
+}
+
+bool UsesFixedStep(const GameOptions& options)
+{
+    return options.Frames.has_value() || !options.RecordFile.empty() || !options.ReplayFile.empty();
 }

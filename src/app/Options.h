@@ -17,6 +17,9 @@ struct GameOptions
     bool Fresh = false;
     std::filesystem::path Screenshot;
     std::filesystem::path InputFile;
+    std::filesystem::path ReplayFile;      // a recording: its seed and scene, then its input
+    std::filesystem::path RecordFile;      // write the run's input (and seed and scene) here
+    bool PrintDigest = false;              // at the end, one line: hash of the save and the player's pose
     std::filesystem::path ExportAnalytics; // when the run ends, the analytics queue as JSON lines here
     bool Help = false;
 };
@@ -29,4 +32,8 @@ public:
 
 // Throws OptionError with one line that says what is wrong.
 GameOptions ParseOptions(int argc, const char* const* argv);
+// Whether a window run advances the game by a fixed 1/60 s per frame rather than by real time: with
+// --frames (a capture), and when recording or replaying, so that a recording made in the window replays
+// the same headless and the other way round.
+bool UsesFixedStep(const GameOptions& options);
 const char* UsageText();

@@ -25,7 +25,7 @@ namespace
 {
 constexpr int DEFAULT_WIDTH = 540;
 constexpr int DEFAULT_HEIGHT = 960;
-constexpr float FIXED_FRAME_TIME = 1.0f / 60.0f;
+constexpr double FIXED_FRAME_TIME = GameSession::HEADLESS_FRAME_TIME; // the same clock as headless runs
 constexpr double FRAME_CAP_SECONDS = 1.0 / 60.0;
 
 const char* const NO_DISPLAY_HINT =
@@ -276,8 +276,9 @@ int Loop(const GameOptions& options, Window& window, GameSession& session, GlRen
     Engine& engine = session.GetEngine();
     EventPump pump(window.Handle, engine);
     SDL_GL_SetSwapInterval(1);
-    // A run with a frame count is a recording: fixed frame time makes it the same run every time.
-    const bool fixedStep = options.Frames.has_value();
+    // A run with a frame count is a capture, and a recorded or replayed run must match headless: fixed
+    // frame time makes it the same run every time.
+    const bool fixedStep = UsesFixedStep(options);
     const int frames = options.Frames ? std::max(*options.Frames, 1) : -1; // -1: until closed
     auto last = std::chrono::steady_clock::now();
     for (int frame = 0; frames < 0 || frame < frames; ++frame)
@@ -314,7 +315,7 @@ int Loop(const GameOptions& options, Window& window, GameSession& session, GlRen
             return 1;
         SDL_GL_SwapWindow(window.Handle);
         // Vsync normally paces the loop; where the driver does not (offscreen, some X servers) cap it.
-        if (!fixedStep)
+        if (!options.Frames)
         {
             double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count();
             if (spent < FRAME_CAP_SECONDS)

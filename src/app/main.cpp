@@ -28,9 +28,18 @@ namespace
 int RunHeadless(const GameOptions& options)
 {
     GameSession session(options);
-    const uint64_t frames = GameSession::HeadlessFrameCount(options.Frames, session.ScriptDuration());
-    for (uint64_t i = 0; i < frames; ++i)
-        session.Frame(GameSession::HEADLESS_FRAME_TIME);
+    if (session.PlaysRecording() && !options.Frames)
+    {
+        // A replay ends with the frame its recording ended with, not a settling time later.
+        while (!session.ScriptEnded())
+            session.Frame(GameSession::HEADLESS_FRAME_TIME);
+    }
+    else
+    {
+        const uint64_t frames = GameSession::HeadlessFrameCount(options.Frames, session.ScriptDuration());
+        for (uint64_t i = 0; i < frames; ++i)
+            session.Frame(GameSession::HEADLESS_FRAME_TIME);
+    }
     session.LogPlayerPosition();
     session.Quit();
     return 0;
@@ -75,6 +84,11 @@ int main(int argc, char** argv)
     try
     {
         return options.Headless ? RunHeadless(options) : RunWithWindow(options, argv);
+    }
+    catch (const OptionError& e)
+    {
+        std::fprintf(stderr, "starwreck: %s\n", e.what());
+        return 2;
     }
     catch (const SceneLoadError& e)
     {

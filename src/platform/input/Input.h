@@ -40,7 +40,6 @@ public:
     // Start of a frame: forget last frame's edges, then apply what was queued since.
     void BeginFrame();
 
-private:
     enum class EventKind
     {
         Press,
@@ -55,7 +54,10 @@ private:
         glm::vec2 Position;
         Key KeyCode;
     };
+    // What was queued since the last frame began, oldest first: the next frame applies exactly this.
+    const std::vector<QueuedEvent>& Queued() const { return m_Queue; }
 
+private:
     std::vector<QueuedEvent> m_Queue;
     glm::vec2 m_Position{0.0f};
     bool m_Down = false;

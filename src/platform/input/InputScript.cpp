@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -195,6 +196,124 @@ struct Reader
     }
 };
 
+bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// One escape inside quotes; `i` is just past the backslash and moves past the escape.
+char Unescape(const std::string& line, size_t& i, const LineParser& p)
+{
+    const char c = i < line.size() ? line[i] : '\0';
+    if (c == '\\' || c == '"')
+    {
+        ++i;
+        return c;
+    }
+    if (c == 'x' && i + 2 < line.size() && HexDigit(line[i + 1]) >= 0 && HexDigit(line[i + 2]) >= 0)
+    {
+        i += 3;
+        return static_cast<char>(HexDigit(line[i - 2]) * 16 + HexDigit(line[i - 1]));
+    }
+    p.Fail("a backslash in quotes takes \\\\, \\\" or \\xHH (two hex digits)");
+}
+
+// The session line's words: like Words(), except that a word may be quoted, so a path keeps its spaces,
+// '#' and quotes.
+std::vector<std::string> QuotedWords(const std::string& line, const LineParser& p)
+{
+    std::vector<std::string> words;
+    size_t i = 0;
+    for (;;)
+    {
+        while (i < line.size() && IsSpace(line[i]))
+            ++i;
+        if (i >= line.size() || line[i] == '#')
+            return words;
+        std::string word;
+        if (line[i] == '"')
+        {
+            for (++i;; )
+            {
+                if (i >= line.size())
+                    p.Fail("a quoted path is not closed (a '\"' is missing)");
+                const char c = line[i++];
+                if (c == '"')
+                    break;
+                word += c == '\\' ? Unescape(line, i, p) : c;
+            }
+            if (i < line.size() && !IsSpace(line[i]) && line[i] != '#')
+                p.Fail("a closing '\"' must be followed by a space");
+        }
+        else
+            for (; i < line.size() && !IsSpace(line[i]) && line[i] != '#'; ++i)
+            {
+                if (line[i] == '"')
+                    p.Fail("a '\"' in the middle of a word: quote the whole path");
+                word += line[i];
+            }
+        words.push_back(std::move(word));
+    }
+}
+
+uint32_t Seed(const std::string& word, const LineParser& p)
+{
+    uint64_t value = 0;
+    auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (error != std::errc() || end != word.data() + word.size() || value > InputScript::MAX_SEED)
+        p.Fail(fmt::format("a seed is a whole number from 0 to {}, not '{}'", InputScript::MAX_SEED, word));
+    return static_cast<uint32_t>(value);
+}
+
+SessionHeader ReadSession(const std::string& line, const LineParser& p)
+{
+    const std::vector<std::string> words = QuotedWords(line, p);
+    if (words.size() < 2)
+        p.Fail("'session' takes seed N, scene PATH or both");
+    SessionHeader header;
+    for (size_t i = 1; i < words.size(); i += 2)
+    {
+        const std::string& field = words[i];
+        if (field != "seed" && field != "scene")
+            p.Fail(fmt::format("unknown session field '{}' (seed, scene)", field));
+        if (i + 1 >= words.size())
+            p.Fail(fmt::format("'{}' needs a value", field));
+        if (field == "seed" ? header.Seed.has_value() : header.Scene.has_value())
+            p.Fail(fmt::format("'{}' is given twice", field));
+        if (field == "seed")
+            header.Seed = Seed(words[i + 1], p);
+        else if (words[i + 1].empty())
+            p.Fail("the scene path is empty");
+        else
+            header.Scene = words[i + 1];
+    }
+    return header;
+}
+
+std::string QuotePath(const std::string& path)
+{
+    std::string quoted = "\"";
+    for (char c : path)
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\' || c == '"')
+            quoted += {'\\', c};
+        else if (byte < 0x20 || byte == 0x7f)
+            quoted += fmt::format("\\x{:02x}", byte);
+        else
+            quoted += c;
+    }
+    return quoted + '"';
+}
+
 void Queue(const InputScript::Action& a, glm::vec2 position, Input& input)
 {
     switch (a.What)
@@ -211,19 +330,48 @@ void Queue(const InputScript::Action& a, glm::vec2 position, Input& input)
 InputScript InputScript::Parse(const std::string& text, const std::string& name)
 {
     Reader reader;
+    InputScript script;
     std::istringstream in(text);
     int number = 0;
+    bool anyLine = false;
     for (std::string line; std::getline(in, line);)
     {
         ++number;
         std::vector<std::string> words = Words(line);
-        if (!words.empty())
-            reader.Read(LineParser(name, number, std::move(words)));
+        if (words.empty())
+            continue;
+        LineParser parser(name, number, std::move(words));
+        if (parser.Verb() == "session")
+        {
+            if (anyLine)
+                parser.Fail("'session' may only be the first line of a script (before any action)");
+            script.m_Header = ReadSession(line, parser);
+        }
+        else
+            reader.Read(parser);
+        anyLine = true;
     }
-    InputScript script;
     script.m_Actions = std::move(reader.Actions);
     script.m_Duration = reader.Clock;
     return script;
+}
+
+std::string InputScript::FormatHeader(const SessionHeader& header)
+{
+    std::string line = "session";
+    if (header.Seed)
+        line += fmt::format(" seed {}", *header.Seed);
+    if (header.Scene)
+        line += " scene " + QuotePath(*header.Scene);
+    return line;
+}
+
+const char* InputScript::KeyName(Key key)
+{
+    for (const auto& [name, code] : KEY_NAMES)
+        if (code == key)
+            return name;
+    return "?";
 }
 
 InputScript InputScript::Load(const std::filesystem::path& file)

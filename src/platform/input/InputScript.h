@@ -17,6 +17,17 @@
 //   release [X Y]      the pointer goes up where it is (or at X, Y)
 //   key NAME down|up   a key goes down or up: left, right, up, down, space, escape, f1
 //
+// A recording (game option --record FILE, see InputRecorder.h) starts with one more line, which only the
+// first line that is not blank or a comment may be:
+//
+//   session seed N scene "PATH"
+//
+// N is the seed of the run (0 to 2147483647) and PATH its scene, relative to the assets folder when it
+// lies inside it. Either part may be left out, not both. PATH is quoted when it holds spaces, '#' or
+// '"': inside the quotes \\ is a backslash, \" a quote and \xHH the byte HH (a recording writes every
+// control character so, and always quotes). --replay FILE takes the seed and scene from this line;
+// --input FILE ignores it.
+//
 // An action at time T reaches the game in the first frame that ends at T or later. A malformed line
 // stops the game before it starts with "FILE:LINE: problem". Times (and the script's clock) go up to
 // 10^9 seconds, positions up to 10^6 pixels from the origin; anything beyond is a malformed line. A
@@ -33,7 +44,9 @@
 
 #include <glm/vec2.hpp>
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -48,9 +61,19 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The "session" line: which run a recording belongs to.
+struct SessionHeader
+{
+    std::optional<uint32_t> Seed;
+    std::optional<std::string> Scene; // as written: relative to the assets folder, or absolute
+    bool operator==(const SessionHeader&) const = default;
+};
+
 class InputScript
 {
 public:
+    static constexpr uint32_t MAX_SEED = 2147483647;
+
     // Reads a script; a malformed line throws InputScriptError naming its line.
     static InputScript Load(const std::filesystem::path& file);
     // The same from text (`name` stands for the file in errors).
@@ -59,7 +82,14 @@ public:
     // Queues into `input` everything the script does up to game time `time` that was not queued yet.
     // Called once before each frame with the time that frame will end at.
     void Feed(double time, Input& input);
-    // The game time of the last action.
+    // The session line, if the script has one.
+    const std::optional<SessionHeader>& Header() const { return m_Header; }
+    // The session line for `header` (without a line break); Parse reads it back to the same header.
+    static std::string FormatHeader(const SessionHeader& header);
+    // The word a script uses for `key` ("left", "f1", ...).
+    static const char* KeyName(Key key);
+
+    // The game time of the last action (or of a last "at" line).
     double Duration() const { return m_Duration; }
     bool Finished() const { return m_Next >= m_Actions.size(); }
 
@@ -84,6 +114,7 @@ public:
 
 private:
     std::vector<Action> m_Actions;
+    std::optional<SessionHeader> m_Header;
     size_t m_Next = 0;
     double m_Duration = 0.0;
 };

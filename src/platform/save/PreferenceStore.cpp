@@ -4,6 +4,7 @@
 #include "platform/core/Text.h"
 #include "platform/save/SqliteFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -257,6 +258,16 @@ bool PreferenceStore::SetString(const std::string& key, const std::string& value
 bool PreferenceStore::HasKey(const std::string& key) const
 {
     return Find(key) != nullptr;
+}
+
+std::vector<std::pair<std::string, PreferenceStore::StoredValue>> PreferenceStore::SortedEntries() const
+{
+    std::vector<std::pair<std::string, StoredValue>> entries;
+    entries.reserve(m_Entries.size());
+    for (const auto& [key, entry] : m_Entries)
+        entries.emplace_back(key, entry.Stored);
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return entries;
 }
 
 bool PreferenceStore::Flush()

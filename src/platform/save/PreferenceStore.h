@@ -50,6 +50,9 @@ class PreferenceStore
     // False (with a warning) when the value is longer than MAX_STRING_BYTES; the old value stays.
     bool SetString(const std::string& key, const std::string& value);
     bool HasKey(const std::string& key) const;
+    // Every key with its value as held in memory, sorted by key: a read-only view for digests and tools.
+    using StoredValue = std::variant<int, float, std::string>;
+    std::vector<std::pair<std::string, StoredValue>> SortedEntries() const;
     // Keys whose numbers the game never writes below 0 (amounts, stocks, levels, ...): a negative one read
     // back, or a float one that is NaN or infinite, is damage, answered as above.
     void SetNonNegativeKeys(std::function<bool(std::string_view key)> isNonNegative)
@@ -68,7 +71,7 @@ class PreferenceStore
     const std::filesystem::path& CorruptFileMovedTo() const { return m_CorruptFileMovedTo; }
 
   private:
-    using Value = std::variant<int, float, std::string>;
+    using Value = StoredValue;
     struct Entry
     {
         Value Stored;

@@ -96,6 +96,21 @@ TEST(InputScriptTest, MalformedLinesAreRefusedWithTheirLineNumber)
         {"key left pressed\n", "bad.txt:1: 'key' takes down or up"},
         {"move 1 2 nan\n", "bad.txt:1: 'nan' is not a number"},
         {"press 1 2\nrelease 5\n", "bad.txt:2: 'release' takes nothing or a point X Y"},
+        {"press 1 2\nsession seed 1\n", "bad.txt:2: 'session' may only be the first line of a script"},
+        {"session seed 1\nsession seed 2\n", "bad.txt:2: 'session' may only be the first line of a script"},
+        {"session\n", "bad.txt:1: 'session' takes seed N, scene PATH or both"},
+        {"session seed\n", "bad.txt:1: 'seed' needs a value"},
+        {"session seed -1\n", "bad.txt:1: a seed is a whole number from 0 to 2147483647, not '-1'"},
+        {"session seed 2147483648\n", "bad.txt:1: a seed is a whole number from 0 to 2147483647"},
+        {"session seed 1.5\n", "bad.txt:1: a seed is a whole number from 0 to 2147483647, not '1.5'"},
+        {"session seed 1 seed 1\n", "bad.txt:1: 'seed' is given twice"},
+        {"session level 1\n", "bad.txt:1: unknown session field 'level' (seed, scene)"},
+        {"\nsession scene \"a b\n", "bad.txt:2: a quoted path is not closed"},
+        {"session scene \"a\"b\n", "bad.txt:1: a closing '\"' must be followed by a space"},
+        {"session scene a\"b\"\n", "bad.txt:1: a '\"' in the middle of a word"},
+        {"session scene \"a\\qb\"\n", "bad.txt:1: a backslash in quotes takes"},
+        {"session scene \"a\\x4\"\n", "bad.txt:1: a backslash in quotes takes"},
+        {"session scene \"\"\n", "bad.txt:1: the scene path is empty"},
     };
     for (const Case& c : cases)
     {
