@@ -11,6 +11,8 @@
 TEST_F(ShippedSoundTest, AnUpgradeBoughtThroughItsButtonSoundsAndEveryClickClicks)
 {
     Launch();
+    Object("Upgrade Panel").SetActive(true); // as the upgrade zone opens it, so its items have started
+    RunFrames(*m_Engine, 1);
     Button& mining = Get<Button>("Mining Upgrade Item Button");
     mining.Click(); // nothing carried: nothing bought
     EXPECT_EQ(Played(Sounds::UI_CLICK), 1u);
