@@ -13,7 +13,7 @@
 
 namespace
 {
-class MiningSoundsTest : public ShippedSoundTest
+class MiningSoundsTest : public ShippedLevelFixture
 {
   protected:
     PlayerResourceCollector& Collector() { return Get<PlayerResourceCollector>("Mining Range"); }

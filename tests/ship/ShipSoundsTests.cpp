@@ -16,7 +16,7 @@
 
 namespace
 {
-class ShipSoundsTest : public ShippedSoundTest
+class ShipSoundsTest : public ShippedLevelFixture
 {
   protected:
     PlayerInventory& Inventory() { return *m_Engine->Assets().Find<PlayerInventory>("PlayerInventory"); }

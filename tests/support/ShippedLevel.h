@@ -15,7 +15,7 @@
 #include <random>
 #include <string>
 
-class ShippedSoundTest : public testing::Test
+class ShippedLevelFixture : public testing::Test
 {
   protected:
     void SetUp() override

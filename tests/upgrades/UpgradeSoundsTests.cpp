@@ -8,7 +8,14 @@
 #include "resources/PlayerInventory.h"
 #include "upgrades/UpgradeData.h"
 
-TEST_F(ShippedSoundTest, AnUpgradeBoughtThroughItsButtonSoundsAndEveryClickClicks)
+namespace
+{
+class UpgradeSoundsTest : public ShippedLevelFixture
+{
+};
+} // namespace
+
+TEST_F(UpgradeSoundsTest, AnUpgradeBoughtThroughItsButtonSoundsAndEveryClickClicks)
 {
     Launch();
     Object("Upgrade Panel").SetActive(true); // as the upgrade zone opens it, so its items have started
