@@ -159,6 +159,18 @@ class ClipWriter
         }
     }
 
+    // Adds a sine gliding from `fromHz` to `toHz` over `glideSeconds`, its level an ADSR over `seconds`.
+    void Chirp(float seconds, float fromHz, float toHz, float glideSeconds, float gain, const float (&adsr)[4])
+    {
+        Oscillator osc(m_Rate);
+        for (size_t i = 0; i < static_cast<size_t>(seconds * m_Rate) && i < m_Samples.size(); ++i)
+        {
+            const float t = Time(i);
+            m_Samples[i] += gain * osc.Sine(Glide(fromHz, toHz, t / glideSeconds)) *
+                            Adsr(t, seconds, adsr[0], adsr[1], adsr[2], adsr[3]);
+        }
+    }
+
     // Scales the clip so its loudest sample is `peak`.
     std::vector<float> Normalised(float peak)
     {
@@ -324,12 +336,7 @@ std::vector<float> LevelUpFanfare(float sr)
 std::vector<float> UpgradeBought(float sr)
 {
     ClipWriter w(sr, 0.9f);
-    Oscillator osc(sr);
-    for (size_t i = 0; i < static_cast<size_t>(0.28f * sr); ++i)
-    {
-        const float t = w.Time(i);
-        w[i] += 0.6f * osc.Sine(Glide(300.0f, 1500.0f, t / 0.25f)) * Adsr(t, 0.28f, 0.01f, 0.05f, 0.8f, 0.08f);
-    }
+    w.Chirp(0.28f, 300.0f, 1500.0f, 0.25f, 0.6f, {0.01f, 0.05f, 0.8f, 0.08f});
     w.Bell(0.22f, 1568.0f, 0.6f, 0.15f);
     w.Bell(0.32f, 2093.0f, 0.6f, 0.2f);
     return w.Normalised(0.45f);
@@ -427,12 +434,7 @@ std::vector<float> Death(float sr)
 std::vector<float> Revival(float sr)
 {
     ClipWriter w(sr, 1.8f);
-    Oscillator osc(sr);
-    for (size_t i = 0; i < static_cast<size_t>(0.8f * sr); ++i)
-    {
-        const float t = w.Time(i);
-        w[i] += 0.35f * osc.Sine(Glide(196.0f, 784.0f, t / 0.7f)) * Adsr(t, 0.8f, 0.1f, 0.2f, 0.7f, 0.3f);
-    }
+    w.Chirp(0.8f, 196.0f, 784.0f, 0.7f, 0.35f, {0.1f, 0.2f, 0.7f, 0.3f});
     const float notes[] = {392.0f, 493.88f, 587.33f, 783.99f};
     for (int k = 0; k < 4; ++k)
         w.Bell(0.3f + 0.15f * static_cast<float>(k), notes[k], 0.5f, 0.25f);
