@@ -1,6 +1,5 @@
 #include "platform/core/Engine.h"
 
-#include "platform/audio/AudioService.h"
 #include "platform/audio/RecordingAudioService.h"
 #include "platform/core/Log.h"
 #include "platform/data/AssetLibrary.h"
