@@ -2,6 +2,7 @@
 
 #include "foundation/SaveKeys.h"
 #include "game/GameTypes.h"
+#include "platform/audio/AudioService.h"
 #include "platform/data/AssetLibrary.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -194,7 +195,7 @@ fs::path GameSession::AssetDir()
     return STARWRECK_ASSET_DIR;
 }
 
-GameSession::GameSession(const GameOptions& options)
+GameSession::GameSession(const GameOptions& options, std::unique_ptr<IAudioService> audio)
 {
     const fs::path dir = options.SaveDir.empty() ? DefaultSaveDir() : options.SaveDir;
     PrepareSaveDir(dir);
@@ -218,6 +219,7 @@ GameSession::GameSession(const GameOptions& options)
     RegisterGameTypes();
     const uint32_t seed = ChooseSeed(run);
     EngineServices services = MakeServices(dir);
+    services.Audio = std::move(audio);
     m_Analytics = static_cast<DesktopAnalytics*>(services.Analytics.get());
     m_ExportAnalytics = options.ExportAnalytics;
     m_PrintDigest = options.PrintDigest;

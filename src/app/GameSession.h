@@ -3,6 +3,7 @@
 // types and load-time hooks, the data assets and the scene, and the optional input script.
 
 #include "app/Options.h"
+#include "platform/audio/AudioService.h"
 #include "platform/input/InputScript.h"
 
 #include <cstdint>
@@ -30,8 +31,9 @@ public:
 
     // Throws SceneLoadError (bad scene or asset data), InputScriptError (bad script, or a recording that
     // cannot be written), OptionError (a replay whose seed or scene the command line contradicts, a
-    // recording onto the save or the script) or std::runtime_error (no save can be written).
-    explicit GameSession(const GameOptions& options);
+    // recording onto the save or the script) or std::runtime_error (no save can be written). Without an
+    // audio service the run is silent and records what it played.
+    explicit GameSession(const GameOptions& options, std::unique_ptr<IAudioService> audio = nullptr);
     ~GameSession();
 
     Engine& GetEngine() { return *m_Engine; }

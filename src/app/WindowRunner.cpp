@@ -1,6 +1,8 @@
 #include "app/WindowRunner.h"
 
 #include "app/GameSession.h"
+#include "platform/audio/SdlAudioService.h"
+#include "platform/audio/SoundBank.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/core/Log.h"
@@ -105,6 +107,16 @@ std::unique_ptr<Window> OpenWindow()
                             "); " + NO_DISPLAY_HINT);
     Log::Debug("Window with {}", w->Gles ? "an OpenGL ES 3.0 context" : "a desktop OpenGL 3.3 context");
     return w;
+}
+
+// The sound device, or null (the game then plays silent) with one warning saying why.
+std::unique_ptr<IAudioService> OpenAudio(SoundBank bank)
+{
+    std::string error;
+    std::unique_ptr<SdlAudioService> audio = SdlAudioService::Open(std::move(bank), error);
+    if (!audio)
+        Log::Warning("No audio device ({}); the game plays without sound", error);
+    return audio;
 }
 
 std::optional<Key> KeyOf(SDL_Keycode code)
@@ -349,6 +361,8 @@ int RunWindow(const GameOptions& options)
     // The atlas (sprites and glyphs) needs no GL: draw it while SDL opens the window and the game loads.
     std::future<std::unique_ptr<TextureAtlas>> atlas =
         std::async(std::launch::async, &TextureAtlas::CreateWithFonts);
+    // The sounds are synthesised at start-up; that too goes on beside the window.
+    std::future<SoundBank> sounds = std::async(std::launch::async, [] { return SoundBank::Synthesise(); });
     std::unique_ptr<Window> window;
     try
     {
@@ -371,7 +385,7 @@ int RunWindow(const GameOptions& options)
         GameOptions withSaveDir = options;
         if (withSaveDir.SaveDir.empty())
             withSaveDir.SaveDir = SdlPrefPath();
-        GameSession session(withSaveDir);
+        GameSession session(withSaveDir, OpenAudio(sounds.get()));
         Log::Debug("Game loaded {:.1f} ms after launch", since());
         GlRenderer renderer(window->Gles, atlas.get());
         Log::Debug("Renderer ready {:.1f} ms after launch", since());

@@ -2,6 +2,7 @@
 
 #include "platform/data/Fields.h"
 #include "resources/CollectableResource.h"
+#include "resources/MiningSounds.h"
 #include "resources/PlayerInventory.h"
 #include "resources/PlayerInventoryHack.h"
 #include "resources/PlayerResourceCollector.h"
@@ -18,4 +19,5 @@ void RegisterEconomyTypes()
     RegisterType<ResourceMiningUIPool>("ResourceMiningUIPool");
     RegisterType<WalletCurrency>("WalletCurrency");
     RegisterType<PlayerInventoryHack>("PlayerInventoryHack");
+    RegisterType<MiningSounds>("MiningSounds");
 }

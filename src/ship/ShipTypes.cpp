@@ -8,6 +8,7 @@
 #include "ship/Room.h"
 #include "ship/RoomAnalytics.h"
 #include "ship/RoomItem.h"
+#include "ship/ShipSounds.h"
 #include "ship/SpaceShuttle.h"
 #include "ship/Spaceship.h"
 #include "ship/SpaceshipDoor.h"
@@ -28,4 +29,5 @@ void RegisterShipTypes()
     RegisterType<RoomAnalytics>("RoomAnalytics");
     RegisterType<CostArea>("CostArea");
     RegisterType<SpaceShuttle>("SpaceShuttle");
+    RegisterType<ShipSounds>("ShipSounds");
 }

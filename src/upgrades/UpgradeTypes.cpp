@@ -3,6 +3,7 @@
 #include "platform/data/Fields.h"
 #include "upgrades/UpgradeArea.h"
 #include "upgrades/UpgradeData.h"
+#include "upgrades/UpgradeSounds.h"
 #include "upgrades/UpgradeUIItem.h"
 #include "upgrades/UpgradeUIResource.h"
 
@@ -12,4 +13,5 @@ void RegisterUpgradeTypes()
     RegisterType<UpgradeArea>("UpgradeArea");
     RegisterType<UpgradeUIItem>("UpgradeUIItem");
     RegisterType<UpgradeUIResource>("UpgradeUIResource");
+    RegisterType<UpgradeSounds>("UpgradeSounds");
 }

@@ -3,7 +3,7 @@
 // raise the ship to level 2, and a later start rebuilds all of it from the save without reporting it
 // again. Also the cost area's hatch, the doors, the engine piles and the ship's presence.
 
-#include "../resources/EconomyTestSupport.h"
+#include "support/ShippedLevel.h"
 
 #include "platform/animation/Animator.h"
 #include "platform/core/Log.h"
@@ -26,57 +26,15 @@
 
 namespace
 {
-const std::filesystem::path ASSETS = STARWRECK_ASSET_DIR;
 using Price = std::vector<std::pair<ResourceType, float>>;
 
-class ShippedShipTest : public testing::Test
+class ShippedShipTest : public ShippedLevelFixture
 {
   protected:
-    void SetUp() override
-    {
-        m_Dir = std::filesystem::temp_directory_path() /
-                ("starwreck-shipped-ship-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(m_Dir);
-    }
-    void TearDown() override
-    {
-        m_Engine.reset();
-        std::filesystem::remove_all(m_Dir);
-    }
-
-    // The shipped level in a new engine over the test's save file, as a restart would load it.
-    void Launch()
-    {
-        if (m_Engine)
-            m_Engine->Quit();
-        m_Engine.reset();
-        m_Engine = MakeEngine(PreferenceStore::Open(m_Dir / "save.sqlite"));
-        m_Engine->Assets().LoadDirectory(ASSETS / "data");
-        m_Engine->LoadScene(ASSETS / "scenes" / "level.json");
-        RunFrames(*m_Engine, 2);
-    }
-
-    SceneObject& Object(const std::string& name)
-    {
-        SceneObject* o = FindAny(m_Engine->GetScene(), name);
-        if (!o)
-            throw std::runtime_error("the level has no object named " + name);
-        return *o;
-    }
-    template <class T> T& Get(const std::string& name) { return *Object(name).GetComponent<T>(); }
     PreferenceStore& Store() { return m_Engine->Store(); }
     PlayerInventory& Inventory() { return *m_Engine->Assets().Find<PlayerInventory>("PlayerInventory"); }
     float Held(ResourceType type) { return Inventory().GetResourceAmount(type).Amount(); }
     Spaceship& Ship() { return Get<Spaceship>("Spaceship"); }
-
-    // Teleports the astronaut; the next physics step reports what it entered and left.
-    void MoveTo(const glm::vec3& at) { Object("Astronaut").Node().SetPosition(at); }
-    void MoveAway() { MoveTo({0.0f, 0.0f, -1.0f}); }
-    template <class F> void RunUntil(F&& done, int limit = 60 * 60)
-    {
-        for (int i = 0; i < limit && !done(); ++i)
-            m_Engine->Frame(FRAME);
-    }
 
     // Hands the astronaut the price and stands it in the middle of the stash area until all of it has
     // left the inventory (or the area has unlocked), then lets the last flights land.
@@ -104,8 +62,6 @@ class ShippedShipTest : public testing::Test
         return lines;
     }
 
-    std::filesystem::path m_Dir;
-    std::unique_ptr<Engine> m_Engine;
     LogCapture m_Log;
 };
 

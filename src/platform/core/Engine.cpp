@@ -1,5 +1,6 @@
 #include "platform/core/Engine.h"
 
+#include "platform/audio/RecordingAudioService.h"
 #include "platform/core/Log.h"
 #include "platform/data/AssetLibrary.h"
 #include "platform/data/Fields.h"
@@ -34,6 +35,8 @@ void FillMissingServices(EngineServices& s)
         s.Notifications = std::make_unique<DesktopNotifications>();
     if (!s.Publishing)
         s.Publishing = std::make_unique<NullPublishingFacade>();
+    if (!s.Audio)
+        s.Audio = std::make_unique<RecordingAudioService>();
 }
 } // namespace
 
@@ -46,6 +49,7 @@ Engine::Engine(EngineServices services, uint32_t seed)
     : m_Services(std::move(services)), m_Assets(std::make_unique<AssetLibrary>(*this)), m_Random(seed)
 {
     FillMissingServices(m_Services);
+    m_Services.Audio->AttachClock(m_Clock);
     m_Scene = std::make_unique<Scene>(*this);
 }
 
@@ -157,7 +161,12 @@ void Engine::SetPaused(bool paused)
     m_Paused = paused;
     m_Scene->NotifyPause(paused);
     if (paused)
+    {
+        m_Services.Audio->Pause();
         m_Services.Store->Flush();
+    }
+    else
+        m_Services.Audio->Resume();
 }
 
 void Engine::Quit()

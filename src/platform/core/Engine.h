@@ -21,6 +21,7 @@
 
 class AssetLibrary;
 class IAnalyticsService;
+class IAudioService;
 class IHaptics;
 class ILocalNotifications;
 class IPublishingFacade;
@@ -43,6 +44,8 @@ struct EngineServices
     std::unique_ptr<ISocialSdk> SocialSdk;
     std::unique_ptr<ILocalNotifications> Notifications;
     std::unique_ptr<IPublishingFacade> Publishing;
+    // Headless: the silent service that records what was played.
+    std::unique_ptr<IAudioService> Audio;
 };
 
 class Engine
@@ -72,6 +75,7 @@ class Engine
     ISocialSdk& SocialSdk() { return *m_Services.SocialSdk; }
     ILocalNotifications& Notifications() { return *m_Services.Notifications; }
     IPublishingFacade& Publishing() { return *m_Services.Publishing; }
+    IAudioService& Audio() { return *m_Services.Audio; }
 
     // Screen size in pixels (the window's drawable size; headless, the default window's).
     glm::vec2 ScreenSize() const { return m_ScreenSize; }
@@ -90,8 +94,8 @@ class Engine
     // One frame of `deltaTime` seconds (headless runs pass exactly 1.0 / 60). A paused engine only takes the
     // input in: no game time passes, and no fixed step, handler, routine or timer runs.
     void Frame(double deltaTime);
-    // The application went to the background (true) or came back (false): components hear of it, and
-    // the save is written on the way out. Repeating the current state does nothing.
+    // The application went to the background (true) or came back (false): components hear of it, the
+    // sound is held (and comes back where it was), and the save is written on the way out. Repeating the current state does nothing.
     void SetPaused(bool paused);
     bool IsPaused() const { return m_Paused; }
     // A clean end of the run: saves everything pending.

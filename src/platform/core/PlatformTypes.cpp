@@ -4,6 +4,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/data/Fields.h"
 #include "platform/animation/AnimationTypes.h"
+#include "platform/audio/AudioTypes.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/render/RenderDataTypes.h"
 #include "platform/ui/UiTypes.h"
@@ -17,4 +18,5 @@ void RegisterPlatformTypes()
     RegisterUiTypes();
     RegisterRenderDataTypes();
     RegisterAnimationTypes();
+    RegisterAudioTypes();
 }
