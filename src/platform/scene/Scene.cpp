@@ -283,6 +283,20 @@ void Scene::FlushStarts()
     m_StartQueue.clear();
 }
 
+namespace
+{
+// How far ahead of the handler it calls a walk asks for memory: a component's two first lines well
+// ahead, and its node (read through the component, by then at hand) half as far.
+constexpr size_t PREFETCH_COMPONENT = 32;
+constexpr size_t PREFETCH_NODE = 16;
+
+void PrefetchComponent(const Component* c)
+{
+    __builtin_prefetch(c);
+    __builtin_prefetch(reinterpret_cast<const char*>(c) + 64);
+}
+} // namespace
+
 template <class F> void Scene::RunTickList(TickList which, F&& call)
 {
     FlushStarts();
@@ -291,6 +305,15 @@ template <class F> void Scene::RunTickList(TickList which, F&& call)
     const size_t count = ticks.size(); // components enabled during the pass tick from the next one
     for (size_t i = 0; i < count; ++i)
     {
+        // Handlers are short and each touches memory of its own: without asking early, a large scene
+        // waits on memory once per component. Entries are read afresh here, after the handlers before
+        // them ran, so a hole a handler left is never followed; memory stays valid until the frame ends.
+        if (i + PREFETCH_COMPONENT < count)
+            if (const Component* ahead = ticks[i + PREFETCH_COMPONENT])
+                PrefetchComponent(ahead);
+        if (i + PREFETCH_NODE < count)
+            if (const Component* ahead = ticks[i + PREFETCH_NODE])
+                __builtin_prefetch(ahead->m_Node);
         // Everything below `count` was on the list when the flush above started it; whatever a handler
         // enables lands past `count`, and whatever it disables leaves a hole.
         Component* c = ticks[i];
