@@ -26,10 +26,12 @@ struct FreeSlot
     FreeSlot* Next;
 };
 
-// The slots of one size: a bump pointer through the newest slab, and the slots given back.
+// The slots of one size: a bump pointer through the newest slab, and the slots given back, reused
+// oldest first: a scene unloaded in order leaves its slots in order for the next one.
 struct SizeClass
 {
     FreeSlot* Free = nullptr;
+    FreeSlot* LastFree = nullptr;
     char* Next = nullptr;
     char* End = nullptr;
     std::size_t SlabBytes = FIRST_SLAB;
@@ -49,6 +51,8 @@ public:
         if (FreeSlot* slot = sizeClass.Free)
         {
             sizeClass.Free = slot->Next;
+            if (!sizeClass.Free)
+                sizeClass.LastFree = nullptr;
             return slot;
         }
         if (static_cast<std::size_t>(sizeClass.End - sizeClass.Next) < slotSize)
@@ -62,7 +66,9 @@ public:
     {
         std::lock_guard lock(m_Mutex);
         SizeClass& sizeClass = m_Classes[ClassOf(size)];
-        sizeClass.Free = new (memory) FreeSlot{sizeClass.Free};
+        FreeSlot* slot = new (memory) FreeSlot{nullptr};
+        (sizeClass.LastFree ? sizeClass.LastFree->Next : sizeClass.Free) = slot;
+        sizeClass.LastFree = slot;
     }
 
 private:
