@@ -105,7 +105,9 @@ class LaunchSyncTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_Dir = fs::temp_directory_path() / ("starwreck-launch-sync-" + std::to_string(::getpid()));
+        // Syncs are counted, not timed: memory-backed files keep the test quick where there are some.
+        const fs::path parent = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+        m_Dir = parent / ("starwreck-launch-sync-" + std::to_string(::getpid()));
         fs::remove_all(m_Dir);
         SaveFolder first(m_Dir); // the first launch makes the files
         first.Launch();
