@@ -234,6 +234,10 @@ int Prepare(sqlite3* db, const SqliteOpenOptions& options, bool inMemory)
     // write format newer than SQLite's (byte 18 above 2), so the file refuses every write, at every launch.
     if (rc == SQLITE_OK && sqlite3_db_readonly(db, "main") == 1)
         rc = SQLITE_NOTADB;
+    // Set before a new file gets its layout, so that making it syncs no more than its commits will: the
+    // level changes nothing in the file.
+    if (rc == SQLITE_OK && !inMemory && !options.SyncEveryCommit)
+        rc = SqliteExec(db, "PRAGMA synchronous=NORMAL;");
     if (rc == SQLITE_OK)
         rc = AdoptSchema(db, *options.Schema);
     if (rc == SQLITE_OK && options.Load)
