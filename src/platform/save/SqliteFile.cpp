@@ -212,9 +212,16 @@ int AdoptSchema(sqlite3* db, const SqliteSchema& schema)
 
 // WAL: a commit appends to one log and needs a single sync, and readers never block the writer.
 // Where WAL cannot be had (a file system without shared memory) the default journal still works.
+//
+// A file whose commits are not synced keeps its log when it closes: the checkpoint at close would sync
+// the log and the file (two syncs on every exit, a fresh log and its synced header at every launch)
+// for durability the file never asked for. The log is replayed at the next open and folded in by
+// SQLite's automatic checkpoint as it grows. Files that sync every commit are left as they were.
 int ApplyJournal(sqlite3* db, bool syncEveryCommit)
 {
     SqliteExec(db, "PRAGMA journal_mode=WAL;");
+    if (!syncEveryCommit)
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     return SqliteExec(db, syncEveryCommit ? "PRAGMA synchronous=FULL;" : "PRAGMA synchronous=NORMAL;");
 }
 
@@ -227,6 +234,10 @@ int Prepare(sqlite3* db, const SqliteOpenOptions& options, bool inMemory)
     // write format newer than SQLite's (byte 18 above 2), so the file refuses every write, at every launch.
     if (rc == SQLITE_OK && sqlite3_db_readonly(db, "main") == 1)
         rc = SQLITE_NOTADB;
+    // Set before a new file gets its layout, so that making it syncs no more than its commits will: the
+    // level changes nothing in the file.
+    if (rc == SQLITE_OK && !inMemory && !options.SyncEveryCommit)
+        rc = SqliteExec(db, "PRAGMA synchronous=NORMAL;");
     if (rc == SQLITE_OK)
         rc = AdoptSchema(db, *options.Schema);
     if (rc == SQLITE_OK && options.Load)

@@ -40,7 +40,8 @@ struct SqliteOpenOptions
 {
     std::string_view Label; // names the file in log lines, e.g. "Preferences"
     const SqliteSchema* Schema = nullptr;
-    // FULL makes every commit survive a power cut; NORMAL only an application crash, for a cheaper commit.
+    // FULL makes every commit survive a power cut; NORMAL only an application crash, for a cheaper commit
+    // (no sync at all on most commits, and none when the file closes: its log stays beside it).
     bool SyncEveryCommit = true;
     // Reads the content once the layout is verified; returning a damage code (SQLITE_CORRUPT, SQLITE_NOTADB)
     // sets the file aside like any other damage.

@@ -3,11 +3,27 @@
 #include "platform/core/Engine.h"
 #include "platform/scene/Scene.h"
 #include "platform/data/TypeInfo.h"
+#include "platform/scene/SlotPool.h"
 
 Component::~Component()
 {
     if (m_Handles)
         m_Handles->Remove(m_Id);
+}
+
+void* Component::operator new(std::size_t size) { return SlotPool::Allocate(SlotPool::Components(), size); }
+
+// Over-aligned types are rare: the plain heap keeps their alignment.
+void* Component::operator new(std::size_t size, std::align_val_t alignment) { return ::operator new(size, alignment); }
+
+void Component::operator delete(void* memory, std::size_t size) noexcept
+{
+    SlotPool::Free(SlotPool::Components(), memory, size);
+}
+
+void Component::operator delete(void* memory, std::size_t, std::align_val_t alignment) noexcept
+{
+    ::operator delete(memory, alignment);
 }
 
 Scene& Component::GetScene() const { return Object().GetScene(); }

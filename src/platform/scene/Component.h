@@ -22,6 +22,8 @@
 #include "platform/core/Routine.h"
 #include "platform/scene/SceneNode.h"
 
+#include <cstddef>
+#include <new>
 #include <string>
 
 class Collider;
@@ -51,6 +53,14 @@ public:
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
     virtual ~Component();
+
+    // Components of one size are kept together, in the order they were made (see SlotPool.h).
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, std::align_val_t alignment);
+    static void* operator new(std::size_t, void* place) noexcept { return place; }
+    static void operator delete(void* memory, std::size_t size) noexcept;
+    static void operator delete(void* memory, std::size_t size, std::align_val_t alignment) noexcept;
+    static void operator delete(void*, void*) noexcept {}
 
     SceneObject& Object() const { return m_Node->Object(); }
     SceneNode& Node() const { return *m_Node; }

@@ -283,21 +283,47 @@ void Scene::FlushStarts()
     m_StartQueue.clear();
 }
 
+namespace
+{
+// How far ahead of the handler it calls a walk asks for memory: a component's two first lines well
+// ahead, and its node (read through the component, by then at hand) half as far.
+constexpr size_t PREFETCH_COMPONENT = 32;
+constexpr size_t PREFETCH_NODE = 16;
+} // namespace
+
 template <class F> void Scene::RunTickList(TickList which, F&& call)
 {
     FlushStarts();
     const int list = static_cast<int>(which);
     auto& ticks = m_Ticks[list];
     const size_t count = ticks.size(); // components enabled during the pass tick from the next one
-    for (size_t i = 0; i < count; ++i)
+    const size_t prefetched = count > PREFETCH_COMPONENT ? count - PREFETCH_COMPONENT : 0;
+    // Everything below `count` was on the list when the flush above started it; whatever a handler
+    // enables lands past `count`, and whatever it disables leaves a hole.
+    auto tick = [&](size_t i)
     {
-        // Everything below `count` was on the list when the flush above started it; whatever a handler
-        // enables lands past `count`, and whatever it disables leaves a hole.
         Component* c = ticks[i];
         assert(!c || c->m_Started);
         if (c)
             call(*c);
+    };
+    size_t i = 0;
+    for (; i < prefetched; ++i)
+    {
+        // Handlers are short and each touches memory of its own: without asking early, a large scene
+        // waits on memory once per component. Entries are read afresh, after the handlers before them
+        // ran, so a hole a handler left is never followed (asking for address 0 is harmless); memory
+        // stays valid until the frame ends. Written out here: the compiler drops a call whose only
+        // effect is a prefetch.
+        const char* component = reinterpret_cast<const char*>(ticks[i + PREFETCH_COMPONENT]);
+        __builtin_prefetch(component);
+        __builtin_prefetch(component + 64);
+        if (const Component* nearer = ticks[i + PREFETCH_NODE])
+            __builtin_prefetch(nearer->m_Node);
+        tick(i);
     }
+    for (; i < count; ++i)
+        tick(i);
     CompactTicks(list);
 }
 

@@ -108,13 +108,14 @@ private:
     void NotifyPoseChanged();
     void CountObserved(int delta); // on this node and its ancestors
 
-    SceneObject& m_Object;
-    SceneNode* m_Parent = nullptr;
-    std::vector<SceneNode*> m_Children;
+    // What moving a node reads and writes comes first, in one cache line.
     glm::vec3 m_LocalPosition{0.0f};
+    uint32_t m_ObservedInSubtree = 0; // observed nodes here and below
     glm::quat m_LocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 m_LocalScale{1.0f};
-    PoseObserver* m_Observer = nullptr;
-    uint32_t m_ObservedInSubtree = 0; // observed nodes here and below
     bool m_PoseChanged = false;
+    SceneNode* m_Parent = nullptr;
+    SceneObject& m_Object;
+    std::vector<SceneNode*> m_Children;
+    PoseObserver* m_Observer = nullptr;
 };

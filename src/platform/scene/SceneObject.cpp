@@ -2,13 +2,21 @@
 
 #include "platform/core/Engine.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/SlotPool.h"
 
-SceneObject::SceneObject(Scene& scene, std::string name) : m_Scene(scene), m_Name(std::move(name)), m_Node(*this)
+SceneObject::SceneObject(Scene& scene, std::string name) : m_Node(*this), m_Scene(scene), m_Name(std::move(name))
 {
     m_Id = scene.GetEngine().Handles().Add(this);
 }
 
 SceneObject::~SceneObject() { m_Scene.GetEngine().Handles().Remove(m_Id); }
+
+void* SceneObject::operator new(std::size_t size) { return SlotPool::Allocate(SlotPool::Objects(), size); }
+
+void SceneObject::operator delete(void* memory, std::size_t size) noexcept
+{
+    SlotPool::Free(SlotPool::Objects(), memory, size);
+}
 
 LifeRef SceneObject::LifeReference() const { return LifeRef{&m_Scene.GetEngine().Handles(), m_Id}; }
 

@@ -19,6 +19,10 @@ public:
     SceneObject& operator=(const SceneObject&) = delete;
     ~SceneObject();
 
+    // Objects are kept together, in the order they were made (see SlotPool.h).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory, std::size_t size) noexcept;
+
     const std::string& Name() const { return m_Name; }
     void SetName(std::string name) { m_Name = std::move(name); }
     const std::string& Tag() const { return m_Tag; }
@@ -60,10 +64,10 @@ private:
     void OnParentChanged();
     Component& Attach(std::unique_ptr<Component> component);
 
+    SceneNode m_Node; // first: it is all that per-frame handlers read of their object
     Scene& m_Scene;
     std::string m_Name;
     std::string m_Tag;
-    SceneNode m_Node;
     std::vector<std::unique_ptr<Component>> m_Components;
     bool m_ActiveSelf = true;
     bool m_ActiveInHierarchy = false;

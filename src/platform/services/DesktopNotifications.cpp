@@ -37,7 +37,10 @@ SqliteOpenOptions DatabaseOptions()
     SqliteOpenOptions options;
     options.Label = "Notifications";
     options.Schema = &NOTIFICATIONS_SCHEMA;
-    options.SyncEveryCommit = true; // rare writes; a scheduled reminder should survive a power cut
+    // The game cancels and reschedules its reminders at every launch: synced, that is a sync per commit
+    // on every start. Commits still survive a crash of the game; a power cut can cost only the newest,
+    // and commits land in order, so the reminders of the launch before stay scheduled.
+    options.SyncEveryCommit = false;
     return options;
 }
 
