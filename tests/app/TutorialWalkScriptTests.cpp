@@ -1,6 +1,6 @@
-// The game executable on a fresh save, driven by a committed pointer script through the tutorial's
-// story, machine, mining and repair steps; the log reports the steps in the chain's order and the save
-// keeps every step done.
+// The game executable on a fresh save, driven by committed pointer scripts: one through the tutorial's
+// story, machine, mining and repair steps (the log reports the steps in the chain's order and the save
+// keeps every step done), one that stays in open space until the air runs out.
 
 #include "platform/save/PreferenceStore.h"
 
@@ -23,6 +23,23 @@ using ::testing::HasSubstr;
 namespace
 {
 const fs::path WALK = fs::path(__FILE__).parent_path() / "data" / "tutorial_walk.input";
+const fs::path STAY_IN_SPACE = fs::path(__FILE__).parent_path() / "data" / "stay_in_space.input";
+
+// Runs the game headless on a fresh save folder with a script; answers its output and exit status.
+std::pair<std::string, int> RunScript(const fs::path& script, const fs::path& dir)
+{
+    fs::remove_all(dir);
+    const std::string command = "'" + std::string(STARWRECK_EXE) + "' --headless --seed 3 --input '" +
+                                script.string() + "' --save-dir '" + dir.string() + "' 2>&1";
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return {"popen failed", -1};
+    std::array<char, 4096> buffer;
+    for (size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
+        output.append(buffer.data(), n);
+    return {output, pclose(pipe)};
+}
 
 // The tutorial's analytics lines of a run's output, in order.
 std::vector<std::string> TutorialReports(const std::string& output)
@@ -38,16 +55,8 @@ std::vector<std::string> TutorialReports(const std::string& output)
 TEST(TutorialWalkScriptTest, AFreshSaveWalkedThroughTheTutorialReportsEveryStepInOrder)
 {
     const fs::path dir = fs::temp_directory_path() / ("starwreck-tutorial-walk-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    const std::string command = "'" + std::string(STARWRECK_EXE) + "' --headless --seed 3 --input '" +
-                                WALK.string() + "' --save-dir '" + dir.string() + "' 2>&1";
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::array<char, 4096> buffer;
-    for (size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
-        output.append(buffer.data(), n);
-    ASSERT_EQ(pclose(pipe), 0) << output;
+    const auto [output, status] = RunScript(WALK, dir);
+    ASSERT_EQ(status, 0) << output;
 
     const std::vector<std::string> expected = {
         "[Analytics] Tutorial Started (01-Story)",   "[Analytics] Tutorial Started (02-Machine)",
@@ -65,6 +74,16 @@ TEST(TutorialWalkScriptTest, AFreshSaveWalkedThroughTheTutorialReportsEveryStepI
             EXPECT_EQ(store->GetInt(std::string("TUTORIAL_STEP") + step + "_COMPLETED"), 1) << step;
         EXPECT_EQ(store->GetInt("TUTORIAL_STORY_TELLING_SAVE_KEY"), 1);
     }
+    fs::remove_all(dir);
+}
+
+TEST(TutorialWalkScriptTest, StayingInOpenSpaceRunsTheTankDryAndKillsTheAstronaut)
+{
+    const fs::path dir = fs::temp_directory_path() / ("starwreck-stay-in-space-" + std::to_string(::getpid()));
+    const auto [output, status] = RunScript(STAY_IN_SPACE, dir);
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_THAT(output, HasSubstr("[Analytics] PlayerDeath"));
+    EXPECT_THAT(output, Not(HasSubstr("error: ")));
     fs::remove_all(dir);
 }
 } // namespace
