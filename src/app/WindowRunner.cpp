@@ -1,6 +1,7 @@
 #include "app/WindowRunner.h"
 
 #include "app/GameSession.h"
+#include "platform/audio/DeferredAudioService.h"
 #include "platform/audio/SdlAudioService.h"
 #include "platform/audio/SoundBank.h"
 #include "platform/core/Engine.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -283,7 +285,7 @@ bool SaveScreenshot(const GameOptions& options, GlRenderer& renderer, int width,
 }
 
 int Loop(const GameOptions& options, Window& window, GameSession& session, GlRenderer& renderer,
-         std::chrono::steady_clock::time_point launched)
+         std::chrono::steady_clock::time_point launched, const std::function<void()>& everyFrame)
 {
     Engine& engine = session.GetEngine();
     EventPump pump(window.Handle, engine);
@@ -299,6 +301,7 @@ int Loop(const GameOptions& options, Window& window, GameSession& session, GlRen
         PixelRect view = CurrentView(window.Handle, width, height);
         if (!pump.Pump(view))
             break;
+        everyFrame();
         if (engine.IsPaused())
         {
             // In the background: no frames, no game time. Sleep until something happens, and start the
@@ -385,11 +388,21 @@ int RunWindow(const GameOptions& options)
         GameOptions withSaveDir = options;
         if (withSaveDir.SaveDir.empty())
             withSaveDir.SaveDir = SdlPrefPath();
-        GameSession session(withSaveDir, OpenAudio(sounds.get()));
+        // The game loads and plays while the sounds are still being made; the device joins when they are.
+        auto deferred = std::make_unique<DeferredAudioService>();
+        DeferredAudioService& audio = *deferred; // owned by the session's engine, which outlives the loop
+        GameSession session(withSaveDir, std::move(deferred));
         Log::Debug("Game loaded {:.1f} ms after launch", since());
         GlRenderer renderer(window->Gles, atlas.get());
         Log::Debug("Renderer ready {:.1f} ms after launch", since());
-        status = Loop(options, *window, session, renderer, launched);
+        auto attachSounds = [&] {
+            if (!audio.IsAttached() && sounds.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+            {
+                audio.Attach(OpenAudio(sounds.get()));
+                Log::Debug("Sound ready {:.1f} ms after launch", since());
+            }
+        };
+        status = Loop(options, *window, session, renderer, launched, attachSounds);
     }
     window.reset();
     SDL_Quit();
