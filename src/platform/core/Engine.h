@@ -6,6 +6,7 @@
 // its trigger callbacks) → Update handlers → routines → LateUpdate handlers → end of frame (deferred
 // destruction) → the caller draws.
 
+#include "platform/core/Event.h"
 #include "platform/core/FrameClock.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Random.h"
@@ -71,7 +72,10 @@ class Engine
     AssetLibrary& Assets() { return *m_Assets; }
     PreferenceStore& Store() { return *m_Services.Store; }
     IAnalyticsService& Analytics() { return *m_Services.Analytics; }
-    IHaptics& Haptics() { return *m_Services.Haptics; }
+    // The vibration the game asks for; while vibration is switched off it reaches no motor.
+    IHaptics& Haptics() { return *m_HapticsSwitch; }
+    void SetHapticsEnabled(bool enabled) { m_HapticsEnabled = enabled; }
+    bool HapticsEnabled() const { return m_HapticsEnabled; }
     ISocialSdk& SocialSdk() { return *m_Services.SocialSdk; }
     ILocalNotifications& Notifications() { return *m_Services.Notifications; }
     IPublishingFacade& Publishing() { return *m_Services.Publishing; }
@@ -98,6 +102,17 @@ class Engine
     // sound is held (and comes back where it was), and the save is written on the way out. Repeating the current state does nothing.
     void SetPaused(bool paused);
     bool IsPaused() const { return m_Paused; }
+    // The player's pause: game time, fixed steps, routines and every per-frame handler stop, and the sound
+    // is held, but frames still take input and raise PausedFrame, so the pause menu's buttons work.
+    // It takes effect from the next frame; resuming goes on exactly where the game stopped.
+    void SetGamePaused(bool paused);
+    bool IsGamePaused() const { return m_GamePaused; }
+    // Raised once in every frame of a player's pause, after the input is taken in.
+    Event<>& PausedFrame() { return m_PausedFrame; }
+
+    // How much larger than authored every text label is drawn (the text size setting).
+    float TextScale() const { return m_TextScale; }
+    void SetTextScale(float scale) { m_TextScale = scale > 0.0f ? scale : 1.0f; }
     // A clean end of the run: saves everything pending.
     void Quit();
 
@@ -106,6 +121,7 @@ class Engine
     void RunLoadHooks();
     void FixedSteps(double frameTime);
     void AutoFlush(double frameTime);
+    void HoldSound();
 
     HandleTable m_Handles; // first: it outlives everything that holds a handle
     EngineServices m_Services;
@@ -118,6 +134,11 @@ class Engine
     std::vector<LoadHook> m_LoadHooks;
     bool m_LoadHooksRan = false;
     bool m_Paused = false;
+    bool m_GamePaused = false;
+    bool m_HapticsEnabled = true;
+    float m_TextScale = 1.0f;
+    std::unique_ptr<IHaptics> m_HapticsSwitch;
+    Event<> m_PausedFrame;
     double m_FixedAccumulator = 0.0;
     double m_SinceFlush = 0.0;
 };
