@@ -3,6 +3,7 @@
 #include "platform/audio/AudioService.h"
 #include "platform/core/Engine.h"
 #include "platform/save/PreferenceStore.h"
+#include "platform/services/Haptics.h"
 #include "services/LocalNotificationHelper.h"
 
 namespace
@@ -44,9 +45,12 @@ void GameSettings::SetTextSize(TextSize size)
 
 void GameSettings::Apply()
 {
+    const PreferenceStore& store = m_Engine.Store();
     for (size_t i = 0; i < KEYS.size(); ++i)
-        ApplySwitch(static_cast<GameSetting>(i), IsOn(static_cast<GameSetting>(i)));
-    ApplyTextSize(GetTextSize());
+        if (store.HasKey(KEYS[i]))
+            ApplySwitch(static_cast<GameSetting>(i), IsOn(static_cast<GameSetting>(i)));
+    if (store.HasKey(TEXT_SIZE_KEY))
+        ApplyTextSize(GetTextSize());
 }
 
 void GameSettings::ApplySwitch(GameSetting setting, bool on)
@@ -61,7 +65,7 @@ void GameSettings::ApplySwitch(GameSetting setting, bool on)
         m_Engine.Audio().SetBusVolume(AudioBus::Music, volume);
         break;
     case GameSetting::Vibration:
-        m_Engine.SetHapticsEnabled(on);
+        m_Engine.Haptics().SetEnabled(on);
         break;
     case GameSetting::DailyReminders:
         LocalNotificationHelper::Settings(m_Engine).CanSendNotification = on;

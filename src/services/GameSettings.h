@@ -47,7 +47,8 @@ class GameSettings
     TextSize GetTextSize() const;
     void SetTextSize(TextSize size);
 
-    // Every saved setting to its service; schedules nothing (the launch sets the reminders itself).
+    // Every saved setting to its service; what the player never set is left as the game has it. Schedules
+    // nothing: the launch sets the reminders itself.
     void Apply();
 
   private:

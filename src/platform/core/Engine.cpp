@@ -38,23 +38,6 @@ void FillMissingServices(EngineServices& s)
     if (!s.Audio)
         s.Audio = std::make_unique<RecordingAudioService>();
 }
-
-// Stands between the game and the motor, so the vibration setting holds for every caller.
-class HapticsSwitch final : public IHaptics
-{
-  public:
-    HapticsSwitch(IHaptics& motor, const bool& enabled) : m_Motor(motor), m_Enabled(enabled) {}
-    void Initialize() override { m_Motor.Initialize(); }
-    void Pop() override
-    {
-        if (m_Enabled)
-            m_Motor.Pop();
-    }
-
-  private:
-    IHaptics& m_Motor;
-    const bool& m_Enabled;
-};
 } // namespace
 
 EngineServices::EngineServices() = default;
@@ -66,7 +49,6 @@ Engine::Engine(EngineServices services, uint32_t seed)
     : m_Services(std::move(services)), m_Assets(std::make_unique<AssetLibrary>(*this)), m_Random(seed)
 {
     FillMissingServices(m_Services);
-    m_HapticsSwitch = std::make_unique<HapticsSwitch>(*m_Services.Haptics, m_HapticsEnabled);
     m_Services.Audio->AttachClock(m_Clock);
     m_Scene = std::make_unique<Scene>(*this);
 }
@@ -145,16 +127,17 @@ void Engine::Frame(double deltaTime)
         m_Input.BeginFrame(); // what happened in the background is not replayed on resume
         return;
     }
+    // The sum takes the exact frame time: a float 1/60 is 1/60 + 9e-10, and that error alone would put the
+    // clock 0.1 ms off per 100,000 frames.
+    const double frameTime = std::isnan(deltaTime) ? 0.0 : std::clamp(deltaTime, 0.0, double(MAX_FRAME_TIME));
     if (m_GamePaused)
     {
+        m_GamePausedSeconds += frameTime;
         m_Input.BeginFrame();
         m_PausedFrame.Raise();
         m_Scene->EndFrame(); // what the menu's buttons destroyed goes, as in any frame
         return;
     }
-    // The sum takes the exact frame time: a float 1/60 is 1/60 + 9e-10, and that error alone would put the
-    // clock 0.1 ms off per 100,000 frames.
-    const double frameTime = std::isnan(deltaTime) ? 0.0 : std::clamp(deltaTime, 0.0, double(MAX_FRAME_TIME));
     m_Clock.m_DeltaTime = static_cast<float>(frameTime);
     m_Clock.m_Time += frameTime;
     ++m_Clock.m_FrameCount;

@@ -72,10 +72,7 @@ class Engine
     AssetLibrary& Assets() { return *m_Assets; }
     PreferenceStore& Store() { return *m_Services.Store; }
     IAnalyticsService& Analytics() { return *m_Services.Analytics; }
-    // The vibration the game asks for; while vibration is switched off it reaches no motor.
-    IHaptics& Haptics() { return *m_HapticsSwitch; }
-    void SetHapticsEnabled(bool enabled) { m_HapticsEnabled = enabled; }
-    bool HapticsEnabled() const { return m_HapticsEnabled; }
+    IHaptics& Haptics() { return *m_Services.Haptics; }
     ISocialSdk& SocialSdk() { return *m_Services.SocialSdk; }
     ILocalNotifications& Notifications() { return *m_Services.Notifications; }
     IPublishingFacade& Publishing() { return *m_Services.Publishing; }
@@ -107,6 +104,10 @@ class Engine
     // It takes effect from the next frame; resuming goes on exactly where the game stopped.
     void SetGamePaused(bool paused);
     bool IsGamePaused() const { return m_GamePaused; }
+    // Game time plus the time spent in the player's pause: the clock input scripts and recordings keep, so
+    // that a paused game can still be driven (and replayed) through its menu. Equal to game time until the
+    // first pause.
+    double SessionTime() const { return m_Clock.Time() + m_GamePausedSeconds; }
     // Raised once in every frame of a player's pause, after the input is taken in.
     Event<>& PausedFrame() { return m_PausedFrame; }
 
@@ -135,10 +136,9 @@ class Engine
     bool m_LoadHooksRan = false;
     bool m_Paused = false;
     bool m_GamePaused = false;
-    bool m_HapticsEnabled = true;
     float m_TextScale = 1.0f;
-    std::unique_ptr<IHaptics> m_HapticsSwitch;
     Event<> m_PausedFrame;
     double m_FixedAccumulator = 0.0;
     double m_SinceFlush = 0.0;
+    double m_GamePausedSeconds = 0.0;
 };
