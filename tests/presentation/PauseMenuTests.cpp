@@ -85,6 +85,8 @@ TEST(PauseMenuTest, TheMenuAnswersThePointerWhilePausedAndTheGearPausesAndComesB
     game.Tap("Settings Music");
     EXPECT_EQ(game.Engine->Audio().BusVolume(AudioBus::Music), 0.0f);
     EXPECT_EQ(game.Get<TextLabel>("Settings Music State").Text(), "OFF");
+    game.Frames(300);
+    EXPECT_EQ(game.Engine->Store().PendingChanges(), 0u) << "a setting is written within seconds, paused or not";
     game.Tap("Settings Done Button");
     EXPECT_TRUE(game.Object("Pause Panel").ActiveInHierarchy()) << "back to the pause panel it came from";
     EXPECT_TRUE(game.Engine->IsGamePaused());

@@ -136,6 +136,7 @@ void Engine::Frame(double deltaTime)
         m_Input.BeginFrame();
         m_PausedFrame.Raise();
         m_Scene->EndFrame(); // what the menu's buttons destroyed goes, as in any frame
+        AutoFlush(frameTime); // settings changed in the menu must survive a kill as well as play does
         return;
     }
     m_Clock.m_DeltaTime = static_cast<float>(frameTime);

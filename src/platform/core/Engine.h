@@ -93,7 +93,8 @@ class Engine
     void LoadScene(const nlohmann::json& data, const std::string& fileName);
 
     // One frame of `deltaTime` seconds (headless runs pass exactly 1.0 / 60). A paused engine only takes the
-    // input in: no game time passes, and no fixed step, handler, routine or timer runs.
+    // input in: no game time passes, and no fixed step, handler, routine or timer runs. In the player's
+    // pause (SetGamePaused) the frame also raises PausedFrame and keeps the save's few-second writes.
     void Frame(double deltaTime);
     // The application went to the background (true) or came back (false): components hear of it, the
     // sound is held (and comes back where it was), and the save is written on the way out. Repeating the current state does nothing.
