@@ -255,7 +255,8 @@ uint64_t GameSession::HeadlessFrameCount(std::optional<int> frames, double scrip
 
 void GameSession::Frame(double deltaTime)
 {
-    const double frameEnd = m_Engine->Clock().Time() + deltaTime;
+    // Session time, not game time: a player's pause stops the game clock but not the script.
+    const double frameEnd = m_Engine->SessionTime() + deltaTime;
     if (m_Script)
         m_Script->Feed(frameEnd, m_Engine->GetInput());
     // A paused engine drops the frame's input and keeps its clock: none of it reaches the game.
@@ -268,7 +269,7 @@ bool GameSession::ScriptEnded() const
 {
     // The recorded end is the clock's own value, read back exactly; the margin only absorbs hand-written
     // times.
-    return !m_Script || m_Engine->Clock().Time() + 1e-6 >= m_Script->Duration();
+    return !m_Script || m_Engine->SessionTime() + 1e-6 >= m_Script->Duration();
 }
 
 void GameSession::LogPlayerPosition() const
@@ -303,7 +304,7 @@ void GameSession::Quit()
 {
     m_Engine->Quit();
     if (m_Recorder)
-        m_Recorder->Finish(m_Engine->Clock().Time());
+        m_Recorder->Finish(m_Engine->SessionTime());
     if (m_PrintDigest)
     {
         std::printf("%s\n", Digest().c_str());

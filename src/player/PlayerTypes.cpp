@@ -17,6 +17,7 @@
 #include "player/PlayerSpawner.h"
 #include "player/PlayerUIManager.h"
 #include "platform/data/Fields.h"
+#include "player/PlayerSounds.h"
 
 void RegisterPlayerTypes()
 {
@@ -36,4 +37,5 @@ void RegisterPlayerTypes()
     RegisterType<ObjectPositionSaver>("ObjectPositionSaver");
     RegisterType<DropableResourcePool>("DropableResourcePool");
     RegisterType<PlayerResourceDroper>("PlayerResourceDroper");
+    RegisterType<PlayerSounds>("PlayerSounds");
 }

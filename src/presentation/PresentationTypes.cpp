@@ -19,6 +19,8 @@
 #include "presentation/animatorRandomSpeed.h"
 #include "presentation/cycleTYsinAnim.h"
 #include "presentation/rotateObjectAnim.h"
+#include "presentation/PauseMenu.h"
+#include "presentation/SettingsPanel.h"
 
 void RegisterPresentationTypes()
 {
@@ -40,4 +42,6 @@ void RegisterPresentationTypes()
     RegisterType<CutsceneRoom>("CutsceneRoom");
     RegisterType<CutsceneShipLevel1>("CutsceneShipLevel1");
     RegisterType<CutsceneController>("CutsceneController");
+    RegisterType<PauseMenu>("PauseMenu");
+    RegisterType<SettingsPanel>("SettingsPanel");
 }

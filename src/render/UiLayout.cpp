@@ -158,7 +158,7 @@ void AppendLabel(const CanvasWalk& w, const TextLabel& label, const RectTransfor
     glm::vec4 color = label.Color();
     color.w *= alpha;
     const SceneObject& o = label.Object();
-    for (const GlyphQuad& q : LayoutText(w.Atlas.Font(label.IsBold()), label.Text(), label.FontSize(),
+    for (const GlyphQuad& q : LayoutText(w.Atlas.Font(label.IsBold()), label.Text(), label.DrawnFontSize(),
                                          label.Alignment(), boxWidth))
     {
         glm::vec3 c[4] = {

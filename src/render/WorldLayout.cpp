@@ -100,7 +100,7 @@ void AddWorldLabel(const TextLabel& label, uint64_t order, const Camera& camera,
     const SceneNode& node = label.Node();
     SortedQuads q{glm::distance(node.Position(), camera.Node().Position()), order, false, {}};
     for (const GlyphQuad& g :
-         LayoutText(atlas.Font(label.IsBold()), label.Text(), label.FontSize(), label.Alignment()))
+         LayoutText(atlas.Font(label.IsBold()), label.Text(), label.DrawnFontSize(), label.Alignment()))
     {
         glm::vec2 a = g.Min * WORLD_UNITS_PER_FONT_UNIT, b = g.Max * WORLD_UNITS_PER_FONT_UNIT;
         glm::vec3 c[4] = {node.TransformPoint({a.x, a.y, 0}), node.TransformPoint({b.x, a.y, 0}),

@@ -110,7 +110,8 @@ void LocalNotificationHelper::SendNotification(Engine& engine, int id, TimePoint
                                                const std::string& title, const std::string& text)
 {
     bool adjusted = false;
-    fireTime = AdjustDNDDateTime(fireTime, adjusted);
+    if (Settings(engine).QuietHours)
+        fireTime = AdjustDNDDateTime(fireTime, adjusted);
     Log::Debug("[LocalNotificationHelper] Trying to Schedule notification {} on {}", ID_NAMES[id],
                DateTimeText(fireTime));
     if (!CanSendNotification(engine))

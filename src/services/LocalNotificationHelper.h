@@ -23,6 +23,8 @@ struct NotificationSettings
     using TimePoint = std::chrono::system_clock::time_point;
 
     bool CanSendNotification = true;
+    // Off, reminders keep their times even inside the do-not-disturb hours.
+    bool QuietHours = true;
     // The wall clock the schedule is read from; tests set their own.
     std::function<TimePoint()> Now = [] { return std::chrono::system_clock::now(); };
 };

@@ -43,6 +43,9 @@ void UpgradeUIItem::Start()
     m_OriginalColorTexts.clear();
     for (const TextLabel* text : m_GrayTexts)
         m_OriginalColorTexts.push_back(text ? text->Color() : glm::vec4(1.0f));
+    m_OriginalBoldTexts.clear();
+    for (const TextLabel* text : m_GrayTexts)
+        m_OriginalBoldTexts.push_back(text && text->IsBold());
     if (!m_UpgradeData->IsAtMaxLevel())
         m_Inventory->OnResourcesUpdated.Subscribe<&UpgradeUIItem::UpdateState>(this);
     UpdateUI();
@@ -107,7 +110,10 @@ void UpgradeUIItem::SetColors(bool gray)
             m_GrayImages[i]->SetColor(gray ? GRAY : m_OriginalColorImages[i]);
     for (size_t i = 0; i < m_GrayTexts.size(); ++i)
         if (m_GrayTexts[i])
+        {
             m_GrayTexts[i]->SetColor(gray ? GRAY : m_OriginalColorTexts[i]);
+            m_GrayTexts[i]->SetBold(!gray && m_OriginalBoldTexts[i]);
+        }
 }
 
 void UpgradeUIItem::Upgrade()

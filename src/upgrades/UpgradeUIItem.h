@@ -1,6 +1,6 @@
 #pragma once
 // One track in the upgrade panel: its level ("LEVEL 2", "LEVEL MAX"), the cost of its next level as cost
-// labels, and the upgrade button. The item turns grey while the next level is unaffordable and follows
+// labels, and the upgrade button. The item turns grey (and its texts lose their weight) while the next level is unaffordable and follows
 // every change of the inventory until the track is at its last level.
 
 #include "platform/scene/Component.h"
@@ -49,5 +49,6 @@ class UpgradeUIItem : public Component
     std::vector<TextLabel*> m_GrayTexts;
     std::vector<glm::vec4> m_OriginalColorImages;
     std::vector<glm::vec4> m_OriginalColorTexts;
+    std::vector<bool> m_OriginalBoldTexts; // unaffordable is told by weight too, not by colour alone
     Player* m_Player = nullptr;
 };

@@ -130,6 +130,15 @@ void Engine::Frame(double deltaTime)
     // The sum takes the exact frame time: a float 1/60 is 1/60 + 9e-10, and that error alone would put the
     // clock 0.1 ms off per 100,000 frames.
     const double frameTime = std::isnan(deltaTime) ? 0.0 : std::clamp(deltaTime, 0.0, double(MAX_FRAME_TIME));
+    if (m_GamePaused)
+    {
+        m_GamePausedSeconds += frameTime;
+        m_Input.BeginFrame();
+        m_PausedFrame.Raise();
+        m_Scene->EndFrame(); // what the menu's buttons destroyed goes, as in any frame
+        AutoFlush(frameTime); // settings changed in the menu must survive a kill as well as play does
+        return;
+    }
     m_Clock.m_DeltaTime = static_cast<float>(frameTime);
     m_Clock.m_Time += frameTime;
     ++m_Clock.m_FrameCount;
@@ -160,12 +169,28 @@ void Engine::SetPaused(bool paused)
         return;
     m_Paused = paused;
     m_Scene->NotifyPause(paused);
+    HoldSound();
     if (paused)
-    {
-        m_Services.Audio->Pause();
         m_Services.Store->Flush();
-    }
-    else
+}
+
+void Engine::SetGamePaused(bool paused)
+{
+    if (paused == m_GamePaused)
+        return;
+    m_GamePaused = paused;
+    HoldSound();
+    if (paused)
+        m_Services.Store->Flush(); // a player who pauses may well close the game next
+}
+
+// Either pause holds the sound; it comes back only when neither does.
+void Engine::HoldSound()
+{
+    const bool hold = m_Paused || m_GamePaused;
+    if (hold && !m_Services.Audio->IsPaused())
+        m_Services.Audio->Pause();
+    else if (!hold && m_Services.Audio->IsPaused())
         m_Services.Audio->Resume();
 }
 

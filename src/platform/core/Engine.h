@@ -6,6 +6,7 @@
 // its trigger callbacks) → Update handlers → routines → LateUpdate handlers → end of frame (deferred
 // destruction) → the caller draws.
 
+#include "platform/core/Event.h"
 #include "platform/core/FrameClock.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Random.h"
@@ -92,12 +93,28 @@ class Engine
     void LoadScene(const nlohmann::json& data, const std::string& fileName);
 
     // One frame of `deltaTime` seconds (headless runs pass exactly 1.0 / 60). A paused engine only takes the
-    // input in: no game time passes, and no fixed step, handler, routine or timer runs.
+    // input in: no game time passes, and no fixed step, handler, routine or timer runs. In the player's
+    // pause (SetGamePaused) the frame also raises PausedFrame and keeps the save's few-second writes.
     void Frame(double deltaTime);
     // The application went to the background (true) or came back (false): components hear of it, the
     // sound is held (and comes back where it was), and the save is written on the way out. Repeating the current state does nothing.
     void SetPaused(bool paused);
     bool IsPaused() const { return m_Paused; }
+    // The player's pause: game time, fixed steps, routines and every per-frame handler stop, and the sound
+    // is held, but frames still take input and raise PausedFrame, so the pause menu's buttons work.
+    // It takes effect from the next frame; resuming goes on exactly where the game stopped.
+    void SetGamePaused(bool paused);
+    bool IsGamePaused() const { return m_GamePaused; }
+    // Game time plus the time spent in the player's pause: the clock input scripts and recordings keep, so
+    // that a paused game can still be driven (and replayed) through its menu. Equal to game time until the
+    // first pause.
+    double SessionTime() const { return m_Clock.Time() + m_GamePausedSeconds; }
+    // Raised once in every frame of a player's pause, after the input is taken in.
+    Event<>& PausedFrame() { return m_PausedFrame; }
+
+    // How much larger than authored every text label is drawn (the text size setting).
+    float TextScale() const { return m_TextScale; }
+    void SetTextScale(float scale) { m_TextScale = scale > 0.0f ? scale : 1.0f; }
     // A clean end of the run: saves everything pending.
     void Quit();
 
@@ -106,6 +123,7 @@ class Engine
     void RunLoadHooks();
     void FixedSteps(double frameTime);
     void AutoFlush(double frameTime);
+    void HoldSound();
 
     HandleTable m_Handles; // first: it outlives everything that holds a handle
     EngineServices m_Services;
@@ -118,6 +136,10 @@ class Engine
     std::vector<LoadHook> m_LoadHooks;
     bool m_LoadHooksRan = false;
     bool m_Paused = false;
+    bool m_GamePaused = false;
+    float m_TextScale = 1.0f;
+    Event<> m_PausedFrame;
     double m_FixedAccumulator = 0.0;
     double m_SinceFlush = 0.0;
+    double m_GamePausedSeconds = 0.0;
 };

@@ -8,6 +8,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextLabel.h"
 
+#include "platform/core/Engine.h"
 #include "platform/data/Fields.h"
 #include "platform/scene/SceneObject.h"
 
@@ -94,6 +95,11 @@ void SpriteRenderer::OnEnable()
 void SpriteRenderer::OnDisable()
 {
     RenderRegistry::Of(GetScene()).Remove(*this);
+}
+
+float TextLabel::DrawnFontSize() const
+{
+    return m_FontSize * GetEngine().TextScale();
 }
 
 void TextLabel::Describe(Fields<TextLabel>& f)

@@ -38,9 +38,12 @@ class TextLabel : public Component
     void SetColor(const glm::vec4& color) { m_Color = color; }
     float FontSize() const { return m_FontSize; }
     void SetFontSize(float size) { m_FontSize = size; }
+    // The size it is drawn at: the authored size times the engine's text scale (the text size setting).
+    float DrawnFontSize() const;
     TextAlignment Alignment() const { return m_Alignment; }
     void SetAlignment(TextAlignment alignment) { m_Alignment = alignment; }
     bool IsBold() const { return m_Bold; }
+    void SetBold(bool bold) { m_Bold = bold; }
 
   private:
     std::string m_Text;

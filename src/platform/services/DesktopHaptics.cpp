@@ -4,6 +4,8 @@
 
 void DesktopHaptics::Pop()
 {
+    if (!IsEnabled())
+        return;
     ++m_PopCount;
     Log::Debug("[Haptics] Pop");
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Desktop stand-in for the phone's vibration motor: counts pops and logs them.
+// Desktop stand-in for the phone's vibration motor: counts pops and logs them (none while switched off).
 
 #include "platform/services/Haptics.h"
 
