@@ -37,6 +37,9 @@ constexpr const char* BREATHING_TAG = "Breathing System";
 constexpr const char* SHIP_AIR = "Ship Interior";
 constexpr const char* MACHINE_STASH = "Machine Stash Area";
 constexpr const char* POPUP_BUTTONS[] = {"Death Popup Close Button", "Tutorial Popup Close Button"};
+// The saved tutorial steps, named as the tutorial reports them.
+constexpr std::pair<const char*, const char*> TUTORIAL_STEPS[] = {
+    {"2", "02-Machine"}, {"3", "03-Mining"}, {"4", "04-Repair"}, {"OXYGEN", "Custom01-Oxygen"}};
 constexpr const char* UPGRADES[] = {"SpeedUpgrade", "OxygenUpgrade", "MiningUpgrade"};
 
 constexpr double DECISION_SECONDS = 0.25;
@@ -123,10 +126,10 @@ void AutoPlayer::Track()
 {
     const PreferenceStore& store = m_Engine.Store();
     if (store.GetInt(SaveKeys::TUTORIAL_STORY_TELLING_SAVE_KEY, 0) == 1)
-        Note("tutorial Story");
-    for (const char* step : SaveKeys::TUTORIAL_SAVED_STEPS)
+        Note("tutorial 01-Story");
+    for (const auto& [step, name] : TUTORIAL_STEPS)
         if (store.GetInt(SaveKeys::TutorialStepCompleted(step), 0) == 1)
-            Note(std::string("tutorial ") + step);
+            Note(std::string("tutorial ") + name);
     Scene& scene = m_Engine.GetScene();
     for (StashArea* area : scene.FindAll<StashArea>(true))
         if (area->IsUnlocked())
