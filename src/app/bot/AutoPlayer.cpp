@@ -40,7 +40,11 @@ constexpr const char* POPUP_BUTTONS[] = {"Death Popup Close Button", "Tutorial P
 // The saved tutorial steps, named as the tutorial reports them.
 constexpr std::pair<const char*, const char*> TUTORIAL_STEPS[] = {
     {"2", "02-Machine"}, {"3", "03-Mining"}, {"4", "04-Repair"}, {"OXYGEN", "Custom01-Oxygen"}};
-constexpr const char* UPGRADES[] = {"SpeedUpgrade", "OxygenUpgrade", "MiningUpgrade"};
+constexpr const char* UPGRADES[] = {"MiningUpgrade", "SpeedUpgrade", "OxygenUpgrade"};
+constexpr const char* UPGRADE_ZONE = "Upgrade Zone";
+constexpr const char* UPGRADE_PANEL = "Upgrade Panel";
+// Upgrades worth a detour: a level that costs at most this many units in all pays for itself soon.
+constexpr float CHEAP_UPGRADE = 40.0f;
 
 constexpr double DECISION_SECONDS = 0.25;
 constexpr double REPLAN_SECONDS = 2.0;
@@ -54,10 +58,12 @@ constexpr float GUIDE_REACH = 0.6f;
 constexpr float DROP_REACH = 0.5f;
 constexpr float AIR_REACH = 1.0f;            // the mining volume reaches 2.5 from the astronaut
 constexpr float OXYGEN_MARGIN = 5.0f;           // seconds of air kept in hand
+constexpr float LESSON_MARGIN = 2.0f;
+constexpr float LESSON_DISTANCE = 3.5f;
 constexpr float PATH_DETOUR = 1.4f;             // straight distance to path length, for quick estimates
 constexpr float STUCK_SECONDS = 6.0f;
 constexpr double SET_ASIDE_SECONDS = 30.0;
-constexpr float CLEARANCE_MARGIN = 0.25f;
+constexpr float CLEARANCE_MARGIN = 0.35f;
 constexpr float ORBIT_DISTANCE = 1.3f;
 constexpr float GLIDE_SHARE = 0.4f;  // of the speed: how far a glide to a halt goes
 constexpr float ARRIVE_SLACK = 0.6f;
@@ -242,7 +248,9 @@ void AutoPlayer::Feed()
         }
         m_Goal = goal;
     }
-    Steer(m_Goal);
+    // A goal may have asked for a tap; the pointer is its own until the tap is done.
+    if (m_Taps.empty())
+        Steer(m_Goal);
 }
 
 // --- Popups -------------------------------------------------------------------------------------------
@@ -297,6 +305,10 @@ AutoPlayer::Goal AutoPlayer::Choose()
         return *air;
     if (std::optional<Goal> guide = GuideGoal())
         return *guide;
+    if (std::optional<Goal> lesson = LessonGoal())
+        return *lesson;
+    if (std::optional<Goal> upgrade = UpgradeGoal())
+        return *upgrade;
     if (std::optional<Goal> economy = EconomyGoal())
         return *economy;
     return Goal{GoalKind::None, PlayerPos(), 0.0f, "wait: nothing to do"};
@@ -346,17 +358,61 @@ float AutoPlayer::OxygenNeededToBreathe(glm::vec2 from, bool shipOnly) const
     return best;
 }
 
+bool AutoPlayer::OxygenLessonPending() const
+{
+    const PreferenceStore& store = m_Engine.Store();
+    return store.GetInt(SaveKeys::TutorialStepCompleted("4"), 0) == 1 &&
+           store.GetInt(SaveKeys::TutorialStepCompleted("OXYGEN"), 0) != 1;
+}
+
+// The oxygen lesson starts only when the tank runs low, so once the rest of the tutorial is done, wait
+// in open space a short walk out of the ship until it does; the guide line then leads back in.
+std::optional<AutoPlayer::Goal> AutoPlayer::LessonGoal() const
+{
+    const SceneObject* ship = m_Engine.GetScene().Find(SHIP_AIR);
+    const Collider* volume = ship ? ship->GetComponent<Collider>() : nullptr;
+    if (!OxygenLessonPending() || !volume || !volume->IsAttached() || !m_HasGrid)
+        return std::nullopt;
+    const NavObstacle inside = NavGrid::FootprintOf(*volume);
+    const glm::vec2 centre = Ground(ship->Node().TransformPoint(volume->Footprint().Center));
+    // Out of the ship towards the nearest air outside it, so the way back is short and clear.
+    glm::vec2 toward(0.0f, -1.0f);
+    float nearest = 1e9f;
+    for (const auto& [point, name] : AirTargets(false))
+        if (inside.Distance(point) >= 1e-3f && glm::length(point - centre) < nearest)
+        {
+            nearest = glm::length(point - centre);
+            toward = glm::normalize(point - centre);
+        }
+    glm::vec2 spot = centre;
+    for (int i = 0; i < 400 && inside.Distance(spot) < 1e-3f; ++i)
+        spot += toward * 0.25f;
+    spot = m_Grid.NearestFree(spot + toward * LESSON_DISTANCE).value_or(spot);
+    return Goal{GoalKind::Lesson, spot, GUIDE_REACH,
+                fmt::format("wait at ({:.1f}, {:.1f}) outside the ship for the oxygen lesson", spot.x, spot.y)};
+}
+
+float AutoPlayer::OxygenNeededAlongPath(glm::vec2 from) const
+{
+    const Player* player = FindPlayer();
+    const CharacterIOMovement* mover = player ? player->GetCharacterIOMovement() : nullptr;
+    const float speed = std::max(0.5f, (mover ? mover->MaxSpeed() : 3.0f) * 0.85f);
+    float best = 1e9f;
+    for (const auto& [point, name] : AirTargets(true))
+        if (const float length = NavGrid::Length(from, m_Grid.FindPath(from, point)); length >= 0.0f)
+            best = std::min(best, length / speed);
+    return best;
+}
+
 std::optional<AutoPlayer::Goal> AutoPlayer::AirGoal()
 {
     const Player* player = FindPlayer();
     const PlayerOxygen* oxygen = player ? player->GetPlayerOxygen() : nullptr;
     if (!oxygen || !oxygen->CanConsume())
         return std::nullopt;
-    const PreferenceStore& store = m_Engine.Store();
     // Until the oxygen lesson has been given, run low on purpose and breathe in the ship, which is what
     // the lesson asks for.
-    const bool lesson = store.GetInt(SaveKeys::TutorialStepCompleted("4"), 0) == 1 &&
-                        store.GetInt(SaveKeys::TutorialStepCompleted("OXYGEN"), 0) != 1;
+    const bool lesson = OxygenLessonPending();
     const float level = oxygen->CurrentOxygen();
     const float full = oxygen->CurrentMaxOxygen();
     if (oxygen->IsInsideSafeArea())
@@ -366,10 +422,16 @@ std::optional<AutoPlayer::Goal> AutoPlayer::AirGoal()
         m_Refilling = false;
         return std::nullopt;
     }
-    const float need = OxygenNeededToBreathe(PlayerPos(), lesson);
-    const float margin = lesson ? 1.5f : OXYGEN_MARGIN;
-    if (!m_Refilling && level > need + margin && !(lesson && level < oxygen->DangerThreshold()))
-        return std::nullopt;
+    if (!m_Refilling)
+    {
+        // For the lesson, the walk is measured along the path, so the tank can be let down to the low
+        // mark safely; otherwise a quick estimate and a wide margin do.
+        const float need = lesson ? OxygenNeededAlongPath(PlayerPos()) : OxygenNeededToBreathe(PlayerPos(), false);
+        const bool go = lesson ? (level < oxygen->DangerThreshold() || level <= need + LESSON_MARGIN)
+                               : level <= need + OXYGEN_MARGIN;
+        if (!go)
+            return std::nullopt;
+    }
     m_Refilling = true;
     std::optional<std::pair<glm::vec2, std::string>> best;
     float bestDistance = 1e9f;
@@ -384,16 +446,12 @@ std::optional<AutoPlayer::Goal> AutoPlayer::AirGoal()
     return Goal{GoalKind::Air, best->first, AIR_REACH, "air: go to " + best->second};
 }
 
-std::optional<AutoPlayer::Goal> AutoPlayer::EconomyGoal()
+// The areas worth paying now: the broken machine, the ship's current level, and for --until end every
+// other area as well.
+std::vector<StashArea*> AutoPlayer::Candidates() const
 {
-    const Player* player = FindPlayer();
-    const PlayerInventory* inventory = player ? player->Inventory() : nullptr;
     Scene& scene = m_Engine.GetScene();
     const Spaceship* ship = scene.FindFirstActive<Spaceship>();
-    if (!inventory)
-        return std::nullopt;
-    // The areas worth paying now: the broken machine, the ship's current level, and for --until end
-    // every other area as well.
     std::vector<StashArea*> candidates;
     for (StashArea* area : scene.FindAll<StashArea>())
     {
@@ -404,6 +462,17 @@ std::optional<AutoPlayer::Goal> AutoPlayer::EconomyGoal()
         if (current || area->Object().Name() == MACHINE_STASH || m_Options.Goal == BotOptions::Until::End)
             candidates.push_back(area);
     }
+    return candidates;
+}
+
+std::optional<AutoPlayer::Goal> AutoPlayer::EconomyGoal()
+{
+    const Player* player = FindPlayer();
+    const PlayerInventory* inventory = player ? player->Inventory() : nullptr;
+    Scene& scene = m_Engine.GetScene();
+    if (!inventory)
+        return std::nullopt;
+    std::vector<StashArea*> candidates = Candidates();
     const PreferenceStore& store = m_Engine.Store();
     auto totalOwed = [&](const StashArea& area) {
         float sum = 0.0f;
@@ -461,6 +530,50 @@ std::optional<AutoPlayer::Goal> AutoPlayer::EconomyGoal()
                         "mine " + bestNode->Object().Name()};
     }
     m_Paying = false;
+    return std::nullopt;
+}
+
+// A cheap upgrade the astronaut can pay for from what it carries: walk into the upgrade zone and tap
+// the track's button on the panel that opens there.
+std::optional<AutoPlayer::Goal> AutoPlayer::UpgradeGoal()
+{
+    const Player* player = FindPlayer();
+    const PlayerInventory* inventory = player ? player->Inventory() : nullptr;
+    const SceneObject* zone = m_Engine.GetScene().Find(UPGRADE_ZONE);
+    if (!inventory || !zone || !zone->ActiveInHierarchy() ||
+        m_Engine.Store().GetInt(SaveKeys::TutorialStepCompleted("4"), 0) != 1)
+        return std::nullopt;
+    for (const char* name : UPGRADES)
+    {
+        const UpgradeData* upgrade = m_Engine.Assets().Find<UpgradeData>(name);
+        if (!upgrade || upgrade->IsAtMaxLevel())
+            continue;
+        // Paid only from what no stash area in view still asks for: the ship comes first.
+        float total = 0.0f;
+        bool affordable = true;
+        for (const ResourceCostType& entry : upgrade->NextLevelCost().Cost())
+        {
+            float owed = 0.0f;
+            for (const StashArea* area : Candidates())
+                owed += Owed(m_Engine.Store(), *area, entry.Type());
+            total += entry.Amount();
+            affordable = affordable && inventory->HasResourceAmount(entry.Type(), entry.Amount() + owed);
+        }
+        if (!affordable || total > CHEAP_UPGRADE)
+            continue;
+        const std::string label = "buy upgrade " + upgrade->AnalyticsName();
+        const SceneObject* panel = m_Engine.GetScene().Find(UPGRADE_PANEL);
+        if (panel && panel->ActiveInHierarchy() && Now() >= m_NextTap)
+            if (const SceneObject* button = m_Engine.GetScene().Find(upgrade->AnalyticsName() + " Upgrade Item Button"))
+                if (const std::optional<glm::vec2> point = ScreenPointOf(*button))
+                {
+                    Log::Debug("[Bot] {:.1f} s: tap {}", Now(), button->Name());
+                    Release();
+                    m_Taps = {{0, *point}, {1, *point}};
+                    m_NextTap = Now() + TAP_GAP_SECONDS;
+                }
+        return Goal{GoalKind::Upgrade, Ground(zone->Node().Position()), GUIDE_REACH, label};
+    }
     return std::nullopt;
 }
 

@@ -19,6 +19,7 @@
 class Engine;
 class Player;
 class SceneObject;
+class StashArea;
 
 struct BotOptions
 {
@@ -60,7 +61,9 @@ private:
         Guide,
         Air,
         Pay,
-        Mine
+        Mine,
+        Upgrade,
+        Lesson
     };
     struct Goal
     {
@@ -84,7 +87,12 @@ private:
     std::optional<Goal> GuideGoal() const;
     std::optional<Goal> AirGoal();
     std::optional<Goal> EconomyGoal();
+    std::optional<Goal> UpgradeGoal();
+    std::optional<Goal> LessonGoal() const;
+    bool OxygenLessonPending() const;
+    std::vector<StashArea*> Candidates() const;
     float OxygenNeededToBreathe(glm::vec2 from, bool shipOnly) const;
+    float OxygenNeededAlongPath(glm::vec2 from) const;
     std::vector<std::pair<glm::vec2, std::string>> AirTargets(bool shipOnly) const;
 
     void RefreshGrid();

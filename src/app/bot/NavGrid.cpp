@@ -54,6 +54,8 @@ NavObstacle ToObstacle(const Collider& c)
 }
 } // namespace
 
+NavObstacle NavGrid::FootprintOf(const Collider& collider) { return ToObstacle(collider); }
+
 float NavObstacle::Distance(glm::vec2 p) const
 {
     if (Shape == Kind::Circle)

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+class Collider;
 class Scene;
 class SceneObject;
 
@@ -38,6 +39,8 @@ public:
 
     // The solid colliders held by the physics world now, except those under ignore (the astronaut).
     static std::vector<NavObstacle> SolidObstacles(const Scene& scene, const SceneObject* ignore);
+    // A collider's footprint on the ground, in world (x, z).
+    static NavObstacle FootprintOf(const Collider& collider);
     // A fingerprint of which solid colliders are in the world, to tell when to rebuild.
     static uint64_t SolidSignature(const Scene& scene, const SceneObject* ignore);
 
