@@ -1,18 +1,16 @@
 // The autoplay bot, run as the real executable: it plays through the pointer from a fresh save and from
 // a save it left, and its goals are reached within a limit of frames (game time), not of wall time.
 
+#include "support/Shell.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -31,29 +29,6 @@ constexpr int TUTORIAL_FRAMES = 5 * 60 * 60;
 constexpr int LEVEL2_FRAMES = 20 * 60 * 60;
 constexpr int SEEDS[] = {11, 4242, 900001};
 
-struct RunResult
-{
-    int Status = -1;
-    std::string Output;
-};
-
-std::string Quote(const std::string& text) { return "'" + std::regex_replace(text, std::regex("'"), "'\\''") + "'"; }
-
-RunResult Shell(const std::string& command)
-{
-    RunResult run;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return run;
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        run.Output.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
 class BotRunTest : public ::testing::Test
 {
 protected:
@@ -67,12 +42,12 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
 
     // One bot run on the save in dir; returns its summary.
-    nlohmann::json Bot(int seed, const std::string& until, int frames, RunResult* result = nullptr)
+    nlohmann::json Bot(int seed, const std::string& until, int frames, ShellResult* result = nullptr)
     {
         const fs::path summary = dir / ("summary-" + until + ".json");
-        const RunResult run = Shell(Quote(STARWRECK_EXE) + " --headless --bot --until " + until + " --seed " +
+        const ShellResult run = Shell(ShellQuote(STARWRECK_EXE) + " --headless --bot --until " + until + " --seed " +
                                   std::to_string(seed) + " --frames " + std::to_string(frames) + " --save-dir " +
-                                  Quote((dir / "save").string()) + " --bot-summary " + Quote(summary.string()));
+                                  ShellQuote((dir / "save").string()) + " --bot-summary " + ShellQuote(summary.string()));
         if (result)
             *result = run;
         EXPECT_EQ(run.Status, 0) << run.Output;
@@ -159,7 +134,7 @@ TEST_F(BotRunTest, RejectsOptionsThatDoNotFit)
     };
     for (const auto& c : cases)
     {
-        const RunResult run = Shell(Quote(STARWRECK_EXE) + " --headless " + c.Arguments);
+        const ShellResult run = Shell(ShellQuote(STARWRECK_EXE) + " --headless " + c.Arguments);
         EXPECT_EQ(run.Status, 2) << c.Arguments;
         EXPECT_THAT(run.Output, HasSubstr(c.Message)) << c.Arguments;
     }
@@ -172,8 +147,8 @@ TEST_F(BotRunTest, BalanceReportSummarisesTwoSeeds)
     if (Shell("command -v gnuplot").Status != 0)
         GTEST_SKIP() << "gnuplot is not installed (scripts/install-deps installs it)";
     const fs::path script = fs::path(STARWRECK_ASSET_DIR).parent_path() / "scripts" / "balance-report";
-    const RunResult run = Shell("STARWRECK_EXE=" + Quote(STARWRECK_EXE) + " BALANCE_OUT=" + Quote(dir.string()) +
-                              " " + Quote(script.string()) + " 2");
+    const ShellResult run = Shell("STARWRECK_EXE=" + ShellQuote(STARWRECK_EXE) + " BALANCE_OUT=" + ShellQuote(dir.string()) +
+                              " " + ShellQuote(script.string()) + " 2");
     ASSERT_EQ(run.Status, 0) << run.Output;
     std::ifstream in(dir / "report.md");
     const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -187,7 +162,7 @@ TEST_F(BotRunTest, BalanceReportSummarisesTwoSeeds)
 TEST_F(BotRunTest, BalanceReportRefusesABadCount)
 {
     const fs::path script = fs::path(STARWRECK_ASSET_DIR).parent_path() / "scripts" / "balance-report";
-    const RunResult run = Shell("BALANCE_OUT=" + Quote(dir.string()) + " " + Quote(script.string()) + " zero");
+    const ShellResult run = Shell("BALANCE_OUT=" + ShellQuote(dir.string()) + " " + ShellQuote(script.string()) + " zero");
     EXPECT_EQ(run.Status, 2);
     EXPECT_THAT(run.Output, HasSubstr("N must be a whole number above 0, not 'zero'"));
 }
