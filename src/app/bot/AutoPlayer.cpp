@@ -47,6 +47,7 @@ constexpr const char* UPGRADE_PANEL = "Upgrade Panel";
 constexpr float CHEAP_UPGRADE = 40.0f;
 
 constexpr double DECISION_SECONDS = 0.25;
+constexpr double CHECK_SECONDS = 0.1;
 constexpr double REPLAN_SECONDS = 2.0;
 constexpr double JOYSTICK_SHOW_SECONDS = 0.25; // the joystick appears 0.2 s after a press
 constexpr double TAP_GAP_SECONDS = 0.5;
@@ -110,7 +111,17 @@ AutoPlayer::AutoPlayer(Engine& engine, BotOptions options)
 
 double AutoPlayer::Now() const { return m_Engine.Clock().Time(); }
 
-Player* AutoPlayer::FindPlayer() const { return m_Engine.GetScene().FindFirstActive<Player>(); }
+// Kept by handle: looking it up is a walk over the whole scene, and the astronaut may be replaced.
+Player* AutoPlayer::FindPlayer() const
+{
+    Player* player = m_Player.Get();
+    if (!player || !player->IsActiveAndEnabled())
+    {
+        player = m_Engine.GetScene().FindFirstActive<Player>();
+        m_Player = Handle<Player>(player);
+    }
+    return player;
+}
 
 glm::vec2 AutoPlayer::PlayerPos() const
 {
@@ -201,14 +212,22 @@ bool AutoPlayer::CheckFinished() const
 
 void AutoPlayer::Feed()
 {
-    Track();
+    // Reading the whole scene every frame would cost more than the game itself: the slow checks run
+    // a few times a second, the steering every frame.
+    const bool check = Now() >= m_NextCheck;
+    if (check)
+    {
+        m_NextCheck = Now() + CHECK_SECONDS;
+        Track();
+        m_Finished = m_Finished || CheckFinished();
+    }
     const glm::vec2 at = PlayerPos();
     const double dt = Now() - m_LastTime;
     if (dt > 0.0)
         m_Speed = glm::length(at - m_LastPos) / static_cast<float>(dt);
     m_LastPos = at;
     m_LastTime = Now();
-    if (m_Finished || (m_Finished = CheckFinished()))
+    if (m_Finished)
     {
         Release();
         return;
@@ -224,7 +243,7 @@ void AutoPlayer::Feed()
             input.QueueRelease(point);
         return;
     }
-    if (ClosePopup())
+    if (check && ClosePopup())
         return;
     const Player* player = FindPlayer();
     const PlayerLife* life = player ? player->GetPlayerLife() : nullptr;
@@ -233,7 +252,8 @@ void AutoPlayer::Feed()
         Drive(std::nullopt);
         return;
     }
-    RefreshGrid();
+    if (check || !m_HasGrid)
+        RefreshGrid();
     if (Now() >= m_NextDecision)
     {
         m_NextDecision = Now() + DECISION_SECONDS;

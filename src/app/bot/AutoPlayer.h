@@ -6,6 +6,7 @@
 // calls game code to act; everything it reads it reads without changing.
 
 #include "app/bot/NavGrid.h"
+#include "platform/core/Handle.h"
 
 #include <glm/vec2.hpp>
 
@@ -105,6 +106,7 @@ private:
 
     Engine& m_Engine;
     BotOptions m_Options;
+    mutable Handle<Player> m_Player;
     NavGrid m_Grid;
     uint64_t m_GridSignature = 0;
     bool m_HasGrid = false;
@@ -113,6 +115,7 @@ private:
     std::vector<glm::vec2> m_Path;
     size_t m_PathIndex = 0;
     double m_NextDecision = 0.0;
+    double m_NextCheck = 0.0;
     double m_PathTime = -1.0;
     bool m_Refilling = false;
     double m_ArrivedAt = -1.0;
