@@ -1,5 +1,6 @@
 #include "app/GameSession.h"
 
+#include "app/bot/AutoPlayer.h"
 #include "foundation/SaveKeys.h"
 #include "game/GameTypes.h"
 #include "platform/audio/AudioService.h"
@@ -147,6 +148,17 @@ void CheckRecordTarget(const GameOptions& run, const fs::path& saveDir, const fs
             throw OptionError(fmt::format("--record {} is {}; record to another file", file.string(), what));
 }
 
+BotOptions BotOptionsOf(const GameOptions& options, uint32_t seed)
+{
+    BotOptions bot;
+    bot.Goal = options.BotUntil == "tutorial" ? BotOptions::Until::Tutorial
+               : options.BotUntil == "end"    ? BotOptions::Until::End
+                                              : BotOptions::Until::Level2;
+    bot.SummaryFile = options.BotSummary;
+    bot.Seed = seed;
+    return bot;
+}
+
 uint64_t Fnv1a(std::string_view text)
 {
     uint64_t hash = 14695981039346656037ull;
@@ -227,6 +239,8 @@ GameSession::GameSession(const GameOptions& options, std::unique_ptr<IAudioServi
     AddGameLoadHooks(*m_Engine);
     m_Engine->Assets().LoadDirectory(assets / "data");
     m_Engine->LoadScene(SceneFile(run, assets));
+    if (options.Bot)
+        m_Bot = std::make_unique<AutoPlayer>(*m_Engine, BotOptionsOf(options, seed));
     if (!run.Seed)
         Log::Debug("Random seed {} (pass --seed {} to repeat this run)", seed, seed);
     // Opened only now: a run that cannot start leaves an earlier recording of that name alone.
@@ -259,11 +273,15 @@ void GameSession::Frame(double deltaTime)
     const double frameEnd = m_Engine->SessionTime() + deltaTime;
     if (m_Script)
         m_Script->Feed(frameEnd, m_Engine->GetInput());
+    if (m_Bot)
+        m_Bot->Feed();
     // A paused engine drops the frame's input and keeps its clock: none of it reaches the game.
     if (m_Recorder && !m_Engine->IsPaused())
         m_Recorder->Record(frameEnd, m_Engine->GetInput());
     m_Engine->Frame(deltaTime);
 }
+
+bool GameSession::BotFinished() const { return m_Bot && m_Bot->Finished(); }
 
 bool GameSession::ScriptEnded() const
 {
@@ -302,6 +320,8 @@ std::string GameSession::Digest() const
 
 void GameSession::Quit()
 {
+    if (m_Bot)
+        m_Bot->Finish();
     m_Engine->Quit();
     if (m_Recorder)
         m_Recorder->Finish(m_Engine->SessionTime());

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+class AutoPlayer;
 class DesktopAnalytics;
 class Engine;
 class InputRecorder;
@@ -37,10 +38,12 @@ public:
     ~GameSession();
 
     Engine& GetEngine() { return *m_Engine; }
-    // Feeds the input script up to the end of this frame, then runs the frame.
+    // Feeds the input script up to the end of this frame (or lets the bot act), then runs the frame.
     void Frame(double deltaTime);
     // The game time at which the input script has done everything; 0 without a script.
     double ScriptDuration() const { return m_Script ? m_Script->Duration() : 0.0; }
+    // A --bot run has reached the goal of --until.
+    bool BotFinished() const;
     // A --replay run: it ends with the frame its recording ended with.
     bool PlaysRecording() const { return m_PlaysRecording; }
     // The game clock has reached the end of the script (the last action, or the recorded end).
@@ -50,7 +53,7 @@ public:
     // One line naming a hash of every saved key and value (in key order) and of the astronaut's pose
     // (position and rotation to 1e-4), and the pose itself: equal lines mean the same game.
     std::string Digest() const;
-    // Saves and ends the run: closes a recording with the time of the last frame, prints the digest with
+    // Saves and ends the run: logs the bot's summary (and writes --bot-summary), closes a recording with the time of the last frame, prints the digest with
     // --print-digest, writes the analytics queue with --export-analytics. Throws std::runtime_error, one
     // line naming the file, when the analytics or the recording could not be written.
     void Quit();
@@ -67,6 +70,7 @@ private:
     std::unique_ptr<Engine> m_Engine;
     std::optional<InputScript> m_Script;
     std::unique_ptr<InputRecorder> m_Recorder;
+    std::unique_ptr<AutoPlayer> m_Bot;
     bool m_PlaysRecording = false;
     bool m_PrintDigest = false;
     DesktopAnalytics* m_Analytics = nullptr; // owned by the engine

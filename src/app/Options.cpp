@@ -28,6 +28,11 @@ const char* const USAGE = R"(usage: starwreck [options]
   --export-analytics FILE
                         when the run ends, write the queue of analytics events to FILE,
                         one JSON object per line, oldest first (the queue is kept)
+  --bot                 the autoplay bot plays (through the pointer, as a person does);
+                        a headless run then lasts until the goal of --until or --frames N
+  --until GOAL          with --bot: tutorial, level2 (default) or end (every stash area)
+  --bot-summary FILE    with --bot: write the bot's summary (milestone times, deaths,
+                        resources mined, inventory over time) to FILE as JSON
   --help                show this text
 
 In the window: the left mouse button (or the first finger) is the touch pointer; F1 shows frame
@@ -83,6 +88,12 @@ GameOptions ParseOptions(int argc, const char* const* argv)
             options.PrintDigest = true;
         else if (arg == "--export-analytics")
             options.ExportAnalytics = std::string(value());
+        else if (arg == "--bot")
+            options.Bot = true;
+        else if (arg == "--until")
+            options.BotUntil = std::string(value());
+        else if (arg == "--bot-summary")
+            options.BotSummary = std::string(value());
         else if (arg == "--help" || arg == "-h")
             options.Help = true;
         else
@@ -90,6 +101,12 @@ GameOptions ParseOptions(int argc, const char* const* argv)
     }
     if (!options.InputFile.empty() && !options.ReplayFile.empty())
         throw OptionError("--input and --replay both play a script: give one of them");
+    if (options.BotUntil != "tutorial" && options.BotUntil != "level2" && options.BotUntil != "end")
+        throw OptionError("--until needs tutorial, level2 or end, not '" + options.BotUntil + "'");
+    if (!options.Bot && (options.BotUntil != "level2" || !options.BotSummary.empty()))
+        throw OptionError("--until and --bot-summary go with --bot");
+    if (options.Bot && (!options.InputFile.empty() || !options.ReplayFile.empty()))
+        throw OptionError("--bot plays by itself: leave out --input and --replay");
     return options;
 }
 

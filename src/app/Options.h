@@ -22,6 +22,9 @@ struct GameOptions
     bool PrintDigest = false;              // at the end, one line: hash of the save and the player's pose
     std::filesystem::path ExportAnalytics; // when the run ends, the analytics queue as JSON lines here
     bool Help = false;
+    bool Bot = false;                      // the autoplay bot plays, through the pointer
+    std::string BotUntil = "level2";       // --until: tutorial, level2 or end
+    std::filesystem::path BotSummary;      // the bot's summary as JSON here
 };
 
 class OptionError : public std::runtime_error

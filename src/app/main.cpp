@@ -25,10 +25,19 @@
 
 namespace
 {
+constexpr uint64_t BOT_MAX_FRAMES = 60ull * 60ull * 60ull;
+
 int RunHeadless(const GameOptions& options)
 {
     GameSession session(options);
-    if (session.PlaysRecording() && !options.Frames)
+    if (options.Bot)
+    {
+        // The bot plays until its goal, or for --frames, or at most an hour of game time.
+        const uint64_t frames = options.Frames ? static_cast<uint64_t>(*options.Frames) : BOT_MAX_FRAMES;
+        for (uint64_t i = 0; i < frames && !session.BotFinished(); ++i)
+            session.Frame(GameSession::HEADLESS_FRAME_TIME);
+    }
+    else if (session.PlaysRecording() && !options.Frames)
     {
         // A replay ends with the frame its recording ended with, not a settling time later.
         while (!session.ScriptEnded())
