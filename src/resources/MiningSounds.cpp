@@ -37,6 +37,7 @@ void MiningSounds::Start()
         return;
     }
     m_Collector->OnCollect.Subscribe<&MiningSounds::Collected>(this);
+    m_Collector->OnPickUp.Subscribe<&MiningSounds::PickedUp>(this);
     if (m_UpgradeData)
         m_UpgradeData->OnUpgrade.Subscribe<&MiningSounds::Upgraded>(this);
 }
@@ -79,6 +80,11 @@ void MiningSounds::Collected()
     IAudioService& audio = GetEngine().Audio();
     audio.PlayOneShot(Sounds::HIT_TICK, AudioBus::Effects, TICK_VOLUME, TICK_PITCHES[m_Hits++ % 3]);
     audio.PlayOneShot(Sounds::PLUS_POP, AudioBus::Effects, POP_VOLUME, 1.0f);
+}
+
+void MiningSounds::PickedUp()
+{
+    GetEngine().Audio().PlayOneShot(Sounds::PICKUP, AudioBus::Effects, POP_VOLUME, 1.0f);
 }
 
 void MiningSounds::Upgraded()

@@ -29,6 +29,7 @@ class MiningSounds : public Component
     bool IsFiring() const;
     int Level() const;
     void Collected();
+    void PickedUp();
     void Upgraded();
     void StopHum();
 

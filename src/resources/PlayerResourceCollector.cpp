@@ -122,6 +122,7 @@ void PlayerResourceCollector::PickUp(DropableResource& drop)
     drop.Collect(&Node());
     m_Inventory->MarkFirstResourceCollected();
     m_Inventory->AddResource(type, 1.0f);
+    OnPickUp.Raise();
 }
 
 void PlayerResourceCollector::EnterResource(CollectableResource& node)

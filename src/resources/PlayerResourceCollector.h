@@ -51,6 +51,8 @@ class PlayerResourceCollector : public Component
     Event<PlayerResourceCollector*> OnResourceAreaEnter;
     Event<PlayerResourceCollector*> OnResourceAreaExit;
     Event<> OnCollect;
+    // A dropped resource was taken back (after it joined the inventory).
+    Event<> OnPickUp;
 
   private:
     float MiningPower() const;

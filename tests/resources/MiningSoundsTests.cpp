@@ -1,9 +1,15 @@
 // The mining laser's sounds in the shipped level: the hum loops exactly while the laser fires, pitched
-// by the mining level, and every hit ticks and pops in the frame it lands.
+// by the mining level, every hit ticks and pops in the frame it lands, and every dropped unit taken back
+// plays the pickup.
 
 #include "support/ShippedLevel.h"
 
 #include "platform/audio/SoundNames.h"
+#include "player/DropableResource.h"
+#include "player/ObjectPositionSaver.h"
+#include "player/Player.h"
+#include "player/PlayerLife.h"
+#include "player/PlayerResourceDroper.h"
 #include "resources/MiningSounds.h"
 #include "resources/PlayerInventory.h"
 #include "resources/PlayerResourceCollector.h"
@@ -79,4 +85,28 @@ TEST_F(MiningSoundsTest, TheHumFollowsCollectionBeingSwitchedAndRisesWithTheMini
     RunFrames(*m_Engine, 3);
     ASSERT_NE(Hum(), nullptr);
     EXPECT_FLOAT_EQ(Hum()->Pitch, MiningSounds::HumPitch(2));
+}
+
+TEST_F(MiningSoundsTest, EachDroppedUnitTakenBackPlaysThePickupInItsFrame)
+{
+    Launch();
+    Get<Player>("Astronaut").Inventory()->AddResource(ResourceType::IRON, 20.0f);
+    std::vector<uint64_t> pickupFrames;
+    Collector().OnPickUp.Subscribe([&] { pickupFrames.push_back(Frame()); });
+    Get<PlayerResourceDroper>("Astronaut").RandomizeDrop(&Get<PlayerLife>("Astronaut"));
+    const std::vector<DropableResource*> drops = Get<ObjectPositionSaver>("Pickups").DropableResources();
+    ASSERT_FALSE(drops.empty());
+    std::vector<glm::vec3> where;
+    for (DropableResource* drop : drops)
+        where.push_back(drop->Node().Position());
+    for (const glm::vec3& at : where)
+    {
+        MoveTo(at);
+        RunFrames(*m_Engine, 3);
+    }
+    ASSERT_EQ(pickupFrames.size(), where.size());
+    const std::vector<AudioCall> sounds = Audio().OneShots(Sounds::PICKUP);
+    ASSERT_EQ(sounds.size(), pickupFrames.size());
+    for (size_t i = 0; i < sounds.size(); ++i)
+        EXPECT_EQ(sounds[i].Frame, pickupFrames[i]) << "pickup " << i;
 }
