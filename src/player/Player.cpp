@@ -17,7 +17,6 @@
 #include "resources/PlayerResourceCollector.h"
 #include "upgrades/UpgradeData.h"
 
-// The resource loss component is built on its own branch; its field is described once it is here.
 void Player::Describe(Fields<Player>& f)
 {
     f.Field("m_TimeToStopInsideShip", &Player::m_TimeToStopInsideShip)
