@@ -1,5 +1,7 @@
 // The game executable run the way a player or a tester runs it: exit status, log lines, save files.
 
+#include "support/Shell.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -21,29 +23,11 @@ using ::testing::HasSubstr;
 
 namespace
 {
-struct RunResult
-{
-    int Status = -1;
-    std::string Output; // standard error and standard output together
-};
+using RunResult = ShellResult;
 
-std::string Quote(const std::string& text) { return "'" + std::regex_replace(text, std::regex("'"), "'\\''") + "'"; }
+std::string Quote(const std::string& text) { return ShellQuote(text); }
 
-RunResult Starwreck(const std::string& arguments)
-{
-    const std::string command = Quote(STARWRECK_EXE) + " " + arguments + " 2>&1";
-    RunResult run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        run.Output.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+RunResult Starwreck(const std::string& arguments) { return Shell(Quote(STARWRECK_EXE) + " " + arguments); }
 
 class HeadlessRunTest : public ::testing::Test
 {

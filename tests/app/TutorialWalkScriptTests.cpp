@@ -3,12 +3,11 @@
 // keeps every step done), one that stays in open space until the air runs out.
 
 #include "platform/save/PreferenceStore.h"
+#include "support/Shell.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -29,16 +28,9 @@ const fs::path STAY_IN_SPACE = fs::path(__FILE__).parent_path() / "data" / "stay
 std::pair<std::string, int> RunScript(const fs::path& script, const fs::path& dir)
 {
     fs::remove_all(dir);
-    const std::string command = "'" + std::string(STARWRECK_EXE) + "' --headless --seed 3 --input '" +
-                                script.string() + "' --save-dir '" + dir.string() + "' 2>&1";
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return {"popen failed", -1};
-    std::array<char, 4096> buffer;
-    for (size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
-        output.append(buffer.data(), n);
-    return {output, pclose(pipe)};
+    const ShellResult run = Shell(ShellQuote(STARWRECK_EXE) + " --headless --seed 3 --input " +
+                                  ShellQuote(script.string()) + " --save-dir " + ShellQuote(dir.string()));
+    return {run.Output, run.Status};
 }
 
 // The tutorial's analytics lines of a run's output, in order.
