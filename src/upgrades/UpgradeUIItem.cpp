@@ -37,15 +37,7 @@ void UpgradeUIItem::Start()
         m_UpgradeData = nullptr;
         return;
     }
-    m_OriginalColorImages.clear();
-    for (const Image* image : m_GrayImages)
-        m_OriginalColorImages.push_back(image ? image->color : glm::vec4(1.0f));
-    m_OriginalColorTexts.clear();
-    for (const TextLabel* text : m_GrayTexts)
-        m_OriginalColorTexts.push_back(text ? text->Color() : glm::vec4(1.0f));
-    m_OriginalBoldTexts.clear();
-    for (const TextLabel* text : m_GrayTexts)
-        m_OriginalBoldTexts.push_back(text && text->IsBold());
+    TakeAuthoredColors();
     if (!m_UpgradeData->IsAtMaxLevel())
         m_Inventory->OnResourcesUpdated.Subscribe<&UpgradeUIItem::UpdateState>(this);
     UpdateUI();
@@ -103,8 +95,28 @@ void UpgradeUIItem::UpdateState()
     SetColors(!m_UpgradeData->IsAtMaxLevel() && !CanAffordNextLevel());
 }
 
+// The authored colours are taken once, before the item first greys anything: at start, or earlier when it
+// is driven before it has started (a purchase from code while its panel has never been shown).
+void UpgradeUIItem::TakeAuthoredColors()
+{
+    if (m_AuthoredColorsTaken)
+        return;
+    m_AuthoredColorsTaken = true;
+    m_OriginalColorImages.clear();
+    for (const Image* image : m_GrayImages)
+        m_OriginalColorImages.push_back(image ? image->color : glm::vec4(1.0f));
+    m_OriginalColorTexts.clear();
+    m_OriginalBoldTexts.clear();
+    for (const TextLabel* text : m_GrayTexts)
+    {
+        m_OriginalColorTexts.push_back(text ? text->Color() : glm::vec4(1.0f));
+        m_OriginalBoldTexts.push_back(text && text->IsBold());
+    }
+}
+
 void UpgradeUIItem::SetColors(bool gray)
 {
+    TakeAuthoredColors();
     for (size_t i = 0; i < m_GrayImages.size(); ++i)
         if (m_GrayImages[i])
             m_GrayImages[i]->SetColor(gray ? GRAY : m_OriginalColorImages[i]);
@@ -118,7 +130,7 @@ void UpgradeUIItem::SetColors(bool gray)
 
 void UpgradeUIItem::Upgrade()
 {
-    if (!m_UpgradeData)
+    if (!m_UpgradeData || !m_Inventory)
         return;
     if (!m_UpgradeData->IsAtMaxLevel() && CanAffordNextLevel())
     {

@@ -37,6 +37,7 @@ class UpgradeUIItem : public Component
     void UpdateState();
     void ShowCosts();
     bool CanAffordNextLevel() const;
+    void TakeAuthoredColors();
     void SetColors(bool gray);
     void PlayEffects();
 
@@ -50,5 +51,6 @@ class UpgradeUIItem : public Component
     std::vector<glm::vec4> m_OriginalColorImages;
     std::vector<glm::vec4> m_OriginalColorTexts;
     std::vector<bool> m_OriginalBoldTexts; // unaffordable is told by weight too, not by colour alone
+    bool m_AuthoredColorsTaken = false;
     Player* m_Player = nullptr;
 };

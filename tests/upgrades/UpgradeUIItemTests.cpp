@@ -25,14 +25,14 @@ const glm::vec4 TITLE_YELLOW{1.0f, 0.9f, 0.4f, 1.0f};
 class UpgradeUIItemTest : public testing::Test
 {
   protected:
-    void Load()
+    void Load(bool showPanel = true)
     {
         AddMiningAssets(*m_Engine);
         m_Oxygen =
             &AddTrack(*m_Engine, {"Oxygen", {{}, {{"IRON", 5}, {"GOLD", 0}}, {{"IRON", 8}, {"NICKEL", 3}}}});
         AddTrack(*m_Engine, {"Single", {{{"IRON", 99}}}});
         m_Engine->LoadScene(UpgradeScene({.Tracks = {"Oxygen", "Single"}}), "upgrades.json");
-        FindAny(m_Engine->GetScene(), "Upgrade Panel")->SetActive(true);
+        FindAny(m_Engine->GetScene(), "Upgrade Panel")->SetActive(showPanel);
         RunFrames(*m_Engine, 1);
     }
     template <class T> T& Get(const std::string& name)
@@ -191,6 +191,24 @@ TEST_F(UpgradeUIItemTest, BuyingTheLastLevelShowsMaxRestoresTheColoursAndStopsTa
     EXPECT_EQ(Sent().size(), 2u);
     EXPECT_FALSE(m_Log.Contains("already at max level")) << "the item checks the top before asking the track";
     EXPECT_EQ(LevelText("Oxygen"), "LEVEL MAX");
+}
+
+TEST_F(UpgradeUIItemTest, APurchaseBeforeThePanelWasEverShownKeepsTheAuthoredColoursForLater)
+{
+    Load(false);
+    Inventory().AddResource(ResourceType::IRON, 5);
+    Item("Oxygen").Upgrade(); // the item has not started yet
+    EXPECT_EQ(m_Oxygen->CurrentLevelNumber(), 2);
+    EXPECT_TRUE(IsGrey("Oxygen")) << "level 3 is out of reach";
+
+    FindAny(m_Engine->GetScene(), "Upgrade Panel")->SetActive(true);
+    RunFrames(*m_Engine, 1);
+    EXPECT_EQ(LevelText("Oxygen"), "LEVEL 2");
+    EXPECT_TRUE(IsGrey("Oxygen"));
+    Inventory().AddResource(ResourceType::IRON, 8);
+    Inventory().AddResource(ResourceType::NICKEL, 3);
+    EXPECT_EQ(Get<Image>("Oxygen Item").color, ITEM_BLUE) << "the grey of the early purchase is not taken as authored";
+    EXPECT_EQ(Get<TextLabel>("Oxygen Item Title").Color(), TITLE_YELLOW);
 }
 
 TEST_F(UpgradeUIItemTest, ASavedLevelIsShownAfterARestart)
