@@ -147,3 +147,48 @@ TEST_F(ShippedLevelTest, TheShipsWallsStopTheAstronautAndItsDoorwayLetsThrough)
     EXPECT_NEAR(end.x, 0.0f, 1.0f);
 }
 } // namespace
+
+namespace
+{
+// Walking at a rock of the level: the astronaut stops at it, mining it from where it stands; once the
+// rock is mined empty it is gone, and so is what stopped the astronaut.
+TEST_F(ShippedLevelTest, ARockStopsTheAstronautWhoMinesItFromThereAndAnEmptyOneLetsItThrough)
+{
+    m_Engine->LoadScene(ASSETS + "/scenes/level.json");
+    RunFrames(*m_Engine, 10);
+    SceneObject& nodeObject = *FindAny(m_Engine->GetScene(), "Iron Node 1");
+    CollectableResource& node = *nodeObject.GetComponent<CollectableResource>();
+    PlayerResourceCollector& collector =
+        *FindAny(m_Engine->GetScene(), "Mining Range")->GetComponent<PlayerResourceCollector>();
+    const glm::vec3 rock = node.Node().Position(), LEFT(-1, 0, 0);
+    const glm::vec3 start = rock + glm::vec3(4.0f, 0.0f, 0.0f);
+
+    glm::vec3 end = WalkFrom(*m_Engine, start, LEFT, "170 480");
+    EXPECT_GT(end.x, rock.x + 0.9f) << "walked into the rock";
+    EXPECT_LT(end.x, rock.x + 1.5f) << "stopped short of the rock";
+    EXPECT_EQ(collector.CurrentResourceCollecting(), &node) << "the rock is out of mining range";
+
+    SceneObject& astronaut = *FindAny(m_Engine->GetScene(), "Astronaut");
+    for (int i = 0; i < 60 * 120 && !node.IsDepleted(); ++i)
+        m_Engine->Frame(FRAME);
+    ASSERT_TRUE(node.IsDepleted());
+    end = WalkFrom(*m_Engine, start, LEFT, "170 480");
+    EXPECT_LT(end.x, rock.x - 2.0f) << "an empty node still blocks";
+    EXPECT_NEAR(astronaut.Node().Position().z, rock.z, 0.3f);
+}
+
+// Out past the last rock the field ends: walking on towards the void slows the astronaut to a halt
+// at the edge instead of letting it float away.
+TEST_F(ShippedLevelTest, TheFieldsEdgeHoldsTheAstronautBack)
+{
+    m_Engine->LoadScene(ASSETS + "/scenes/level.json");
+    RunFrames(*m_Engine, 10);
+    const glm::vec3 LEFT(-1, 0, 0), DOWN(0, 0, -1);
+    glm::vec3 end = WalkFrom(*m_Engine, glm::vec3(-12.0f, 0.0f, 0.0f), LEFT, "170 480");
+    EXPECT_LT(end.x, -13.5f) << "did not walk";
+    EXPECT_GT(end.x, -17.0f) << "walked off the field";
+    end = WalkFrom(*m_Engine, glm::vec3(0.0f, 0.0f, -20.0f), DOWN, "270 380");
+    EXPECT_LT(end.z, -21.0f) << "did not walk";
+    EXPECT_GT(end.z, -25.0f) << "walked off the field";
+}
+} // namespace
