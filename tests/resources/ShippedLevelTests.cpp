@@ -5,6 +5,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/input/InputScript.h"
+#include "platform/physics/Collider.h"
 #include "platform/scene/SceneObject.h"
 #include "player/PlayerConfig.h"
 #include "resources/CollectableResource.h"
@@ -175,6 +176,26 @@ TEST_F(ShippedLevelTest, ARockStopsTheAstronautWhoMinesItFromThereAndAnEmptyOneL
     end = WalkFrom(*m_Engine, start, LEFT, "170 480");
     EXPECT_LT(end.x, rock.x - 2.0f) << "an empty node still blocks";
     EXPECT_NEAR(astronaut.Node().Position().z, rock.z, 0.3f);
+}
+
+// A node saved empty has no rock to bump into; when it comes back, its rock blocks again.
+TEST_F(ShippedLevelTest, ARespawningNodeIsSolidExactlyWhileItsRockShows)
+{
+    m_Engine->Store().SetFloat("RESOURCE_2_KEY", 0.0f);
+    m_Engine->Store().SetFloat("RESOURCE_2_KEY_RESPAWN", 0.5f);
+    m_Engine->LoadScene(ASSETS + "/scenes/level.json");
+    RunFrames(*m_Engine, 2);
+    CollectableResource& node = *FindAny(m_Engine->GetScene(), "Iron Node 2")->GetComponent<CollectableResource>();
+    ASSERT_TRUE(node.IsRespawnable());
+    Collider& solid = *FindAny(m_Engine->GetScene(), "Iron Node 2 Solid")->GetComponent<Collider>();
+    EXPECT_TRUE(node.IsDepleted());
+    EXPECT_FALSE(solid.IsAttached());
+    EXPECT_FALSE(FindAny(m_Engine->GetScene(), "Iron Node 2 Rock")->ActiveInHierarchy());
+    RunFrames(*m_Engine, 40);
+    EXPECT_FALSE(node.IsDepleted());
+    EXPECT_TRUE(FindAny(m_Engine->GetScene(), "Iron Node 2 Rock")->ActiveInHierarchy());
+    EXPECT_TRUE(solid.IsAttached());
+    EXPECT_FALSE(solid.IsTrigger());
 }
 
 // Out past the last rock the field ends: walking on towards the void slows the astronaut to a halt
