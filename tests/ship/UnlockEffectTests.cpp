@@ -37,6 +37,13 @@ TEST_F(UnlockEffectTest, AnUnlockBurstsAndWhatAppearsGrowsInThenRests)
         {"Room A Stash Area", "Room A Unlock Burst", "Room A Repaired"},
         {"Room B Stash Area", "Room B Unlock Burst", "Room B Repaired"},
     };
+    // The ship's own areas: a burst where the area was (what they repair is the ship's level).
+    const struct
+    {
+        const char* Area;
+        const char* Burst;
+    } shipAreas[] = {{"Ship Level 1 Stash Area Hull", "Hull Unlock Burst"},
+                     {"Ship Level 1 Stash Area Engine", "Engine Unlock Burst"}};
     Launch();
     for (const auto& c : cases)
     {
@@ -52,6 +59,14 @@ TEST_F(UnlockEffectTest, AnUnlockBurstsAndWhatAppearsGrowsInThenRests)
         EXPECT_LT(appears.Node().LocalScale().x, 0.5f * rest.x) << "appeared at full size";
         RunFrames(*m_Engine, 60);
         EXPECT_EQ(appears.Node().LocalScale(), rest);
+    }
+
+    for (const auto& c : shipAreas)
+    {
+        SCOPED_TRACE(c.Area);
+        EXPECT_FALSE(Get<ParticleEffect>(c.Burst).IsPlaying());
+        PayInFull(c.Area);
+        EXPECT_TRUE(Get<ParticleEffect>(c.Burst).IsPlaying());
     }
 
     Launch(); // the same save: everything is repaired already
