@@ -26,7 +26,8 @@ void PlayFieldBounds::FixedUpdate()
 {
     if (!m_Body)
         return;
-    const glm::vec3 change = Correction(m_Body->Position(), m_Body->Velocity() + m_Body->PendingVelocityChange());
+    const glm::vec3 change =
+        Correction(m_Body->Position(), m_Body->Velocity() + m_Body->PendingVelocityChange());
     if (change.x != 0.0f || change.z != 0.0f)
         m_Body->AddForce(change, ForceMode::VelocityChange);
 }

@@ -11,7 +11,6 @@
 #include "resources/CollectableResource.h"
 #include "resources/OreFlight.h"
 
-
 void NodeHitFeedback::Describe(Fields<NodeHitFeedback>& f)
 {
     f.Field("m_Rock", &NodeHitFeedback::m_Rock)
@@ -53,11 +52,18 @@ void NodeHitFeedback::Hit(CollectableResource* node, float amount)
     if (IsRoutineRunning(m_Punch))
         StopRoutine(m_Punch);
     m_Punch = StartRoutine(Punch());
-    if (m_Flight && m_Player && amount > 0.0f)
-        if (SceneObject* piece = PoolManager::SpawnObject(GetScene(), *m_Flight, node->Node().Position(),
-                                                          glm::quat(1.0f, 0.0f, 0.0f, 0.0f)))
-            if (OreFlight* flight = piece->GetComponent<OreFlight>())
-                flight->Fly(node->Node().Position() + glm::vec3(0.0f, 0.6f, 0.0f), m_Player->Object());
+    if (amount > 0.0f)
+        SendOre(node->Node().Position());
+}
+
+void NodeHitFeedback::SendOre(const glm::vec3& from)
+{
+    if (!m_Flight || !m_Player)
+        return;
+    SceneObject* piece =
+        PoolManager::SpawnObject(GetScene(), *m_Flight, from, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    if (OreFlight* flight = piece ? piece->GetComponent<OreFlight>() : nullptr)
+        flight->Fly(from + glm::vec3(0.0f, 0.6f, 0.0f), m_Player->Object());
 }
 
 Routine NodeHitFeedback::Punch()

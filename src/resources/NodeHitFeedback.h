@@ -26,6 +26,7 @@ class NodeHitFeedback : public Component
 
   private:
     void Hit(CollectableResource* node, float amount);
+    void SendOre(const glm::vec3& from);
     Routine Punch();
 
     MeshRenderer* m_Rock = nullptr;
