@@ -5,6 +5,7 @@
 #include "control/CharacterIOMovement.h"
 #include "control/CharacterInput.h"
 #include "control/Joystick.h"
+#include "control/PlayFieldBounds.h"
 #include "control/PlayerAnimationBehaviour.h"
 #include "platform/data/Fields.h"
 
@@ -14,6 +15,7 @@ void RegisterControlTypes()
     RegisterType<CharacterIOMovement>("CharacterIOMovement");
     RegisterType<CharacterInput>("CharacterInput");
     RegisterType<CharacterIOInput>("CharacterIOInput");
+    RegisterType<PlayFieldBounds>("PlayFieldBounds");
     RegisterType<PlayerAnimationBehaviour>("PlayerAnimationBehaviour");
     RegisterType<CharacterAnimationBehaviour>("CharacterAnimationBehaviour");
 }

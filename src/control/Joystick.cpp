@@ -5,10 +5,12 @@
 #include "platform/data/Fields.h"
 #include "platform/input/Input.h"
 #include "platform/scene/Scene.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -63,16 +65,29 @@ void Joystick::Update()
 {
     const Input& input = GetInput();
     if (input.PointerDown())
+        m_PressOnButton = PressLandsOnButton();
+    if (input.PointerDown() && !m_PressOnButton)
     {
         OnTouch.Raise(PointerPosition());
         activateRoutine = StartRoutine(Show());
     }
-    if (input.PointerUp())
+    if (input.PointerUp() && !std::exchange(m_PressOnButton, false))
     {
         OnReleased.Raise(PointerPosition());
         Hide();
     }
     CheckInput();
+}
+
+// A press on a button (pause, settings, a popup's) is the button's alone: the joystick neither shows
+// nor steers for it, whichever of the two ticks first.
+bool Joystick::PressLandsOnButton() const
+{
+    const glm::vec2 screen = GetInput().PointerPosition();
+    for (const Button* button : GetScene().FindAll<Button>())
+        if (button->IsInteractable() && button->Contains(screen))
+            return true;
+    return false;
 }
 
 Routine Joystick::Show()

@@ -7,7 +7,8 @@
 // Events, in the order they can happen in one frame: OnTouch (every press, with its screen
 // position), OnReleased (every release), then OnActive or OnStopped (every frame while shown, only
 // while OnActive has a subscriber). OnEnabled is raised once per press, when the joystick appears;
-// hiding a shown joystick raises OnStopped once.
+// hiding a shown joystick raises OnStopped once. A press that lands on an interactable button is left
+// to the button: it raises nothing here, nor does its release.
 
 #include "platform/core/Event.h"
 #include "platform/scene/Component.h"
@@ -61,6 +62,7 @@ class Joystick : public Component
     void CheckInput();
     void ShowImages(bool shown);
     glm::vec3 PointerPosition() const;
+    bool PressLandsOnButton() const;
     // The scene's shared flag (one per scene, so two engines never see each other's press).
     bool& isTouching() const;
 
@@ -74,4 +76,5 @@ class Joystick : public Component
     bool startActive = false;
     bool moveAlong = false;
     Canvas* canvas = nullptr;
+    bool m_PressOnButton = false; // the pointer went down on a button and is not up yet
 };

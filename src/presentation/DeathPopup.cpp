@@ -2,16 +2,23 @@
 
 #include "platform/core/Log.h"
 #include "platform/data/Fields.h"
+#include "platform/scene/SceneObject.h"
 #include "presentation/DeathPopupResourceItem.h"
 
 void DeathPopup::Describe(Fields<DeathPopup>& f)
 {
-    f.Base<Popup>().Field("m_LossesResources", &DeathPopup::m_LossesResources);
+    f.Base<Popup>()
+        .Field("m_LossesResources", &DeathPopup::m_LossesResources)
+        .Field("m_NothingLost", &DeathPopup::m_NothingLost);
 }
 
 void DeathPopup::Start()
 {
     OnClose.Subscribe<&DeathPopup::SetTextsEmpty>(this);
+    bool anyShown = false;
+    for (const DeathPopupResourceItem* line : m_LossesResources)
+        anyShown = anyShown || (line && line->Object().ActiveSelf());
+    ShowNothingLost(!anyShown);
 }
 
 void DeathPopup::SetLossText(int i, float amount)
@@ -23,6 +30,7 @@ void DeathPopup::SetLossText(int i, float amount)
         return;
     }
     m_LossesResources[i]->Show(amount);
+    ShowNothingLost(false);
 }
 
 void DeathPopup::SetTextsEmpty()
@@ -30,4 +38,11 @@ void DeathPopup::SetTextsEmpty()
     for (DeathPopupResourceItem* line : m_LossesResources)
         if (line)
             line->Hide();
+    ShowNothingLost(true);
+}
+
+void DeathPopup::ShowNothingLost(bool shown)
+{
+    if (m_NothingLost)
+        m_NothingLost->SetActive(shown);
 }

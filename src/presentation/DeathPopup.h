@@ -1,7 +1,8 @@
 #pragma once
 // The popup shown after the astronaut dies: one loss line per inventory entry (line i is entry i);
 // closing it revives the astronaut. Every close hides all loss lines again, so the next death shows
-// only the kinds it sets.
+// only the kinds it sets. While no loss line is shown (a death with nothing carried) the popup shows
+// its m_NothingLost line instead of an empty list.
 
 #include "presentation/Popup.h"
 
@@ -21,5 +22,8 @@ class DeathPopup : public Popup
     void SetTextsEmpty();
 
   private:
+    void ShowNothingLost(bool shown);
+
     std::vector<DeathPopupResourceItem*> m_LossesResources;
+    SceneObject* m_NothingLost = nullptr;
 };

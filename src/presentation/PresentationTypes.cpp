@@ -20,6 +20,7 @@
 #include "presentation/cycleTYsinAnim.h"
 #include "presentation/rotateObjectAnim.h"
 #include "presentation/PauseMenu.h"
+#include "presentation/ScalePunch.h"
 #include "presentation/SettingsPanel.h"
 
 void RegisterPresentationTypes()
@@ -38,6 +39,7 @@ void RegisterPresentationTypes()
     RegisterType<MaterialTilingAnimator>("MaterialTilingAnimator");
     RegisterType<MarkerShip>("MarkerShip");
     RegisterType<TriggerEvent>("TriggerEvent");
+    RegisterType<ScalePunch>("ScalePunch");
     RegisterType<CutsceneBase>("CutsceneBase");
     RegisterType<CutsceneRoom>("CutsceneRoom");
     RegisterType<CutsceneShipLevel1>("CutsceneShipLevel1");

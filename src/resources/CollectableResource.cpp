@@ -148,6 +148,7 @@ float CollectableResource::TryToCollectResource(float rate)
         label->Show(m_Icon, taken, position + Math::UP * 2.5f);
     GetEngine().Haptics().Pop();
     AnalyticsHelper::Collected(GetEngine(), std::string(ToString(m_Type)));
+    OnHit.Raise(this, taken);
     return taken;
 }
 

@@ -60,6 +60,9 @@ class CollectableResource : public CollectableBase
 
     Event<CollectableResource*> OnStateChanged;
     Event<CollectableResource*> OnDepleted;
+    // Raised last in every hit, with the amount taken: what the node's feedback (flash, ore flights)
+    // plays on. Nothing of the hit itself depends on it.
+    Event<CollectableResource*, float> OnHit;
 
   protected:
     void Respawn();

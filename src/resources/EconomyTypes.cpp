@@ -2,7 +2,10 @@
 
 #include "platform/data/Fields.h"
 #include "resources/CollectableResource.h"
+#include "resources/CounterPulse.h"
 #include "resources/MiningSounds.h"
+#include "resources/NodeHitFeedback.h"
+#include "resources/OreFlight.h"
 #include "resources/PlayerInventory.h"
 #include "resources/PlayerInventoryHack.h"
 #include "resources/PlayerResourceCollector.h"
@@ -20,4 +23,7 @@ void RegisterEconomyTypes()
     RegisterType<WalletCurrency>("WalletCurrency");
     RegisterType<PlayerInventoryHack>("PlayerInventoryHack");
     RegisterType<MiningSounds>("MiningSounds");
+    RegisterType<NodeHitFeedback>("NodeHitFeedback");
+    RegisterType<OreFlight>("OreFlight");
+    RegisterType<CounterPulse>("CounterPulse");
 }

@@ -15,6 +15,9 @@ class WalletCurrency : public Component
     static void Describe(Fields<WalletCurrency>& f);
     void Start() override;
 
+    ResourceType Type() const { return m_Type; }
+    PlayerInventory* Inventory() const { return m_Inventory; }
+
   private:
     void UpdateValue();
     void ResourceUnlocked();

@@ -176,6 +176,9 @@ void TutorialController::StartStep2()
     {
         ShowArrow(m_Player->Node(), m_MachineStashArea->Node());
         m_MachineStashArea->OnEnter.Subscribe<&TutorialController::FinishStep2>(this);
+        // Already standing in it when the story ends: no new entry comes, but the first unit paid says
+        // the astronaut is there (and the area hides for good once paid).
+        m_MachineStashArea->OnSpendResource.Subscribe<&TutorialController::FinishStep2>(this);
     }
     AnalyticsHelper::TutorialStarted(GetEngine(), MACHINE_STEP);
     // Repaired before the story ended: the astronaut could never enter it, and the doors would stay locked.
@@ -186,7 +189,10 @@ void TutorialController::StartStep2()
 void TutorialController::FinishStep2()
 {
     if (m_MachineStashArea)
+    {
         m_MachineStashArea->OnEnter.Unsubscribe<&TutorialController::FinishStep2>(this);
+        m_MachineStashArea->OnSpendResource.Unsubscribe<&TutorialController::FinishStep2>(this);
+    }
     SetDoorsLocked(false);
     SetActive(m_ExitSigns, true);
     HideArrow();

@@ -6,6 +6,7 @@
 #include "platform/core/PlatformTypes.h"
 #include "platform/input/Input.h"
 #include "platform/scene/Scene.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -49,11 +51,14 @@ class JoystickTest : public testing::Test
 
     // `canvasPlacement` poses the canvas's node in the world (position, scale).
     void Load(bool moveAlong = false, bool second = false,
-              nlohmann::json canvasPlacement = nlohmann::json::object())
+              nlohmann::json canvasPlacement = nlohmann::json::object(),
+              nlohmann::json more = nlohmann::json::array())
     {
         nlohmann::json children = {JoystickObject("Joystick", moveAlong)};
         if (second)
             children.push_back(JoystickObject("Other", false));
+        for (const auto& child : more)
+            children.push_back(child);
         nlohmann::json canvas = {
             {"name", "Canvas"}, {"components", {{{"type", "Canvas"}}}}, {"children", children}};
         canvas.update(canvasPlacement);
@@ -231,3 +236,59 @@ TEST_F(JoystickTest, IsEnabledIsSharedByAllJoysticks)
     EXPECT_FALSE(Find("Other")->GetComponent<Image>()->IsShown());
 }
 } // namespace
+
+// A press on a button (pause, settings, a popup's) belongs to the button: the joystick neither appears
+// nor reports for it, although it ticks before the button. A button that cannot be pressed, or a press
+// beside it, leaves the joystick as it was.
+TEST_F(JoystickTest, APressOnAButtonIsTheButtonsAlone)
+{
+    const struct
+    {
+        const char* Name;
+        bool Interactable;
+        glm::vec2 At; // the button covers screen x 80..200, y 1700..1820
+        bool Joystick;
+    } cases[] = {
+        {"on the button", true, {140, 1760}, false},
+        {"on a button that cannot be pressed", false, {140, 1760}, true},
+        {"beside the button", true, {400, 1760}, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        Load(false, false, nlohmann::json::object(),
+             {{{"name", "Pause"},
+               {"position", {-400, 800, 0}},
+               {"components",
+                {{{"type", "RectTransform"}, {"sizeDelta", {120, 120}}},
+                 {{"type", "Button"}, {"interactable", c.Interactable}}}}}});
+        int clicks = 0;
+        Find("Pause")->GetComponent<Button>()->onClick.AddListener([&] { ++clicks; });
+        Log.clear();
+        In().QueuePress(c.At);
+        Frames(20);
+        EXPECT_EQ(Joystick::IsEnabled(m_Engine.GetScene()), c.Joystick);
+        In().QueueMove(c.At + glm::vec2(0, -60)); // a drag that would steer
+        Frames(2);
+        In().QueueRelease(c.At);
+        Frames(2);
+        const bool onButton = !c.Joystick;
+        EXPECT_EQ(clicks, onButton ? 1 : 0);
+        if (onButton)
+            EXPECT_TRUE(Log.empty()) << Log.front();
+        else
+        {
+            ASSERT_GE(Log.size(), 2u);
+            EXPECT_EQ(Log[0], fmt::format("touch {} {}", c.At.x, c.At.y));
+            EXPECT_EQ(Log[1], "enabled");
+            EXPECT_NE(std::find(Log.begin(), Log.end(), "active"), Log.end());
+        }
+        // The next press, off the button, is the joystick's again.
+        Log.clear();
+        In().QueuePress({600, 700});
+        Frames(13);
+        EXPECT_TRUE(Joystick::IsEnabled(m_Engine.GetScene()));
+        In().QueueRelease({600, 700});
+        Frames(1);
+    }
+}

@@ -60,8 +60,11 @@ nlohmann::json Scene()
            {"components", {{{"type", "Animator"}}, popupWithAnimator}}},
           {{"name", "Death Popup"},
            {"active", false},
-           {"components", {{{"type", "DeathPopup"}, {"m_LossesResources", {"Loss 0", "Loss 1", "Loss 2"}}}}},
-           {"children", {LossLine(0), LossLine(1), LossLine(2)}}},
+           {"components",
+            {{{"type", "DeathPopup"},
+              {"m_LossesResources", {"Loss 0", "Loss 1", "Loss 2"}},
+              {"m_NothingLost", "Nothing Lost"}}}},
+           {"children", {LossLine(0), LossLine(1), LossLine(2), {{"name", "Nothing Lost"}}}}},
           {{"name", "Tutorial Popup"},
            {"active", false},
            {"components",
@@ -248,6 +251,35 @@ TEST_F(PopupTest, LossLinesShowTheAmountAsTheGameWritesFloatsAndACloseHidesThemA
     popup.Close();
     for (int i = 0; i < 3; ++i)
         EXPECT_FALSE(Active("Loss " + std::to_string(i)));
+}
+
+// A death with nothing carried sets no loss line: the popup says nothing was lost rather than showing
+// an empty list under its heading, and only then.
+TEST_F(PopupTest, TheDeathPopupSaysNothingWasLostExactlyWhenNoLossLineIsShown)
+{
+    DeathPopup& popup = Get<DeathPopup>("Death Popup");
+    const struct
+    {
+        const char* Name;
+        std::vector<std::pair<int, float>> Losses;
+        bool NothingLost;
+    } deaths[] = {
+        {"the first death, nothing carried", {}, true},
+        {"a death that drops iron", {{0, 3.0f}}, false},
+        {"a share too small to drop a unit", {{1, 0.0f}}, false},
+        {"nothing carried again", {}, true},
+    };
+    for (const auto& d : deaths)
+    {
+        SCOPED_TRACE(d.Name);
+        for (const auto& [line, amount] : d.Losses)
+            popup.SetLossText(line, amount);
+        popup.Show();
+        t.Frames(1, DT);
+        EXPECT_EQ(Active("Nothing Lost"), d.NothingLost);
+        popup.Close();
+        t.Frames(1, DT);
+    }
 }
 
 TEST_F(PopupTest, TheTutorialPopupShowsExactlyThePanelItsButtonNamesAndItsCloseButtonHidesThemAll)

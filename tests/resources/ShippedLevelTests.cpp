@@ -5,6 +5,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/input/InputScript.h"
+#include "platform/physics/Collider.h"
 #include "platform/scene/SceneObject.h"
 #include "player/PlayerConfig.h"
 #include "resources/CollectableResource.h"
@@ -145,5 +146,70 @@ TEST_F(ShippedLevelTest, TheShipsWallsStopTheAstronautAndItsDoorwayLetsThrough)
     end = WalkFrom(*m_Engine, corridor, DOWN, "270 380"); // down, out of the stern doorway onto the gangway
     EXPECT_LT(end.z, 13.0f) << "the doorway is blocked";
     EXPECT_NEAR(end.x, 0.0f, 1.0f);
+}
+} // namespace
+
+namespace
+{
+// Walking at a rock of the level: the astronaut stops at it, mining it from where it stands; once the
+// rock is mined empty it is gone, and so is what stopped the astronaut.
+TEST_F(ShippedLevelTest, ARockStopsTheAstronautWhoMinesItFromThereAndAnEmptyOneLetsItThrough)
+{
+    m_Engine->LoadScene(ASSETS + "/scenes/level.json");
+    RunFrames(*m_Engine, 10);
+    SceneObject& nodeObject = *FindAny(m_Engine->GetScene(), "Iron Node 1");
+    CollectableResource& node = *nodeObject.GetComponent<CollectableResource>();
+    PlayerResourceCollector& collector =
+        *FindAny(m_Engine->GetScene(), "Mining Range")->GetComponent<PlayerResourceCollector>();
+    const glm::vec3 rock = node.Node().Position(), LEFT(-1, 0, 0);
+    const glm::vec3 start = rock + glm::vec3(4.0f, 0.0f, 0.0f);
+
+    glm::vec3 end = WalkFrom(*m_Engine, start, LEFT, "170 480");
+    EXPECT_GT(end.x, rock.x + 0.9f) << "walked into the rock";
+    EXPECT_LT(end.x, rock.x + 1.5f) << "stopped short of the rock";
+    EXPECT_EQ(collector.CurrentResourceCollecting(), &node) << "the rock is out of mining range";
+
+    SceneObject& astronaut = *FindAny(m_Engine->GetScene(), "Astronaut");
+    for (int i = 0; i < 60 * 120 && !node.IsDepleted(); ++i)
+        m_Engine->Frame(FRAME);
+    ASSERT_TRUE(node.IsDepleted());
+    end = WalkFrom(*m_Engine, start, LEFT, "170 480");
+    EXPECT_LT(end.x, rock.x - 2.0f) << "an empty node still blocks";
+    EXPECT_NEAR(astronaut.Node().Position().z, rock.z, 0.3f);
+}
+
+// A node saved empty has no rock to bump into; when it comes back, its rock blocks again.
+TEST_F(ShippedLevelTest, ARespawningNodeIsSolidExactlyWhileItsRockShows)
+{
+    m_Engine->Store().SetFloat("RESOURCE_2_KEY", 0.0f);
+    m_Engine->Store().SetFloat("RESOURCE_2_KEY_RESPAWN", 0.5f);
+    m_Engine->LoadScene(ASSETS + "/scenes/level.json");
+    RunFrames(*m_Engine, 2);
+    CollectableResource& node = *FindAny(m_Engine->GetScene(), "Iron Node 2")->GetComponent<CollectableResource>();
+    ASSERT_TRUE(node.IsRespawnable());
+    Collider& solid = *FindAny(m_Engine->GetScene(), "Iron Node 2 Solid")->GetComponent<Collider>();
+    EXPECT_TRUE(node.IsDepleted());
+    EXPECT_FALSE(solid.IsAttached());
+    EXPECT_FALSE(FindAny(m_Engine->GetScene(), "Iron Node 2 Rock")->ActiveInHierarchy());
+    RunFrames(*m_Engine, 40);
+    EXPECT_FALSE(node.IsDepleted());
+    EXPECT_TRUE(FindAny(m_Engine->GetScene(), "Iron Node 2 Rock")->ActiveInHierarchy());
+    EXPECT_TRUE(solid.IsAttached());
+    EXPECT_FALSE(solid.IsTrigger());
+}
+
+// Out past the last rock the field ends: walking on towards the void slows the astronaut to a halt
+// at the edge instead of letting it float away.
+TEST_F(ShippedLevelTest, TheFieldsEdgeHoldsTheAstronautBack)
+{
+    m_Engine->LoadScene(ASSETS + "/scenes/level.json");
+    RunFrames(*m_Engine, 10);
+    const glm::vec3 LEFT(-1, 0, 0), DOWN(0, 0, -1);
+    glm::vec3 end = WalkFrom(*m_Engine, glm::vec3(-12.0f, 0.0f, 0.0f), LEFT, "170 480");
+    EXPECT_LT(end.x, -13.5f) << "did not walk";
+    EXPECT_GT(end.x, -17.0f) << "walked off the field";
+    end = WalkFrom(*m_Engine, glm::vec3(0.0f, 0.0f, -20.0f), DOWN, "270 380");
+    EXPECT_LT(end.z, -21.0f) << "did not walk";
+    EXPECT_GT(end.z, -25.0f) << "walked off the field";
 }
 } // namespace

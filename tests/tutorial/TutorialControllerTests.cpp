@@ -192,6 +192,36 @@ TEST_F(TutorialControllerTest, AFreshInstallTellsTheStoryThenLocksTheDoorsAndPoi
     EXPECT_TRUE(Shown("Oxygen Bar"));
 }
 
+// Standing in the machine's stash area, paying, while the story ends: no new entry into the area
+// comes, so the first unit paid ends the machine step (the step used to wait for ever, the area hidden
+// once paid).
+TEST_F(TutorialControllerTest, AnAstronautAlreadyPayingAtTheMachineWhenTheStoryEndsFinishesTheMachineStep)
+{
+    LaunchTutorial();
+    int storyFrames = 0;
+    for (; !LineShown() && storyFrames < 60 * 120; ++storyFrames)
+        Frames(1);
+    ASSERT_TRUE(LineShown());
+
+    LaunchTutorial();
+    Inventory().AddResource(ResourceType::IRON, 1.0f);
+    Frames(storyFrames - 30); // half a second before the story ends: inside the area, still charging
+    MoveTo(MACHINE_AT);
+    Frames(2);
+    TakeReports();
+    StashArea& machine = Get<StashArea>("Machine Stash");
+    int paid = 0;
+    machine.OnSpendResource.Subscribe([&] { ++paid; });
+    RunUntil([&] { return paid > 0; });
+    ASSERT_EQ(paid, 1);
+    EXPECT_FALSE(machine.IsUnlocked());
+    const Reports reports = TakeReports();
+    EXPECT_NE(std::find(reports.begin(), reports.end(), Finished("02-Machine")), reports.end());
+    EXPECT_TRUE(Stored("2"));
+    EXPECT_FALSE(DoorsLocked());
+    EXPECT_FALSE(machine.OnEnter.HasSubscribers());
+}
+
 TEST_F(TutorialControllerTest, TheWholeChainReportsInNestedOrderAndStoresEachStep)
 {
     LaunchTutorial({TutorialStoryTelling::SAVE_KEY});
