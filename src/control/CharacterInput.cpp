@@ -34,22 +34,12 @@ void CharacterInput::MoveCharacter(const JoystickEvent& joystickEvent)
         m_CharacterMovement->RunTowards(dir, joystickEvent.force);
 }
 
-// The joystick reports a stop every frame the knob rests in its dead zone. Only the first of them (the
-// one that ends a drive) starts the slow-down: restarting it every frame would never let it finish, and
-// the astronaut would glide on with its walk playing.
 void CharacterInput::StopCharacter()
 {
-    CharacterIOMovement* mover = m_VehicleMovement.Get();
-    if (!mover)
-        mover = m_CharacterMovement;
-    if (mover && IsDriven(*mover))
-        mover->Stop();
-}
-
-bool CharacterInput::IsDriven(const CharacterIOMovement& mover)
-{
-    const glm::vec3 drive = mover.MoveDirection();
-    return glm::dot(drive, drive) >= 1e-10f;
+    if (CharacterIOMovement* vehicle = m_VehicleMovement.Get())
+        vehicle->Stop();
+    else if (m_CharacterMovement)
+        m_CharacterMovement->Stop();
 }
 
 namespace

@@ -32,7 +32,6 @@ public:
 private:
     void MoveCharacter(const JoystickEvent& joystickEvent);
     void StopCharacter();
-    static bool IsDriven(const CharacterIOMovement& mover);
 
     CharacterIOMovement* m_CharacterMovement = nullptr;
     // A handle: the vehicle can be destroyed while it is being driven; the joystick then drives the

@@ -274,34 +274,30 @@ TEST_F(CharacterInputTest, BoardingHandsTheJoystickToTheVehicleAndFreezesThePass
     EXPECT_EQ(Get<Rigidbody>("Astronaut")->Constraints(), CharacterInput::GROUND_MODE);
 }
 
-// The joystick reports a stop every frame the knob rests in the dead zone; only the one that ends the
-// drive starts the slow-down, which then runs out in m_TimeToStop (it used to restart every frame and
-// never finish, so the astronaut glided on, walking).
-TEST_F(CharacterInputTest, RestingInTheDeadZoneSlowsDownOnceAndComesToRest)
+TEST_F(CharacterInputTest, RestingInTheDeadZoneRestartsTheStopEveryFrameUntilRelease)
 {
-    PushRight();
-    Frames(30); // turned to +x and walking
+    m_Engine.GetInput().QueuePress({540, 960});
+    Frames(14); // shown, the knob at the centre: a stop every frame
     auto* body = Get<Rigidbody>("Astronaut");
-    m_Engine.GetInput().QueueMove({540, 960}); // back to the centre
-    m_Engine.Frame(FRAME);
-    const RoutineHandle stop = m_Astronaut->StopMovementRoutine();
-    ASSERT_TRUE(stop);
-    const float atStop = body->Velocity().x / (1.0f - FRAME / 0.8f); // the first pass ran in that frame
-    ASSERT_GT(atStop, 0.0f);
-    Frames(20);
-    EXPECT_EQ(m_Astronaut->StopMovementRoutine(), stop) << "the resting knob restarted the stop";
-    EXPECT_NEAR(body->Velocity().x, atStop * (1.0f - 21.0f * FRAME / 0.8f), 1e-3f); // linear, not compounding
-    Frames(30);
+    body->SetVelocity({4, 0, 0});
+    m_Astronaut->RunTowards({0, 0, 1});
+    m_Astronaut->Stop(); // the drive ends; the velocity stays as set
+    body->SetVelocity({4, 0, 0});
+    float expected = 4.0f;
+    for (int frame = 0; frame < 90; ++frame)
+    {
+        m_Engine.Frame(FRAME);
+        expected *= 1.0f - FRAME / 0.8f;
+        ASSERT_NEAR(body->Velocity().x, expected, 1e-4f) << "frame " << frame;
+    }
+    EXPECT_TRUE(m_Astronaut->IsMoving());
+
+    m_Engine.GetInput().QueueRelease({540, 960});
+    Frames(48);
+    EXPECT_TRUE(m_Astronaut->IsMoving());
+    Frames(2);
     EXPECT_FALSE(m_Astronaut->IsMoving());
     EXPECT_EQ(body->Velocity(), glm::vec3(0.0f));
-
-    // Releasing after that does not start another stop; pushing again drives at once.
-    m_Engine.GetInput().QueueRelease({540, 960});
-    Frames(1);
-    EXPECT_FALSE(m_Astronaut->StopMovementRoutine());
-    PushRight();
-    EXPECT_TRUE(m_Astronaut->IsMoving());
-    EXPECT_NE(m_Astronaut->MoveDirection(), glm::vec3(0.0f));
 }
 
 TEST_F(CharacterInputTest, ReleasingWhileDrivenFadesFromTheVelocityAtRelease)
