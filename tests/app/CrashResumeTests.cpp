@@ -1,0 +1,274 @@
+// Resume after a crash: the bot plays towards level 2 and is killed with SIGKILL again and again, at frames a
+// seeded plan draws; each launch goes on from the save the last one left. After every kill the save file,
+// read by SQLite directly, is sound and holds exactly what the game held at a moment at most one autosave
+// interval before the kill; each launch starts from exactly that; the last one reaches level 2.
+//
+// The bot logs the digest of the saved state after every frame that changed it (app/bot/BotProgress.h);
+// the test computes the same digest from the file's rows, so it knows which frame's state the file holds.
+// The kill is exact: the run is given --frames N, and the kill shim ends it with SIGKILL as it logs where
+// the astronaut stands, before the quit's flush (write 0), or inside that flush, before its first or second
+// write into the save's log (writes 1 and 2).
+//
+// STARWRECK_CRASH_PLAN=N runs only plan N (printed with every failure).
+
+#include "support/SavedState.h"
+#include "support/Shell.h"
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace
+{
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool SANITIZED = true;
+#else
+constexpr bool SANITIZED = false;
+#endif
+
+constexpr int AUTOSAVE_FRAMES = 300; // Engine::AUTO_FLUSH_SECONDS at 60 frames a second
+constexpr int KILLS = 6;
+constexpr int LONGEST_RUN = 2 * 60 * 60; // frames between two kills at most
+constexpr int LEVEL2_FRAMES = 20 * 60 * 60; // all the play to level 2, kills included
+constexpr uint32_t PLANS[] = {1, 2, 3};
+
+struct Kill
+{
+    int Frames; // the run is killed after this many frames
+    int Write;  // 0: before the quit's flush; 1, 2: inside it, before that write into the save's log
+};
+
+struct Plan
+{
+    uint32_t Seed;
+    int GameSeed;
+    std::vector<Kill> Kills;
+};
+
+// Kill points anywhere from a second to two minutes into a run, so they fall into the story, the tutorial's
+// lessons, walks out in space, mining and paying; one just before an autosave, the worst moment. None on
+// an autosave's own frame: the state after the last frame is the one state the bot has not logged yet.
+Plan MakePlan(uint32_t seed)
+{
+    std::mt19937 random(seed);
+    Plan plan{seed, static_cast<int>(random() % 1'000'000), {}};
+    for (int i = 0; i < KILLS; ++i)
+    {
+        int frames = std::uniform_int_distribution<int>(60, LONGEST_RUN)(random);
+        if (i == 1)
+            frames = frames / AUTOSAVE_FRAMES * AUTOSAVE_FRAMES + AUTOSAVE_FRAMES - 1;
+        else if (frames % AUTOSAVE_FRAMES == 0)
+            ++frames;
+        plan.Kills.push_back({frames, std::uniform_int_distribution<int>(0, 2)(random)});
+    }
+    return plan;
+}
+
+// The digest the bot logs, from the file's rows: FNV-1a over "key=value\n", the node refill countdowns left out.
+uint64_t Digest(const SavedState& state)
+{
+    uint64_t hash = 14695981039346656037ull;
+    auto add = [&](const std::string& text) {
+        for (char c : text)
+            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    };
+    for (const auto& [key, value] : state.Entries)
+    {
+        if (key.ends_with("_KEY_RESPAWN"))
+            continue;
+        if (const int* i = std::get_if<int>(&value))
+            add(fmt::format("{}=i{}\n", key, *i));
+        else if (const float* f = std::get_if<float>(&value))
+            add(fmt::format("{}=f{:08x}\n", key, std::bit_cast<uint32_t>(*f)));
+        else
+            add(key + "=s" + std::get<std::string>(value) + "\n");
+    }
+    return hash;
+}
+
+// One "[Bot] progress" line: the saved state after `Frame` frames.
+struct Logged
+{
+    int Frame;
+    uint64_t Digest;
+    std::string Figures; // paid, unlocked, upgrades, tutorial, carried
+    std::vector<float> Numbers;
+    bool GoalReached;
+};
+
+std::vector<Logged> ProgressLines(const std::string& output)
+{
+    static const std::regex line(
+        R"(\[Bot\] progress frame (\d+) \([0-9.]+ s\): saved ([0-9a-f]{16}) of \d+ keys; (paid (\S+), unlocked (\S+), upgrades (\S+), tutorial (\S+), carried ([^;\n]+))(; goal reached)?\n)");
+    std::vector<Logged> lines;
+    for (auto it = std::sregex_iterator(output.begin(), output.end(), line); it != std::sregex_iterator(); ++it)
+    {
+        const std::smatch& m = *it;
+        lines.push_back({std::stoi(m[1]), std::stoull(m[2], nullptr, 16), m[3], {}, m[9].matched});
+        for (int i = 4; i <= 8; ++i)
+            lines.back().Numbers.push_back(std::stof(m[i]));
+    }
+    return lines;
+}
+
+// Paid, unlocked, upgrades and tutorial never go down in play; what is carried may.
+bool NoLessProgress(const Logged& later, const Logged& earlier)
+{
+    for (size_t i = 0; i < 4; ++i)
+        if (later.Numbers[i] < earlier.Numbers[i])
+            return false;
+    return true;
+}
+
+class CrashResumeTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() / ("starwreck-crash-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    ShellResult Run(const Plan& plan, int frames, const std::string& environment) const
+    {
+        return Shell(environment + ShellQuote(STARWRECK_EXE) + " --headless --bot --until level2 --seed " +
+                     std::to_string(plan.GameSeed) + " --frames " + std::to_string(frames) + " --save-dir " +
+                     ShellQuote(Save().string()));
+    }
+    ShellResult Killed(const Plan& plan, const Kill& kill) const
+    {
+        return Run(plan, kill.Frames,
+                   "LD_PRELOAD=" + ShellQuote(STARWRECK_KILL_SHIM) +
+                       " ASAN_OPTIONS=verify_asan_link_order=0 STARWRECK_KILL_AFTER_TEXT='Player position' "
+                       "STARWRECK_KILL_WRITES_TO=save.sqlite-wal STARWRECK_KILL_AT_WRITE=" +
+                       std::to_string(kill.Write) + " ");
+    }
+    fs::path Save() const { return dir / "save"; }
+    SavedState ReadSave() const { return ReadSavedState(Save() / "save.sqlite", dir / "copy"); }
+
+    // A launch starts from the save as it is: its first logged state is the file's, and nothing in it is
+    // found damaged.
+    // `unlogged`: the last state the killed run logged, when the save holds the one after it, which it
+    // did not log; then the save may hold no less progress.
+    void ExpectStartsFrom(const ShellResult& run, const std::vector<Logged>& lines, const SavedState& before,
+                          const std::optional<Logged>& unlogged) const
+    {
+        ASSERT_FALSE(lines.empty()) << run.Output;
+        EXPECT_EQ(lines.front().Frame, 0);
+        EXPECT_EQ(lines.front().Digest, Digest(before)) << "the launch did not start from the saved state";
+        if (unlogged)
+        {
+            EXPECT_TRUE(NoLessProgress(lines.front(), *unlogged))
+                << "the save went back from " << unlogged->Figures << " to " << lines.front().Figures;
+        }
+        EXPECT_THAT(run.Output, Not(HasSubstr("could not be read")));
+        EXPECT_THAT(run.Output, Not(HasSubstr("Preferences:")));
+    }
+
+    fs::path dir;
+};
+
+// What the save holds after a kill: the logged state it equals, and the frames of play it lost.
+struct Verdict
+{
+    const Logged* State = nullptr; // null: the state after the last frame, which the bot did not log
+    int LastFrame = 0;             // the last frame whose state that was
+};
+
+Verdict Match(const std::vector<Logged>& lines, uint64_t digest, int killedAfter)
+{
+    Verdict verdict;
+    for (size_t i = lines.size(); i-- > 0;)
+        if (lines[i].Digest == digest)
+        {
+            verdict.State = &lines[i];
+            verdict.LastFrame = i + 1 < lines.size() ? lines[i + 1].Frame - 1 : killedAfter;
+            return verdict;
+        }
+    verdict.LastFrame = killedAfter;
+    return verdict;
+}
+
+TEST_F(CrashResumeTest, RunsKilledAtRandomFramesResumeLosingAtMostTheAutosaveIntervalAndReachLevelTwo)
+{
+    if (SANITIZED)
+        GTEST_SKIP() << "minutes of game time per plan: run in the release build";
+    std::vector<uint32_t> plans(std::begin(PLANS), std::end(PLANS));
+    if (const char* only = std::getenv("STARWRECK_CRASH_PLAN"))
+        plans = {static_cast<uint32_t>(std::stoul(only))};
+    int worstLoss = 0;
+    for (uint32_t seed : plans)
+    {
+        const Plan plan = MakePlan(seed);
+        SCOPED_TRACE(fmt::format("plan {} (game seed {}; STARWRECK_CRASH_PLAN={} repeats it)", seed, plan.GameSeed, seed));
+        fs::remove_all(Save());
+        int played = 0;
+        std::optional<Logged> unlogged; // the last logged state, when the save holds the unlogged one after it
+        bool reached = false;
+        for (size_t k = 0; k < plan.Kills.size() && !reached; ++k)
+        {
+            const Kill& kill = plan.Kills[k];
+            SCOPED_TRACE(fmt::format("kill {}: after frame {} at write {}", k + 1, kill.Frames, kill.Write));
+            const SavedState before = ReadSave();
+            const ShellResult run = Killed(plan, kill);
+            const std::vector<Logged> lines = ProgressLines(run.Output);
+            ExpectStartsFrom(run, lines, before, unlogged);
+            ASSERT_FALSE(lines.empty());
+            // A run that reaches level 2 stops one frame after the bot sees it.
+            reached = lines.back().GoalReached;
+            const int killedAfter = reached ? lines.back().Frame + 1 : kill.Frames;
+            EXPECT_NE(run.Status, 0) << "not killed: " << run.Output.substr(run.Output.size() - std::min<size_t>(run.Output.size(), 2000));
+            played += killedAfter;
+
+            const SavedState after = ReadSave();
+            ASSERT_TRUE(after.Exists);
+            EXPECT_EQ(after.Integrity, "ok");
+            EXPECT_EQ(after.Problem, "");
+            const Verdict verdict = Match(lines, Digest(after), killedAfter);
+            const int lost = killedAfter - verdict.LastFrame;
+            const std::string held = verdict.State ? verdict.State->Figures : "the last frame's, not logged";
+            EXPECT_LE(lost, AUTOSAVE_FRAMES + 1)
+                << "the save holds the state of frame " << verdict.LastFrame << " (" << held << "), " << lost
+                << " frames before the kill";
+            worstLoss = std::max(worstLoss, lost);
+            unlogged = verdict.State ? std::nullopt : std::optional<Logged>(lines.back());
+            std::printf("plan %u, kill %zu after frame %d (%.2f s), write %d: the save holds frame %d (%s), "
+                        "%.2f s of play lost\n",
+                        seed, k + 1, killedAfter, killedAfter / 60.0, kill.Write, verdict.LastFrame,
+                        held.c_str(), lost / 60.0);
+        }
+        // The last launch plays on from the last kill's save to level 2.
+        const SavedState before = ReadSave();
+        const ShellResult last = Run(plan, LEVEL2_FRAMES - played, "");
+        const std::vector<Logged> lines = ProgressLines(last.Output);
+        EXPECT_EQ(last.Status, 0) << last.Output;
+        ExpectStartsFrom(last, lines, before, unlogged);
+        EXPECT_THAT(last.Output, HasSubstr("[Bot] summary: level2 reached"));
+        if (!lines.empty())
+            played += lines.back().Frame;
+        std::printf("plan %u: level 2 after %.1f s of play in %zu launches\n", seed, played / 60.0,
+                    plan.Kills.size() + 1);
+        EXPECT_EQ(ReadSave().Integrity, "ok");
+    }
+    std::printf("worst loss: %d frames (%.2f s of play)\n", worstLoss, worstLoss / 60.0);
+}
+} // namespace
