@@ -3,8 +3,9 @@
 // read by SQLite directly, is sound and holds exactly what the game held at a moment at most one autosave
 // interval before the kill; each launch starts from exactly that; the last one reaches level 2.
 //
-// The bot logs the digest of the saved state after every frame that changed it (app/bot/BotProgress.h);
-// the test computes the same digest from the file's rows, so it knows which frame's state the file holds.
+// The bot logs the saved keys that changed after every frame that changed any (app/bot/BotProgress.h); the
+// test rebuilds each frame's saved state from that and compares the file's rows with it, so it knows which
+// frame's state the file holds.
 // The kill is exact: the run is given --frames N, and the kill shim ends it with SIGKILL as it logs where
 // the astronaut stands, before the quit's flush (write 0), or inside that flush, before its first or second
 // write into the save's log (writes 1 and 2).
@@ -25,9 +26,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <random>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -81,48 +84,101 @@ Plan MakePlan(uint32_t seed)
     return plan;
 }
 
-// The digest the bot logs, from the file's rows: FNV-1a over "key=value\n", the node refill countdowns left out.
-uint64_t Digest(const SavedState& state)
+using State = std::map<std::string, PreferenceStore::StoredValue>;
+
+// What the bot logs of the save: every key but the node refill countdowns.
+State StateOf(const SavedState& file)
 {
-    uint64_t hash = 14695981039346656037ull;
-    auto add = [&](const std::string& text) {
-        for (char c : text)
-            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    };
-    for (const auto& [key, value] : state.Entries)
+    State state;
+    for (const auto& [key, value] : file.Entries)
+        if (!key.ends_with("_KEY_RESPAWN"))
+            state.emplace(key, value);
+    return state;
+}
+
+bool Same(const PreferenceStore::StoredValue& a, const PreferenceStore::StoredValue& b)
+{
+    const float* f = std::get_if<float>(&a);
+    const float* g = std::get_if<float>(&b);
+    return f && g ? std::bit_cast<uint32_t>(*f) == std::bit_cast<uint32_t>(*g) : a == b;
+}
+
+std::string Text(const PreferenceStore::StoredValue& value)
+{
+    if (const int* i = std::get_if<int>(&value))
+        return fmt::format("i:{}", *i);
+    if (const float* f = std::get_if<float>(&value))
+        return fmt::format("f:{}", *f);
+    return "s:" + std::get<std::string>(value);
+}
+
+// The keys where two states differ, for failure messages.
+std::string Difference(const State& found, const State& expected)
+{
+    std::string text;
+    for (const auto& [key, value] : expected)
+        if (auto it = found.find(key); it == found.end() || !Same(it->second, value))
+            text += fmt::format(" {}: {} instead of {};", key, it == found.end() ? "none" : Text(it->second), Text(value));
+    for (const auto& [key, value] : found)
+        if (!expected.contains(key))
+            text += fmt::format(" {}: {} instead of none;", key, Text(value));
+    return text.empty() ? " none" : text;
+}
+
+bool Equal(const State& a, const State& b) { return Difference(a, b) == " none"; }
+
+// A flush inside a frame keeps a state between the one before the frame and the one after it: every key
+// as it was before or as it is after.
+bool Between(const State& saved, const State& before, const State& after)
+{
+    for (const auto& [key, value] : saved)
     {
-        if (key.ends_with("_KEY_RESPAWN"))
-            continue;
-        if (const int* i = std::get_if<int>(&value))
-            add(fmt::format("{}=i{}\n", key, *i));
-        else if (const float* f = std::get_if<float>(&value))
-            add(fmt::format("{}=f{:08x}\n", key, std::bit_cast<uint32_t>(*f)));
-        else
-            add(key + "=s" + std::get<std::string>(value) + "\n");
+        auto was = before.find(key);
+        auto is = after.find(key);
+        if (is == after.end() || !(Same(value, is->second) || (was != before.end() && Same(value, was->second))))
+            return false;
     }
-    return hash;
+    for (const auto& [key, value] : before)
+        if (!saved.contains(key))
+            return false;
+    return true;
 }
 
 // One "[Bot] progress" line: the saved state after `Frame` frames.
 struct Logged
 {
     int Frame;
-    uint64_t Digest;
     std::string Figures; // paid, unlocked, upgrades, tutorial, carried
     std::vector<float> Numbers;
     bool GoalReached;
+    State Saved;
 };
+
+PreferenceStore::StoredValue ValueOf(const std::string& text)
+{
+    const std::string value = text.substr(2);
+    if (text.starts_with("i:"))
+        return std::stoi(value);
+    if (text.starts_with("f:"))
+        return std::stof(value);
+    return value;
+}
 
 std::vector<Logged> ProgressLines(const std::string& output)
 {
     static const std::regex line(
-        R"(\[Bot\] progress frame (\d+) \([0-9.]+ s\): saved ([0-9a-f]{16}) of \d+ keys; (paid (\S+), unlocked (\S+), upgrades (\S+), tutorial (\S+), carried ([^;\n]+))(; goal reached)?\n)");
+        R"(\[Bot\] progress frame (\d+) \([0-9.]+ s\): (paid (\S+), unlocked (\S+), upgrades (\S+), tutorial (\S+), carried ([^,;]+))(, goal reached)?;([^\n]*)\n)");
     std::vector<Logged> lines;
+    State state;
     for (auto it = std::sregex_iterator(output.begin(), output.end(), line); it != std::sregex_iterator(); ++it)
     {
         const std::smatch& m = *it;
-        lines.push_back({std::stoi(m[1]), std::stoull(m[2], nullptr, 16), m[3], {}, m[9].matched});
-        for (int i = 4; i <= 8; ++i)
+        std::istringstream changed(m[9]);
+        for (std::string item; changed >> item;)
+            if (const size_t equals = item.find('='); equals != std::string::npos)
+                state.insert_or_assign(item.substr(0, equals), ValueOf(item.substr(equals + 1)));
+        lines.push_back({std::stoi(m[1]), m[2], {}, m[8].matched, state});
+        for (int i = 3; i <= 7; ++i)
             lines.back().Numbers.push_back(std::stof(m[i]));
     }
     return lines;
@@ -135,6 +191,27 @@ bool NoLessProgress(const Logged& later, const Logged& earlier)
         if (later.Numbers[i] < earlier.Numbers[i])
             return false;
     return true;
+}
+
+// What the save holds after a kill: the logged state it equals (or the one before the frame it was written
+// in), and the last frame whose play it keeps whole.
+struct Verdict
+{
+    const Logged* State = nullptr; // null: the state after the last frame, which the bot did not log
+    int LastFrame = 0;
+    bool InsideAFrame = false;
+};
+
+Verdict Match(const std::vector<Logged>& lines, const State& saved, int killedAfter)
+{
+    for (size_t i = lines.size(); i-- > 0;)
+    {
+        if (Equal(saved, lines[i].Saved))
+            return {&lines[i], i + 1 < lines.size() ? lines[i + 1].Frame - 1 : killedAfter, false};
+        if (i > 0 && Between(saved, lines[i - 1].Saved, lines[i].Saved))
+            return {&lines[i - 1], lines[i].Frame - 1, !Equal(saved, lines[i - 1].Saved)};
+    }
+    return {nullptr, killedAfter, false};
 }
 
 class CrashResumeTest : public ::testing::Test
@@ -174,7 +251,8 @@ class CrashResumeTest : public ::testing::Test
     {
         ASSERT_FALSE(lines.empty()) << run.Output;
         EXPECT_EQ(lines.front().Frame, 0);
-        EXPECT_EQ(lines.front().Digest, Digest(before)) << "the launch did not start from the saved state";
+        EXPECT_TRUE(Equal(lines.front().Saved, StateOf(before)))
+            << "the launch did not start from the saved state; it had" << Difference(lines.front().Saved, StateOf(before));
         if (unlogged)
         {
             EXPECT_TRUE(NoLessProgress(lines.front(), *unlogged))
@@ -186,27 +264,6 @@ class CrashResumeTest : public ::testing::Test
 
     fs::path dir;
 };
-
-// What the save holds after a kill: the logged state it equals, and the frames of play it lost.
-struct Verdict
-{
-    const Logged* State = nullptr; // null: the state after the last frame, which the bot did not log
-    int LastFrame = 0;             // the last frame whose state that was
-};
-
-Verdict Match(const std::vector<Logged>& lines, uint64_t digest, int killedAfter)
-{
-    Verdict verdict;
-    for (size_t i = lines.size(); i-- > 0;)
-        if (lines[i].Digest == digest)
-        {
-            verdict.State = &lines[i];
-            verdict.LastFrame = i + 1 < lines.size() ? lines[i + 1].Frame - 1 : killedAfter;
-            return verdict;
-        }
-    verdict.LastFrame = killedAfter;
-    return verdict;
-}
 
 TEST_F(CrashResumeTest, RunsKilledAtRandomFramesResumeLosingAtMostTheAutosaveIntervalAndReachLevelTwo)
 {
@@ -222,7 +279,7 @@ TEST_F(CrashResumeTest, RunsKilledAtRandomFramesResumeLosingAtMostTheAutosaveInt
         SCOPED_TRACE(fmt::format("plan {} (game seed {}; STARWRECK_CRASH_PLAN={} repeats it)", seed, plan.GameSeed, seed));
         fs::remove_all(Save());
         int played = 0;
-        std::optional<Logged> unlogged; // the last logged state, when the save holds the unlogged one after it
+        std::optional<Logged> unlogged;
         bool reached = false;
         for (size_t k = 0; k < plan.Kills.size() && !reached; ++k)
         {
@@ -233,28 +290,31 @@ TEST_F(CrashResumeTest, RunsKilledAtRandomFramesResumeLosingAtMostTheAutosaveInt
             const std::vector<Logged> lines = ProgressLines(run.Output);
             ExpectStartsFrom(run, lines, before, unlogged);
             ASSERT_FALSE(lines.empty());
+            // A quit's flush with nothing to write never reaches the write the kill waits for.
+            if (run.Status == 0)
+            {
+                EXPECT_GT(kill.Write, 0) << "not killed:\n" << run.Output;
+            }
             // A run that reaches level 2 stops one frame after the bot sees it.
             reached = lines.back().GoalReached;
             const int killedAfter = reached ? lines.back().Frame + 1 : kill.Frames;
-            EXPECT_NE(run.Status, 0) << "not killed: " << run.Output.substr(run.Output.size() - std::min<size_t>(run.Output.size(), 2000));
             played += killedAfter;
 
             const SavedState after = ReadSave();
             ASSERT_TRUE(after.Exists);
             EXPECT_EQ(after.Integrity, "ok");
             EXPECT_EQ(after.Problem, "");
-            const Verdict verdict = Match(lines, Digest(after), killedAfter);
+            const Verdict verdict = Match(lines, StateOf(after), killedAfter);
             const int lost = killedAfter - verdict.LastFrame;
             const std::string held = verdict.State ? verdict.State->Figures : "the last frame's, not logged";
-            EXPECT_LE(lost, AUTOSAVE_FRAMES + 1)
-                << "the save holds the state of frame " << verdict.LastFrame << " (" << held << "), " << lost
-                << " frames before the kill";
+            EXPECT_LE(lost, AUTOSAVE_FRAMES + 1) << "the save holds the state of frame " << verdict.LastFrame
+                                                 << " (" << held << "), " << lost << " frames before the kill";
             worstLoss = std::max(worstLoss, lost);
             unlogged = verdict.State ? std::nullopt : std::optional<Logged>(lines.back());
-            std::printf("plan %u, kill %zu after frame %d (%.2f s), write %d: the save holds frame %d (%s), "
+            std::printf("plan %u, kill %zu after frame %d (%.2f s), write %d: the save holds frame %d%s (%s), "
                         "%.2f s of play lost\n",
                         seed, k + 1, killedAfter, killedAfter / 60.0, kill.Write, verdict.LastFrame,
-                        held.c_str(), lost / 60.0);
+                        verdict.InsideAFrame ? " and part of the next" : "", held.c_str(), lost / 60.0);
         }
         // The last launch plays on from the last kill's save to level 2.
         const SavedState before = ReadSave();

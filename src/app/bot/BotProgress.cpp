@@ -11,73 +11,76 @@
 
 namespace
 {
+using Value = PreferenceStore::StoredValue;
+
 bool Framed(std::string_view key, std::string_view prefix, std::string_view suffix)
 {
     return key.size() >= prefix.size() + suffix.size() && key.starts_with(prefix) && key.ends_with(suffix);
 }
 
-void Hash(uint64_t& hash, std::string_view text)
+// Bit for bit: a float that goes from 0 to -0 has changed, and NaN equals itself.
+bool Same(const Value& a, const Value& b)
 {
-    for (char c : text)
-        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    if (a.index() != b.index())
+        return false;
+    if (const float* f = std::get_if<float>(&a))
+        return std::bit_cast<uint32_t>(*f) == std::bit_cast<uint32_t>(std::get<float>(b));
+    return a == b;
 }
 
-std::string ValueText(const PreferenceStore::StoredValue& value)
+std::string ValueText(const Value& value)
 {
     if (const int* i = std::get_if<int>(&value))
-        return fmt::format("i{}", *i);
+        return fmt::format("i:{}", *i);
     if (const float* f = std::get_if<float>(&value))
-        return fmt::format("f{:08x}", std::bit_cast<uint32_t>(*f));
-    return "s" + std::get<std::string>(value);
-}
-
-void Count(SavedProgress& progress, const std::string& key, const PreferenceStore::StoredValue& value)
-{
-    const int* flag = std::get_if<int>(&value);
-    const float* amount = std::get_if<float>(&value);
-    if (amount && Framed(key, "STASH_AREA_", "_SPENT_KEY"))
-        progress.Paid += *amount;
-    else if (flag && *flag == 1 && (Framed(key, "STASH_AREA_", "_UNLOCKED_KEY") || Framed(key, "COST_AREA_", "_UNLOCKED_KEY")))
-        ++progress.Unlocked;
-    else if (flag && Framed(key, "UPGRADE_", "_LEVEL"))
-        progress.Upgrades += *flag;
-    else if (flag && *flag == 1 &&
-             (Framed(key, "TUTORIAL_STEP", "_COMPLETED") || key == SaveKeys::TUTORIAL_STORY_TELLING_SAVE_KEY))
-        ++progress.Tutorial;
-    else if (amount && Framed(key, "Player_", "_KEY") && !key.ends_with("_UNLOCKED_KEY"))
-        progress.Carried += *amount;
+        return fmt::format("f:{}", *f);
+    return "s:" + std::get<std::string>(value);
 }
 } // namespace
 
-SavedProgress ProgressOf(const std::vector<std::pair<std::string, PreferenceStore::StoredValue>>& entries)
+void BotProgress::Watch(const PreferenceStore& store, const FrameClock& clock, bool goalReached)
 {
-    SavedProgress progress;
-    progress.Digest = 14695981039346656037ull;
-    for (const auto& [key, value] : entries)
+    std::string changed;
+    for (auto& [key, value] : store.SortedEntries())
     {
         if (key.ends_with("_KEY_RESPAWN"))
             continue;
-        Hash(progress.Digest, key);
-        Hash(progress.Digest, "=");
-        Hash(progress.Digest, ValueText(value));
-        Hash(progress.Digest, "\n");
-        ++progress.Keys;
-        Count(progress, key, value);
+        auto logged = m_Logged.find(key);
+        if (logged != m_Logged.end() && Same(logged->second, value))
+            continue;
+        changed += fmt::format(" {}={}", key, ValueText(value));
+        m_Logged.insert_or_assign(key, value);
     }
-    return progress;
-}
-
-void BotProgress::Watch(const PreferenceStore& store, const FrameClock& clock, bool goalReached)
-{
-    const SavedProgress progress = ProgressOf(store.SortedEntries());
     const bool justReached = goalReached && !m_GoalReached;
     m_GoalReached = goalReached;
-    if (m_Logged && progress.Digest == m_Digest && !justReached)
+    if (m_Started && changed.empty() && !justReached)
         return;
-    m_Logged = true;
-    m_Digest = progress.Digest;
-    Log::Debug("[Bot] progress frame {} ({:.3f} s): saved {:016x} of {} keys; paid {}, unlocked {}, upgrades {}, "
-               "tutorial {}, carried {}{}",
-               clock.FrameCount(), clock.Time(), progress.Digest, progress.Keys, progress.Paid, progress.Unlocked,
-               progress.Upgrades, progress.Tutorial, progress.Carried, justReached ? "; goal reached" : "");
+    m_Started = true;
+    Log::Debug("[Bot] progress frame {} ({:.3f} s): {}{};{}", clock.FrameCount(), clock.Time(), Figures(),
+               justReached ? ", goal reached" : "", changed);
+}
+
+std::string BotProgress::Figures() const
+{
+    float paid = 0.0f, carried = 0.0f;
+    int unlocked = 0, upgrades = 0, tutorial = 0;
+    for (const auto& [key, value] : m_Logged)
+    {
+        const int* flag = std::get_if<int>(&value);
+        const float* amount = std::get_if<float>(&value);
+        if (amount && Framed(key, "STASH_AREA_", "_SPENT_KEY"))
+            paid += *amount;
+        else if (amount && Framed(key, "Player_", "_KEY"))
+            carried += *amount;
+        else if (flag && *flag == 1 &&
+                 (Framed(key, "STASH_AREA_", "_UNLOCKED_KEY") || Framed(key, "COST_AREA_", "_UNLOCKED_KEY")))
+            ++unlocked;
+        else if (flag && Framed(key, "UPGRADE_", "_LEVEL"))
+            upgrades += *flag;
+        else if (flag && *flag == 1 &&
+                 (Framed(key, "TUTORIAL_STEP", "_COMPLETED") || key == SaveKeys::TUTORIAL_STORY_TELLING_SAVE_KEY))
+            ++tutorial;
+    }
+    return fmt::format("paid {}, unlocked {}, upgrades {}, tutorial {}, carried {}", paid, unlocked, upgrades,
+                       tutorial, carried);
 }
