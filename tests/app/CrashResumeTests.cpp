@@ -225,19 +225,22 @@ class CrashResumeTest : public ::testing::Test
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    ShellResult Run(const Plan& plan, int frames, const std::string& environment) const
+    // The game on the save, playing `play` ("--bot ..." or "--input FILE") for `frames` frames.
+    ShellResult Launch(const std::string& play, int frames, const std::string& environment = "") const
     {
-        return Shell(environment + ShellQuote(STARWRECK_EXE) + " --headless --bot --until level2 --seed " +
-                     std::to_string(plan.GameSeed) + " --frames " + std::to_string(frames) + " --save-dir " +
-                     ShellQuote(Save().string()));
+        return Shell(environment + ShellQuote(STARWRECK_EXE) + " --headless " + play + " --frames " +
+                     std::to_string(frames) + " --save-dir " + ShellQuote(Save().string()));
     }
-    ShellResult Killed(const Plan& plan, const Kill& kill) const
+    static std::string Bot(const Plan& plan)
     {
-        return Run(plan, kill.Frames,
-                   "LD_PRELOAD=" + ShellQuote(STARWRECK_KILL_SHIM) +
-                       " ASAN_OPTIONS=verify_asan_link_order=0 STARWRECK_KILL_AFTER_TEXT='Player position' "
-                       "STARWRECK_KILL_WRITES_TO=save.sqlite-wal STARWRECK_KILL_AT_WRITE=" +
-                       std::to_string(kill.Write) + " ");
+        return "--bot --until level2 --seed " + std::to_string(plan.GameSeed);
+    }
+    static std::string KillAtWrite(int write)
+    {
+        return "LD_PRELOAD=" + ShellQuote(STARWRECK_KILL_SHIM) +
+               " ASAN_OPTIONS=verify_asan_link_order=0 STARWRECK_KILL_AFTER_TEXT='Player position' "
+               "STARWRECK_KILL_WRITES_TO=save.sqlite-wal STARWRECK_KILL_AT_WRITE=" +
+               std::to_string(write) + " ";
     }
     fs::path Save() const { return dir / "save"; }
     SavedState ReadSave() const { return ReadSavedState(Save() / "save.sqlite", dir / "copy"); }
@@ -286,7 +289,7 @@ TEST_F(CrashResumeTest, RunsKilledAtRandomFramesResumeLosingAtMostTheAutosaveInt
             const Kill& kill = plan.Kills[k];
             SCOPED_TRACE(fmt::format("kill {}: after frame {} at write {}", k + 1, kill.Frames, kill.Write));
             const SavedState before = ReadSave();
-            const ShellResult run = Killed(plan, kill);
+            const ShellResult run = Launch(Bot(plan), kill.Frames, KillAtWrite(kill.Write));
             const std::vector<Logged> lines = ProgressLines(run.Output);
             ExpectStartsFrom(run, lines, before, unlogged);
             ASSERT_FALSE(lines.empty());
@@ -318,7 +321,7 @@ TEST_F(CrashResumeTest, RunsKilledAtRandomFramesResumeLosingAtMostTheAutosaveInt
         }
         // The last launch plays on from the last kill's save to level 2.
         const SavedState before = ReadSave();
-        const ShellResult last = Run(plan, LEVEL2_FRAMES - played, "");
+        const ShellResult last = Launch(Bot(plan), LEVEL2_FRAMES - played);
         const std::vector<Logged> lines = ProgressLines(last.Output);
         EXPECT_EQ(last.Status, 0) << last.Output;
         ExpectStartsFrom(last, lines, before, unlogged);
@@ -330,5 +333,29 @@ TEST_F(CrashResumeTest, RunsKilledAtRandomFramesResumeLosingAtMostTheAutosaveInt
         EXPECT_EQ(ReadSave().Integrity, "ok");
     }
     std::printf("worst loss: %d frames (%.2f s of play)\n", worstLoss, worstLoss / 60.0);
+}
+
+// Killed while the death popup is open: the pickups of the death lie in the save, the astronaut comes back
+// at the landing deck on the next launch, and the bot plays on from there.
+TEST_F(CrashResumeTest, AKillWhileTheDeathPopupIsOpenResumesAndReachesLevelTwo)
+{
+    if (SANITIZED)
+        GTEST_SKIP() << "minutes of game time: run in the release build";
+    const Plan plan{0, 5, {}};
+    // Forty seconds of the bot: the tutorial under way and ore carried.
+    ASSERT_EQ(Launch(Bot(plan), 40 * 60).Status, 0);
+    // Out into space until the tank and the extra time run out; the popup opens 2.5 s after the death.
+    const fs::path script = fs::path(__FILE__).parent_path() / "data" / "stay_in_space.input";
+    const ShellResult died = Launch("--input " + ShellQuote(script.string()), 45 * 60, KillAtWrite(0));
+    ASSERT_THAT(died.Output, HasSubstr("[Analytics] PlayerDeath"));
+    ASSERT_NE(died.Status, 0) << died.Output;
+    const SavedState before = ReadSave();
+    ASSERT_EQ(before.Integrity, "ok");
+    EXPECT_TRUE(StateOf(before).contains("DROPABLE_TYPES_KEY")) << "the death's pickups are saved";
+
+    const ShellResult resumed = Launch(Bot(plan), LEVEL2_FRAMES);
+    EXPECT_EQ(resumed.Status, 0) << resumed.Output;
+    ExpectStartsFrom(resumed, ProgressLines(resumed.Output), before, std::nullopt);
+    EXPECT_THAT(resumed.Output, HasSubstr("[Bot] summary: level2 reached"));
 }
 } // namespace
