@@ -12,6 +12,7 @@
 //
 // STARWRECK_CRASH_PLAN=N runs only plan N (printed with every failure).
 
+#include "support/Sanitized.h"
 #include "support/SavedState.h"
 #include "support/Shell.h"
 
@@ -40,13 +41,8 @@ using ::testing::Not;
 
 namespace
 {
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool SANITIZED = true;
-#else
-constexpr bool SANITIZED = false;
-#endif
-
-constexpr int AUTOSAVE_FRAMES = 300; // Engine::AUTO_FLUSH_SECONDS at 60 frames a second
+// What a player is promised: a kill loses at most the last 5 s of play (300 frames).
+constexpr int AUTOSAVE_FRAMES = 300;
 constexpr int KILLS = 6;
 constexpr int LONGEST_RUN = 2 * 60 * 60; // frames between two kills at most
 constexpr int LEVEL2_FRAMES = 20 * 60 * 60; // all the play to level 2, kills included
