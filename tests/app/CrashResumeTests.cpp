@@ -20,7 +20,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <bit>
@@ -108,7 +107,7 @@ std::string Text(const PreferenceStore::StoredValue& value)
     return "s:" + std::get<std::string>(value);
 }
 
-// The keys where two states differ, for failure messages.
+// The keys where two states differ; empty when they are the same.
 std::string Difference(const State& found, const State& expected)
 {
     std::string text;
@@ -118,10 +117,10 @@ std::string Difference(const State& found, const State& expected)
     for (const auto& [key, value] : found)
         if (!expected.contains(key))
             text += fmt::format(" {}: {} instead of none;", key, Text(value));
-    return text.empty() ? " none" : text;
+    return text;
 }
 
-bool Equal(const State& a, const State& b) { return Difference(a, b) == " none"; }
+bool Equal(const State& a, const State& b) { return Difference(a, b).empty(); }
 
 // A flush inside a frame keeps a state between the one before the frame and the one after it: every key
 // as it was before or as it is after.
@@ -193,7 +192,7 @@ bool NoLessProgress(const Logged& later, const Logged& earlier)
 // in), and the last frame whose play it keeps whole.
 struct Verdict
 {
-    const Logged* State = nullptr; // null: the state after the last frame, which the bot did not log
+    const Logged* Held = nullptr; // null: the state after the last frame, which the bot did not log
     int LastFrame = 0;
     bool InsideAFrame = false;
 };
@@ -305,11 +304,11 @@ TEST_F(CrashResumeTest, RunsKilledAtRandomFramesResumeLosingAtMostTheAutosaveInt
             EXPECT_EQ(after.Problem, "");
             const Verdict verdict = Match(lines, StateOf(after), killedAfter);
             const int lost = killedAfter - verdict.LastFrame;
-            const std::string held = verdict.State ? verdict.State->Figures : "the last frame's, not logged";
+            const std::string held = verdict.Held ? verdict.Held->Figures : "the last frame's, not logged";
             EXPECT_LE(lost, AUTOSAVE_FRAMES + 1) << "the save holds the state of frame " << verdict.LastFrame
                                                  << " (" << held << "), " << lost << " frames before the kill";
             worstLoss = std::max(worstLoss, lost);
-            unlogged = verdict.State ? std::nullopt : std::optional<Logged>(lines.back());
+            unlogged = verdict.Held ? std::nullopt : std::optional<Logged>(lines.back());
             std::printf("plan %u, kill %zu after frame %d (%.2f s), write %d: the save holds frame %d%s (%s), "
                         "%.2f s of play lost\n",
                         seed, k + 1, killedAfter, killedAfter / 60.0, kill.Write, verdict.LastFrame,
