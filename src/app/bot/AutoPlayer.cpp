@@ -221,6 +221,7 @@ void AutoPlayer::Feed()
         Track();
         m_Finished = m_Finished || CheckFinished();
     }
+    m_Progress.Watch(m_Engine.Store(), m_Engine.Clock(), m_Finished);
     const glm::vec2 at = PlayerPos();
     const double dt = Now() - m_LastTime;
     if (dt > 0.0)

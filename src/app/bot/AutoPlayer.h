@@ -5,6 +5,7 @@
 // pointer presses, drags and releases: a floating-joystick drag to walk, a tap to close a popup. It never
 // calls game code to act; everything it reads it reads without changing.
 
+#include "app/bot/BotProgress.h"
 #include "app/bot/NavGrid.h"
 #include "platform/core/Handle.h"
 
@@ -149,4 +150,5 @@ private:
     std::vector<std::vector<float>> m_InventorySamples; // time, then each kind
     double m_NextSample = 0.0;
     bool m_Finished = false;
+    BotProgress m_Progress; // the saved state, logged as it changes, for the crash-resume test
 };
