@@ -45,8 +45,10 @@ constexpr std::pair<const char*, const char*> TUTORIAL_STEPS[] = {
 constexpr const char* UPGRADES[] = {"MiningUpgrade", "SpeedUpgrade", "OxygenUpgrade"};
 constexpr const char* UPGRADE_ZONE = "Upgrade Zone";
 constexpr const char* UPGRADE_PANEL = "Upgrade Panel";
-// Upgrades worth a detour: a level that costs at most this many units in all pays for itself soon.
+// Upgrades worth a detour: a level that costs at most this many units in all, or this share of what the
+// ship's areas still ask for, pays for itself long before the ship is done.
 constexpr float CHEAP_UPGRADE = 40.0f;
+constexpr float UPGRADE_SHARE = 0.2f;
 
 constexpr double DECISION_SECONDS = 0.25;
 constexpr double CHECK_SECONDS = 0.1;
@@ -71,6 +73,7 @@ constexpr float ORBIT_DISTANCE = 1.3f;
 constexpr float GLIDE_SHARE = 0.4f;  // of the speed: how far a glide to a halt goes
 constexpr float ARRIVE_SLACK = 0.6f;
 constexpr float ORBIT_COSINE = 0.6f;
+constexpr float ORBIT_MIN_SPEED = 1.0f;
 constexpr double LINGER_SECONDS = 3.0; // standing on a guide target this long: step off and back on
 constexpr float STEP_AWAY = 2.5f;
 constexpr double SAMPLE_SECONDS = 5.0;
@@ -85,7 +88,6 @@ constexpr const char* LEAVE_LABEL = "leave the shuttle";
 constexpr float BOARD_REACH = 0.3f;
 constexpr float RIDE_ARRIVE = 1.2f;
 constexpr float SHUTTLE_STILL = 0.4f;  // slow enough to get out
-constexpr float SHUTTLE_ORBIT = 2.6f;  // the shuttle's turning circle, at its speed and turn rate
 constexpr float BOARD_SECONDS = 0.6f;  // tap, then the joystick shows up and the shuttle gets going
 constexpr float LEAVE_SECONDS = 0.9f;  // glide to a halt, tap, and the astronaut gets going
 constexpr float RIDE_MARGIN = 1.0f;       // a ride must save this much to be worth the bother
@@ -561,7 +563,12 @@ std::vector<StashArea*> AutoPlayer::Candidates() const
             continue;
         const bool current = ship && std::count(ship->CurrentLevelStashAreas().begin(),
                                                 ship->CurrentLevelStashAreas().end(), area) > 0;
-        if (current || area->Object().Name() == MACHINE_STASH || m_Options.Goal == BotOptions::Until::End)
+        // The machine waits for the tutorial to lead there: repaired while its step runs, the step would
+        // wait for an area that is gone.
+        const bool machine = area->Object().Name() == MACHINE_STASH;
+        if (machine && m_Engine.Store().GetInt(SaveKeys::TutorialStepCompleted("2"), 0) != 1)
+            continue;
+        if (current || machine || m_Options.Goal == BotOptions::Until::End)
             candidates.push_back(area);
     }
     return candidates;
@@ -642,26 +649,32 @@ std::optional<AutoPlayer::Goal> AutoPlayer::UpgradeGoal()
     const Player* player = FindPlayer();
     const PlayerInventory* inventory = player ? player->Inventory() : nullptr;
     const SceneObject* zone = m_Engine.GetScene().Find(UPGRADE_ZONE);
+    // The first repair comes first.
+    const SceneObject* machine = m_Engine.GetScene().Find(MACHINE_STASH);
+    const StashArea* machineArea = machine ? machine->GetComponent<StashArea>() : nullptr;
     if (!inventory || !zone || !zone->ActiveInHierarchy() ||
-        m_Engine.Store().GetInt(SaveKeys::TutorialStepCompleted("4"), 0) != 1)
+        m_Engine.Store().GetInt(SaveKeys::TutorialStepCompleted("4"), 0) != 1 ||
+        (machineArea && !machineArea->IsUnlocked()))
         return std::nullopt;
+    float owedInAll = 0.0f;
+    for (const StashArea* area : Candidates())
+        for (ResourceType kind : ALL_RESOURCE_TYPES)
+            owedInAll += Owed(m_Engine.Store(), *area, kind);
     for (const char* name : UPGRADES)
     {
         const UpgradeData* upgrade = m_Engine.Assets().Find<UpgradeData>(name);
         if (!upgrade || upgrade->IsAtMaxLevel())
             continue;
-        // Paid only from what no stash area in view still asks for: the ship comes first.
+        // Paid from what it carries, even what the ship asks for, when it is small beside the work left:
+        // the faster laser, legs or bigger tank earn it back on the way.
         float total = 0.0f;
         bool affordable = true;
         for (const ResourceCostType& entry : upgrade->NextLevelCost().Cost())
         {
-            float owed = 0.0f;
-            for (const StashArea* area : Candidates())
-                owed += Owed(m_Engine.Store(), *area, entry.Type());
             total += entry.Amount();
-            affordable = affordable && inventory->HasResourceAmount(entry.Type(), entry.Amount() + owed);
+            affordable = affordable && inventory->HasResourceAmount(entry.Type(), entry.Amount());
         }
-        if (!affordable || total > CHEAP_UPGRADE)
+        if (!affordable || total > std::max(CHEAP_UPGRADE, owedInAll * UPGRADE_SHARE))
             continue;
         const std::string label = "buy upgrade " + upgrade->AnalyticsName();
         const SceneObject* panel = m_Engine.GetScene().Find(UPGRADE_PANEL);
@@ -792,6 +805,7 @@ void AutoPlayer::RefreshGrid()
         radius = body->Footprint().Radius * std::max(player->Node().LocalScale().x, player->Node().LocalScale().z);
     const auto [lo, hi] = FieldBounds(m_Engine.GetScene(), obstacles);
     m_Grid = NavGrid(obstacles, radius + CLEARANCE_MARGIN, lo, hi);
+    m_TightGrid = NavGrid(obstacles, radius, lo, hi);
     m_GridSignature = signature;
     m_HasGrid = true;
     m_PathTime = -1.0;
@@ -835,8 +849,11 @@ void AutoPlayer::RefreshShuttleGrid()
 void AutoPlayer::Steer(const Goal& goal)
 {
     const glm::vec2 at = BodyPos();
-    const bool ride = goal.Kind == GoalKind::Ride;
-    const NavGrid& grid = ride ? m_ShuttleGrid : m_Grid;
+    // Squeezed into a gap narrower than the margin (a glide can carry it there), the way out is planned
+    // on the map with no margin, where its own cell is free.
+    const NavGrid& grid = goal.Kind == GoalKind::Ride                       ? m_ShuttleGrid
+                          : m_Grid.IsFree(at) || !m_TightGrid.IsFree(at) ? m_Grid
+                                                                          : m_TightGrid;
     const float distance = glm::length(goal.Target - at);
     if (m_StepAwayUntil > Now())
     {
@@ -900,8 +917,9 @@ void AutoPlayer::Steer(const Goal& goal)
     // The astronaut turns at a limited rate, so a point close beside it lies inside its turning circle
     // and would be circled for ever: go on straight until the point is ahead enough to turn onto.
     const glm::vec2 heading = Heading();
-    if (glm::length(offset) < (ride ? SHUTTLE_ORBIT : ORBIT_DISTANCE) && glm::dot(heading, wanted) < ORBIT_COSINE &&
-        glm::dot(heading, heading) > 0.5f)
+    // Only under way: stalled against a wall, going on straight would push into it for ever.
+    if (glm::length(offset) < OrbitDistance() && glm::dot(heading, wanted) < ORBIT_COSINE &&
+        glm::dot(heading, heading) > 0.5f && m_Speed > ORBIT_MIN_SPEED)
     {
         Drive(heading);
         return;
@@ -910,14 +928,28 @@ void AutoPlayer::Steer(const Goal& goal)
     Drive(wanted);
 }
 
-glm::vec2 AutoPlayer::Heading() const
+// Twice the turning radius at the speed it goes: a point nearer beside it cannot be turned onto.
+float AutoPlayer::OrbitDistance() const
+{
+    const CharacterIOMovement* mover = Mover();
+    const float turn = mover ? glm::radians(mover->RotationSpeed()) : 0.0f;
+    return std::max(ORBIT_DISTANCE, turn > 0.0f ? 2.0f * m_Speed / turn : 0.0f);
+}
+
+// What the joystick drives: aboard, the shuttle.
+const CharacterIOMovement* AutoPlayer::Mover() const
 {
     const Player* player = FindPlayer();
     const CharacterInput* input = player ? player->GetCharacterInput() : nullptr;
-    // Aboard, the joystick turns the shuttle.
-    const CharacterIOMovement* mover = input && input->VehicleMovement() ? input->VehicleMovement()
-                                       : player                         ? player->GetCharacterIOMovement()
-                                                                        : nullptr;
+    if (input && input->VehicleMovement())
+        return input->VehicleMovement();
+    return player ? player->GetCharacterIOMovement() : nullptr;
+}
+
+glm::vec2 AutoPlayer::Heading() const
+{
+    const Player* player = FindPlayer();
+    const CharacterIOMovement* mover = Mover();
     const SceneNode* model = mover ? (mover->Model() ? mover->Model() : &mover->Node())
                                    : (player ? &player->Node() : nullptr);
     if (!model)
@@ -937,7 +969,8 @@ void AutoPlayer::BackOff()
         const float angle = static_cast<float>(i) * 0.3926991f;
         const glm::vec2 d(std::cos(angle), std::sin(angle));
         const glm::vec2 to = at + d * STEP_AWAY;
-        const float score = -glm::dot(d, m_LastWanted) + (m_Grid.LineIsFree(at + d * 0.5f, to) ? 10.0f : 0.0f);
+        const float score = -glm::dot(d, m_LastWanted) + (m_Grid.LineIsFree(at + d * 0.5f, to) ? 10.0f : 0.0f) +
+                            (m_TightGrid.LineIsFree(at, at + d * 0.5f) ? 5.0f : 0.0f);
         if (score > bestScore)
         {
             bestScore = score;

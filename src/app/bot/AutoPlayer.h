@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class CharacterIOMovement;
 class Engine;
 class Player;
 class SceneObject;
@@ -125,6 +126,8 @@ private:
     void Steer(const Goal& goal);
     void Drive(std::optional<glm::vec2> direction);
     glm::vec2 Heading() const;
+    const CharacterIOMovement* Mover() const;
+    float OrbitDistance() const;
     void StepAway(glm::vec2 from);
     void BackOff();
     void Release();
@@ -133,6 +136,7 @@ private:
     BotOptions m_Options;
     mutable Handle<Player> m_Player;
     NavGrid m_Grid;
+    NavGrid m_TightGrid; // the same without the margin: where the astronaut fits at all
     uint64_t m_GridSignature = 0;
     bool m_HasGrid = false;
     mutable Handle<SpaceShuttle> m_Shuttle;
