@@ -521,9 +521,11 @@ std::optional<AutoPlayer::Goal> AutoPlayer::AirGoal()
     const float full = oxygen->CurrentMaxOxygen();
     if (oxygen->IsInsideSafeArea())
     {
+        // Towards the middle of the air it went for: standing still at its rim, a glide may carry it out.
         if (m_Refilling && level < full * 0.97f)
-            return Goal{GoalKind::Air, PlayerPos(), 1e9f, "air: refill"};
+            return Goal{GoalKind::Air, m_AirTarget.value_or(PlayerPos()), AIR_REACH, "air: refill"};
         m_Refilling = false;
+        m_AirTarget.reset();
         return std::nullopt;
     }
     if (!m_Refilling && !ridingToAir)
@@ -547,6 +549,7 @@ std::optional<AutoPlayer::Goal> AutoPlayer::AirGoal()
         }
     if (!best)
         return std::nullopt;
+    m_AirTarget = best->first;
     return Goal{GoalKind::Air, best->first, AIR_REACH, "air: go to " + best->second};
 }
 
@@ -915,13 +918,15 @@ void AutoPlayer::Steer(const Goal& goal)
     }
     const glm::vec2 wanted = glm::normalize(offset);
     // The astronaut turns at a limited rate, so a point close beside it lies inside its turning circle
-    // and would be circled for ever: go on straight until the point is ahead enough to turn onto.
+    // and would be circled for ever: go on straight until the point is ahead enough to turn onto, or,
+    // when it is the goal itself (a small volume to stay in), let go and turn once slowed down.
     const glm::vec2 heading = Heading();
     // Only under way: stalled against a wall, going on straight would push into it for ever.
     if (glm::length(offset) < OrbitDistance() && glm::dot(heading, wanted) < ORBIT_COSINE &&
         glm::dot(heading, heading) > 0.5f && m_Speed > ORBIT_MIN_SPEED)
     {
-        Drive(heading);
+        const bool last = m_Path.empty() || m_PathIndex + 1 >= m_Path.size();
+        Drive(last ? std::nullopt : std::optional<glm::vec2>(heading));
         return;
     }
     m_LastWanted = wanted;

@@ -155,6 +155,7 @@ private:
     double m_NextCheck = 0.0;
     double m_PathTime = -1.0;
     bool m_Refilling = false;
+    std::optional<glm::vec2> m_AirTarget; // the air it went for
     double m_ArrivedAt = -1.0;
     glm::vec2 m_LastPos{0.0f};
     double m_LastTime = 0.0;
