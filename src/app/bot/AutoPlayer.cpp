@@ -702,7 +702,8 @@ void AutoPlayer::PlanTrip(const Goal& goal)
 {
     m_Trip = Trip{goal.Label};
     const bool worthRiding = goal.Kind == GoalKind::Mine || goal.Kind == GoalKind::Pay ||
-                             goal.Kind == GoalKind::Upgrade || goal.Kind == GoalKind::Air;
+                             goal.Kind == GoalKind::Upgrade || goal.Kind == GoalKind::Air ||
+                             goal.Kind == GoalKind::Guide;
     const SpaceShuttle* shuttle = FindShuttle();
     const Player* player = FindPlayer();
     auto setAside = [&](const char* label) {
@@ -1037,6 +1038,10 @@ void AutoPlayer::Release()
 
 void AutoPlayer::Finish()
 {
+    // Once: when the goal is reached (the window stays open for the player) or when the run ends.
+    if (m_Reported)
+        return;
+    m_Reported = true;
     std::string mined;
     for (size_t i = 0; i < ALL_RESOURCE_TYPES.size(); ++i)
         if (m_Mined[i] > 0.0f)

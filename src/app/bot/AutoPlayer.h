@@ -45,9 +45,10 @@ public:
     void Feed();
     // The goal of --until has been reached.
     bool Finished() const { return m_Finished; }
-    // Logs the summary (and writes the summary file); throws std::runtime_error naming the file when it
-    // cannot be written.
+    // Logs the summary (and writes the summary file), the first time it is called; throws
+    // std::runtime_error naming the file when it cannot be written.
     void Finish();
+    bool Reported() const { return m_Reported; }
 
     struct Milestone
     {
@@ -190,4 +191,5 @@ private:
     std::vector<std::vector<float>> m_InventorySamples; // time, then each kind
     double m_NextSample = 0.0;
     bool m_Finished = false;
+    bool m_Reported = false;
 };
