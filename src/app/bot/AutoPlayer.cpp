@@ -90,7 +90,7 @@ constexpr float RIDE_ARRIVE = 1.2f;
 constexpr float SHUTTLE_STILL = 0.4f;  // slow enough to get out
 constexpr float BOARD_SECONDS = 0.6f;  // tap, then the joystick shows up and the shuttle gets going
 constexpr float LEAVE_SECONDS = 0.9f;  // glide to a halt, tap, and the astronaut gets going
-constexpr float RIDE_MARGIN = 1.0f;       // a ride must save this much to be worth the bother
+constexpr float RIDE_MARGIN = 1.0f;    // a ride must save this much to be worth the bother
 constexpr float UNREACHABLE = 1e6f;
 constexpr float SPEED_SMOOTHING = 0.05f;
 
