@@ -274,7 +274,12 @@ void GameSession::Frame(double deltaTime)
     if (m_Script)
         m_Script->Feed(frameEnd, m_Engine->GetInput());
     if (m_Bot)
+    {
         m_Bot->Feed();
+        // At its goal the bot lets go and reports; a window stays open for the player.
+        if (m_Bot->Finished() && !m_Bot->Reported())
+            m_Bot->Finish();
+    }
     // A paused engine drops the frame's input and keeps its clock: none of it reaches the game.
     if (m_Recorder && !m_Engine->IsPaused())
         m_Recorder->Record(frameEnd, m_Engine->GetInput());

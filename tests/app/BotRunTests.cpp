@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -26,7 +27,8 @@ constexpr bool SANITIZED = false;
 
 // Game-time limits, in frames at 60 per second.
 constexpr int TUTORIAL_FRAMES = 5 * 60 * 60;
-constexpr int LEVEL2_FRAMES = 20 * 60 * 60;
+// Level 2 takes about 25 minutes of game time (p90 under 29): 45 leave room without hiding a stall.
+constexpr int LEVEL2_FRAMES = 45 * 60 * 60;
 constexpr int SEEDS[] = {11, 4242, 900001};
 
 class BotRunTest : public ::testing::Test
@@ -109,6 +111,70 @@ TEST_F(BotRunTest, ReachesLevelTwoFromTheSaveTheTutorialLeftOnEverySeed)
         EXPECT_LT(TimeOf(summary, "tutorial 01-Story"), 1.0) << "the stored tutorial is not played again";
         EXPECT_GT(summary["mined"]["GOLD"].get<double>(), 0.0);
     }
+}
+
+// The level with every iron node moved far south and a quick shuttle parked beside the landing deck:
+// riding out is plainly quicker than walking.
+void WriteFarIronScene(const fs::path& file)
+{
+    std::ifstream in(fs::path(STARWRECK_ASSET_DIR) / "scenes" / "level.json");
+    nlohmann::json scene = nlohmann::json::parse(in);
+    int moved = 0;
+    std::function<void(nlohmann::json&)> visit = [&](nlohmann::json& object) {
+        const std::string name = object.value("name", "");
+        if (name == "Shuttle")
+        {
+            object["position"] = {2.5, 0, -3};
+            for (auto& component : object["components"])
+                if (component["type"] == "CharacterIOMovement")
+                {
+                    component["m_Speed"] = 14;
+                    component["m_RotationSpeed"] = 360;
+                }
+        }
+        if (name.rfind("Iron Node ", 0) == 0 && name.size() == 11)
+        {
+            object["position"] = {-6 + 3 * (name.back() - '0'), 0, -45};
+            ++moved;
+        }
+        if (object.contains("children"))
+            for (auto& child : object["children"])
+                visit(child);
+    };
+    for (auto& object : scene["objects"])
+        visit(object);
+    ASSERT_EQ(moved, 5);
+    std::ofstream(file) << scene.dump();
+}
+
+TEST_F(BotRunTest, RidesTheShuttleThroughItsButtonsWhenThatIsQuicker)
+{
+    WriteFarIronScene(dir / "far-iron.json");
+    const fs::path summary = dir / "summary.json";
+    const ShellResult run = Shell(ShellQuote(STARWRECK_EXE) + " --headless --bot --seed 3 --frames 3600 --scene " +
+                                  ShellQuote((dir / "far-iron.json").string()) + " --save-dir " +
+                                  ShellQuote((dir / "save").string()) + " --bot-summary " + ShellQuote(summary.string()));
+    ASSERT_EQ(run.Status, 0) << run.Output;
+    // Close by, walking wins; to the far iron, the ride does, and it is boarded and left by tapping the
+    // popup's buttons, the iron mined after getting out.
+    EXPECT_THAT(run.Output, HasSubstr("walk for 'air: go to Landing Deck'"));
+    const size_t decided = run.Output.find("ride for 'mine Iron Node");
+    const size_t board = run.Output.find("tap Shuttle Board Button");
+    const size_t enter = run.Output.find("[Analytics] Shuttle:Enter");
+    const size_t leave = run.Output.find("tap Shuttle Leave Button");
+    const size_t exit = run.Output.find("[Analytics] Shuttle:Exit");
+    const size_t mined = run.Output.find("ResourceCollected:IRON", exit == std::string::npos ? 0 : exit);
+    ASSERT_NE(decided, std::string::npos) << run.Output;
+    EXPECT_LT(decided, board);
+    EXPECT_LT(board, enter);
+    EXPECT_LT(enter, leave);
+    EXPECT_LT(leave, exit);
+    EXPECT_NE(mined, std::string::npos);
+    std::ifstream in(summary);
+    const nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(json.is_object());
+    EXPECT_GE(json["rides"].get<int>(), 1);
+    EXPECT_GT(json["mined"]["IRON"].get<double>(), 0.0);
 }
 
 TEST_F(BotRunTest, AShortRunThatMissesItsGoalSaysSo)

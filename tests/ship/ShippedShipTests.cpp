@@ -106,12 +106,12 @@ TEST_F(ShippedShipTest, PayingAcrossARestartRepairsTheMachineAndARoomAndRaisesTh
     EXPECT_EQ(Ship().CurrentLevel(), 1);
 
     Pay("Ship Level 1 Stash Area Engine",
-        {{ResourceType::IRON, 80.0f}, {ResourceType::NICKEL, 40.0f}, {ResourceType::GOLD, 20.0f}});
-    EXPECT_EQ(Get<Animator>("Engine Core").TriggerCount("ResourceCollected"), 140) << "one per landed unit";
+        {{ResourceType::IRON, 230.0f}, {ResourceType::NICKEL, 115.0f}, {ResourceType::GOLD, 55.0f}});
+    EXPECT_EQ(Get<Animator>("Engine Core").TriggerCount("ResourceCollected"), 400) << "one per landed unit";
     EXPECT_EQ(Ship().CurrentLevel(), 1) << "the hull is not paid yet";
     EXPECT_EQ(m_Log.Count("[Analytics] Spaceship:Level02"), 0);
     Pay("Ship Level 1 Stash Area Hull",
-        {{ResourceType::IRON, 70.0f}, {ResourceType::NICKEL, 30.0f}, {ResourceType::GOLD, 15.0f}});
+        {{ResourceType::IRON, 180.0f}, {ResourceType::NICKEL, 80.0f}, {ResourceType::GOLD, 40.0f}});
     EXPECT_EQ(Ship().CurrentLevel(), 2);
     EXPECT_EQ(Get<Animator>("Spaceship").GetInteger("Level"), 2);
     EXPECT_EQ(m_Log.Count("[Analytics] Spaceship:Level02"), 1);

@@ -16,8 +16,10 @@
 #include "player/PlayerLife.h"
 #include "player/PlayerOxygen.h"
 #include "control/CharacterIOMovement.h"
+#include "control/CharacterInput.h"
 #include "resources/CollectableResource.h"
 #include "resources/PlayerInventory.h"
+#include "ship/SpaceShuttle.h"
 #include "ship/Spaceship.h"
 #include "ship/StashArea.h"
 #include "upgrades/UpgradeData.h"
@@ -43,8 +45,10 @@ constexpr std::pair<const char*, const char*> TUTORIAL_STEPS[] = {
 constexpr const char* UPGRADES[] = {"MiningUpgrade", "SpeedUpgrade", "OxygenUpgrade"};
 constexpr const char* UPGRADE_ZONE = "Upgrade Zone";
 constexpr const char* UPGRADE_PANEL = "Upgrade Panel";
-// Upgrades worth a detour: a level that costs at most this many units in all pays for itself soon.
+// Upgrades worth a detour: a level that costs at most this many units in all, or this share of what the
+// ship's areas still ask for, pays for itself long before the ship is done.
 constexpr float CHEAP_UPGRADE = 40.0f;
+constexpr float UPGRADE_SHARE = 0.2f;
 
 constexpr double DECISION_SECONDS = 0.25;
 constexpr double CHECK_SECONDS = 0.1;
@@ -69,9 +73,26 @@ constexpr float ORBIT_DISTANCE = 1.3f;
 constexpr float GLIDE_SHARE = 0.4f;  // of the speed: how far a glide to a halt goes
 constexpr float ARRIVE_SLACK = 0.6f;
 constexpr float ORBIT_COSINE = 0.6f;
+constexpr float ORBIT_MIN_SPEED = 1.0f;
 constexpr double LINGER_SECONDS = 3.0; // standing on a guide target this long: step off and back on
 constexpr float STEP_AWAY = 2.5f;
 constexpr double SAMPLE_SECONDS = 5.0;
+// The shuttle: boarded and left through the shuttle popup's two buttons, like a player does.
+constexpr const char* BOARD_BUTTON = "Shuttle Board Button";
+constexpr const char* LEAVE_BUTTON = "Shuttle Leave Button";
+constexpr const char* BOARD_LABEL = "walk to the shuttle";
+constexpr const char* RIDE_LABEL = "ride the shuttle";
+constexpr const char* LEAVE_LABEL = "leave the shuttle";
+// Pushing into the shuttle shows the board button well before its middle is reached: the target is
+// never "arrived at", the tap ends the walk.
+constexpr float BOARD_REACH = 0.3f;
+constexpr float RIDE_ARRIVE = 1.2f;
+constexpr float SHUTTLE_STILL = 0.4f;  // slow enough to get out
+constexpr float BOARD_SECONDS = 0.6f;  // tap, then the joystick shows up and the shuttle gets going
+constexpr float LEAVE_SECONDS = 0.9f;  // glide to a halt, tap, and the astronaut gets going
+constexpr float RIDE_MARGIN = 1.0f;    // a ride must save this much to be worth the bother
+constexpr float UNREACHABLE = 1e6f;
+constexpr float SPEED_SMOOTHING = 0.05f;
 
 glm::vec2 Ground(const glm::vec3& p) { return {p.x, p.z}; }
 
@@ -129,6 +150,33 @@ glm::vec2 AutoPlayer::PlayerPos() const
     return player ? Ground(player->Node().Position()) : glm::vec2(0.0f);
 }
 
+SpaceShuttle* AutoPlayer::FindShuttle() const
+{
+    SpaceShuttle* shuttle = m_Shuttle.Get();
+    if (!shuttle || !shuttle->IsActiveAndEnabled())
+    {
+        shuttle = m_Engine.GetScene().FindFirstActive<SpaceShuttle>();
+        m_Shuttle = Handle<SpaceShuttle>(shuttle);
+    }
+    return shuttle;
+}
+
+bool AutoPlayer::Riding() const
+{
+    const Player* player = FindPlayer();
+    return player && player->IsInsideShuttle();
+}
+
+// Aboard, the astronaut sits off the shuttle's middle (it keeps its own depth when it boards): steer by
+// the shuttle's own position.
+glm::vec2 AutoPlayer::BodyPos() const
+{
+    if (Riding())
+        if (const SpaceShuttle* shuttle = FindShuttle())
+            return Ground(shuttle->Node().Position());
+    return PlayerPos();
+}
+
 void AutoPlayer::Note(const std::string& name)
 {
     if (std::find(m_Seen.begin(), m_Seen.end(), name) != m_Seen.end())
@@ -160,6 +208,9 @@ void AutoPlayer::Track()
     const Player* player = FindPlayer();
     if (!player)
         return;
+    if (player->IsInsideShuttle() && !m_WasRiding)
+        ++m_Rides;
+    m_WasRiding = player->IsInsideShuttle();
     if (const PlayerLife* life = player->GetPlayerLife())
     {
         if (m_WasAlive && !life->IsAlive())
@@ -222,10 +273,22 @@ void AutoPlayer::Feed()
         m_Finished = m_Finished || CheckFinished();
     }
     m_Progress.Watch(m_Engine.Store(), m_Engine.Clock(), m_Finished);
-    const glm::vec2 at = PlayerPos();
+    const glm::vec2 at = BodyPos();
     const double dt = Now() - m_LastTime;
+    // Getting in or out swaps the body measured: no speed across the swap.
+    const bool riding = Riding();
+    if (riding != m_MeasuredRiding)
+        m_LastPos = at;
+    m_MeasuredRiding = riding;
     if (dt > 0.0)
         m_Speed = glm::length(at - m_LastPos) / static_cast<float>(dt);
+    // Trip times are planned with the speeds the game really gives, upgrades and all: an average over
+    // the time under way, the joystick held and out of the start.
+    if (m_Held && Now() - m_PressTime > 1.0 && m_Speed > 0.5f && m_Speed < 50.0f)
+    {
+        float& speed = riding ? m_RideSpeed : m_WalkSpeed;
+        speed = speed > 0.0f ? speed + (m_Speed - speed) * SPEED_SMOOTHING : m_Speed;
+    }
     m_LastPos = at;
     m_LastTime = Now();
     if (m_Finished)
@@ -253,7 +316,8 @@ void AutoPlayer::Feed()
         Drive(std::nullopt);
         return;
     }
-    if (check || !m_HasGrid)
+    // Aboard, the walking map waits for the shuttle to be parked again.
+    if ((check && !Riding()) || !m_HasGrid)
         RefreshGrid();
     if (Now() >= m_NextDecision)
     {
@@ -270,32 +334,50 @@ void AutoPlayer::Feed()
         m_Goal = goal;
     }
     // A goal may have asked for a tap; the pointer is its own until the tap is done.
-    if (m_Taps.empty())
-        Steer(m_Goal);
+    if (!m_Taps.empty())
+        return;
+    const Goal leg = Leg(m_Goal);
+    if (!m_Taps.empty())
+        return;
+    if (leg.Kind != m_LegKind)
+    {
+        // A new leg of the trip: a new target, so a new path and a new progress watch.
+        m_LegKind = leg.Kind;
+        m_ArrivedAt = -1.0;
+        m_PathTime = -1.0;
+        m_BestDistance = 1e9f;
+        m_BestTime = Now();
+    }
+    Steer(leg);
 }
 
 // --- Popups -------------------------------------------------------------------------------------------
 
 bool AutoPlayer::ClosePopup()
 {
+    for (const char* name : POPUP_BUTTONS)
+        if (TapButton(name))
+            return true;
+    return false;
+}
+
+// Taps the named button when it is shown and can be pressed; false when it cannot be tapped now.
+bool AutoPlayer::TapButton(const char* name)
+{
     if (Now() < m_NextTap)
         return false;
-    for (const char* name : POPUP_BUTTONS)
-    {
-        const SceneObject* object = m_Engine.GetScene().Find(name);
-        const Button* button = object ? object->GetComponent<Button>() : nullptr;
-        if (!button || !object->ActiveInHierarchy() || !button->IsInteractable())
-            continue;
-        const std::optional<glm::vec2> point = ScreenPointOf(*object);
-        if (!point)
-            continue;
-        Log::Debug("[Bot] {:.1f} s: tap {}", Now(), name);
-        Release();
-        m_Taps = {{0, *point}, {1, *point}};
-        m_NextTap = Now() + TAP_GAP_SECONDS;
-        return true;
-    }
-    return false;
+    const SceneObject* object = m_Engine.GetScene().Find(name);
+    const Button* button = object ? object->GetComponent<Button>() : nullptr;
+    if (!button || !object->ActiveInHierarchy() || !button->IsInteractable())
+        return false;
+    const std::optional<glm::vec2> point = ScreenPointOf(*object);
+    if (!point)
+        return false;
+    Log::Debug("[Bot] {:.1f} s: tap {}", Now(), name);
+    Release();
+    m_Taps = {{0, *point}, {1, *point}};
+    m_NextTap = Now() + TAP_GAP_SECONDS;
+    return true;
 }
 
 // Where on the screen the button can be tapped: the middle of the points it answers to.
@@ -429,7 +511,9 @@ std::optional<AutoPlayer::Goal> AutoPlayer::AirGoal()
 {
     const Player* player = FindPlayer();
     const PlayerOxygen* oxygen = player ? player->GetPlayerOxygen() : nullptr;
-    if (!oxygen || !oxygen->CanConsume())
+    // Aboard the tank is frozen: a ride to air goes on to the air, anything else waits for the way out.
+    const bool ridingToAir = m_Refilling && Riding();
+    if (!oxygen || (!oxygen->CanConsume() && !ridingToAir))
         return std::nullopt;
     // Until the oxygen lesson has been given, run low on purpose and breathe in the ship, which is what
     // the lesson asks for.
@@ -438,12 +522,14 @@ std::optional<AutoPlayer::Goal> AutoPlayer::AirGoal()
     const float full = oxygen->CurrentMaxOxygen();
     if (oxygen->IsInsideSafeArea())
     {
+        // Towards the middle of the air it went for: standing still at its rim, a glide may carry it out.
         if (m_Refilling && level < full * 0.97f)
-            return Goal{GoalKind::Air, PlayerPos(), 1e9f, "air: refill"};
+            return Goal{GoalKind::Air, m_AirTarget.value_or(PlayerPos()), AIR_REACH, "air: refill"};
         m_Refilling = false;
+        m_AirTarget.reset();
         return std::nullopt;
     }
-    if (!m_Refilling)
+    if (!m_Refilling && !ridingToAir)
     {
         // For the lesson, the walk is measured along the path, so the tank can be let down to the low
         // mark safely; otherwise a quick estimate and a wide margin do.
@@ -464,6 +550,7 @@ std::optional<AutoPlayer::Goal> AutoPlayer::AirGoal()
         }
     if (!best)
         return std::nullopt;
+    m_AirTarget = best->first;
     return Goal{GoalKind::Air, best->first, AIR_REACH, "air: go to " + best->second};
 }
 
@@ -480,7 +567,12 @@ std::vector<StashArea*> AutoPlayer::Candidates() const
             continue;
         const bool current = ship && std::count(ship->CurrentLevelStashAreas().begin(),
                                                 ship->CurrentLevelStashAreas().end(), area) > 0;
-        if (current || area->Object().Name() == MACHINE_STASH || m_Options.Goal == BotOptions::Until::End)
+        // The machine waits for the tutorial to lead there: repaired while its step runs, the step would
+        // wait for an area that is gone.
+        const bool machine = area->Object().Name() == MACHINE_STASH;
+        if (machine && m_Engine.Store().GetInt(SaveKeys::TutorialStepCompleted("2"), 0) != 1)
+            continue;
+        if (current || machine || m_Options.Goal == BotOptions::Until::End)
             candidates.push_back(area);
     }
     return candidates;
@@ -561,54 +653,135 @@ std::optional<AutoPlayer::Goal> AutoPlayer::UpgradeGoal()
     const Player* player = FindPlayer();
     const PlayerInventory* inventory = player ? player->Inventory() : nullptr;
     const SceneObject* zone = m_Engine.GetScene().Find(UPGRADE_ZONE);
+    // The first repair comes first.
+    const SceneObject* machine = m_Engine.GetScene().Find(MACHINE_STASH);
+    const StashArea* machineArea = machine ? machine->GetComponent<StashArea>() : nullptr;
     if (!inventory || !zone || !zone->ActiveInHierarchy() ||
-        m_Engine.Store().GetInt(SaveKeys::TutorialStepCompleted("4"), 0) != 1)
+        m_Engine.Store().GetInt(SaveKeys::TutorialStepCompleted("4"), 0) != 1 ||
+        (machineArea && !machineArea->IsUnlocked()))
         return std::nullopt;
+    float owedInAll = 0.0f;
+    for (const StashArea* area : Candidates())
+        for (ResourceType kind : ALL_RESOURCE_TYPES)
+            owedInAll += Owed(m_Engine.Store(), *area, kind);
     for (const char* name : UPGRADES)
     {
         const UpgradeData* upgrade = m_Engine.Assets().Find<UpgradeData>(name);
         if (!upgrade || upgrade->IsAtMaxLevel())
             continue;
-        // Paid only from what no stash area in view still asks for: the ship comes first.
+        // Paid from what it carries, even what the ship asks for, when it is small beside the work left:
+        // the faster laser, legs or bigger tank earn it back on the way.
         float total = 0.0f;
         bool affordable = true;
         for (const ResourceCostType& entry : upgrade->NextLevelCost().Cost())
         {
-            float owed = 0.0f;
-            for (const StashArea* area : Candidates())
-                owed += Owed(m_Engine.Store(), *area, entry.Type());
             total += entry.Amount();
-            affordable = affordable && inventory->HasResourceAmount(entry.Type(), entry.Amount() + owed);
+            affordable = affordable && inventory->HasResourceAmount(entry.Type(), entry.Amount());
         }
-        if (!affordable || total > CHEAP_UPGRADE)
+        if (!affordable || total > std::max(CHEAP_UPGRADE, owedInAll * UPGRADE_SHARE))
             continue;
         const std::string label = "buy upgrade " + upgrade->AnalyticsName();
         const SceneObject* panel = m_Engine.GetScene().Find(UPGRADE_PANEL);
-        if (panel && panel->ActiveInHierarchy() && Now() >= m_NextTap)
-            if (const SceneObject* button = m_Engine.GetScene().Find(upgrade->AnalyticsName() + " Upgrade Item Button"))
-                if (const std::optional<glm::vec2> point = ScreenPointOf(*button))
-                {
-                    Log::Debug("[Bot] {:.1f} s: tap {}", Now(), button->Name());
-                    Release();
-                    m_Taps = {{0, *point}, {1, *point}};
-                    m_NextTap = Now() + TAP_GAP_SECONDS;
-                }
+        if (panel && panel->ActiveInHierarchy())
+            TapButton((upgrade->AnalyticsName() + " Upgrade Item Button").c_str());
         return Goal{GoalKind::Upgrade, Ground(zone->Node().Position()), GUIDE_REACH, label};
     }
     return std::nullopt;
 }
 
+// --- Shuttle ------------------------------------------------------------------------------------------
+
+float AutoPlayer::PathSeconds(const NavGrid& grid, glm::vec2 from, glm::vec2 to, float speed) const
+{
+    const float length = NavGrid::Length(from, grid.FindPath(from, to));
+    return length < 0.0f ? UNREACHABLE : length / std::max(speed, 0.5f);
+}
+
+// On foot, or by shuttle when walking to it, riding to the free spot nearest the goal and walking the
+// rest is quicker in game time; the shuttle stays where it was left, so the next trip starts from there.
+void AutoPlayer::PlanTrip(const Goal& goal)
+{
+    m_Trip = Trip{goal.Label};
+    const bool worthRiding = goal.Kind == GoalKind::Mine || goal.Kind == GoalKind::Pay ||
+                             goal.Kind == GoalKind::Upgrade || goal.Kind == GoalKind::Air ||
+                             goal.Kind == GoalKind::Guide;
+    const SpaceShuttle* shuttle = FindShuttle();
+    const Player* player = FindPlayer();
+    auto setAside = [&](const char* label) {
+        return std::any_of(m_SetAside.begin(), m_SetAside.end(),
+                           [&](const auto& s) { return s.first == label && s.second > Now(); });
+    };
+    // Already there (refilling on the spot): nowhere to go.
+    if (!worthRiding || glm::length(goal.Target - PlayerPos()) <= goal.Arrive || !shuttle || !player || !m_HasGrid || setAside(BOARD_LABEL) || setAside(RIDE_LABEL))
+        return;
+    RefreshShuttleGrid();
+    const glm::vec2 parked = Ground(shuttle->Node().Position());
+    // Inside the ship the goal is shut in for the shuttle: park as near as it gets.
+    const std::optional<glm::vec2> stop = m_ShuttleGrid.NearestReachable(parked, goal.Target);
+    if (!stop)
+        return;
+    const CharacterIOMovement* legs = player->GetCharacterIOMovement();
+    const CharacterIOMovement* engine = shuttle->Object().GetComponent<CharacterIOMovement>();
+    const float walkSetting = legs ? legs->MaxSpeed() : 3.0f;
+    if (m_WalkSpeed <= 0.0f)
+        m_WalkSpeed = walkSetting;
+    // Not ridden yet: the shuttle's setting, scaled as walking turned out against its own setting (both
+    // move by the same mover).
+    const float rideSpeed = m_RideSpeed > 0.0f ? m_RideSpeed
+                                               : (engine ? engine->MaxSpeed() : walkSetting) * m_WalkSpeed /
+                                                     std::max(walkSetting, 0.5f);
+    const bool riding = Riding();
+    const float onFoot = (riding ? LEAVE_SECONDS : 0.0f) + PathSeconds(m_Grid, PlayerPos(), goal.Target, m_WalkSpeed);
+    const float toShuttle = riding ? 0.0f : PathSeconds(m_Grid, PlayerPos(), parked, m_WalkSpeed) + BOARD_SECONDS;
+    const float ride = PathSeconds(m_ShuttleGrid, parked, *stop, rideSpeed);
+    const float rest = LEAVE_SECONDS + PathSeconds(m_Grid, *stop, goal.Target, m_WalkSpeed);
+    const float byShuttle = toShuttle + ride + rest;
+    m_Trip.ByShuttle = byShuttle + RIDE_MARGIN < onFoot;
+    m_Trip.Stop = *stop;
+    m_Trip.Boarded = riding;
+    if (onFoot >= UNREACHABLE && byShuttle >= UNREACHABLE)
+        return;
+    Log::Debug("[Bot] {:.1f} s: {} for '{}': {:.1f} s by shuttle ({:.1f} to it at ({:.1f}, {:.1f}), {:.1f} aboard, "
+               "{:.1f} from the stop at ({:.1f}, {:.1f})) against {:.1f} s on foot ({:.1f} and {:.1f} units/s)",
+               Now(), m_Trip.ByShuttle ? "ride" : "walk", goal.Label, byShuttle, toShuttle, parked.x, parked.y, ride,
+               rest, stop->x, stop->y, onFoot, m_WalkSpeed, rideSpeed);
+}
+
+// The part of the trip to do now: walk to the shuttle and board, ride to the stop, get out, walk.
+AutoPlayer::Goal AutoPlayer::Leg(const Goal& goal)
+{
+    if (m_Trip.Label != goal.Label)
+        PlanTrip(goal);
+    const SpaceShuttle* shuttle = FindShuttle();
+    if (Riding())
+    {
+        m_Trip.Boarded = true;
+        if (m_Trip.ByShuttle && !m_Trip.Arrived)
+        {
+            if (glm::length(m_Trip.Stop - BodyPos()) > RIDE_ARRIVE + m_Speed * GLIDE_SHARE)
+                return Goal{GoalKind::Ride, m_Trip.Stop, RIDE_ARRIVE, RIDE_LABEL};
+            m_Trip.Arrived = true;
+        }
+        // Let the shuttle glide to a halt, then get out.
+        if (m_Speed < SHUTTLE_STILL)
+            TapButton(LEAVE_BUTTON);
+        return Goal{GoalKind::None, BodyPos(), 0.0f, LEAVE_LABEL};
+    }
+    if (m_Trip.ByShuttle && !m_Trip.Boarded && shuttle)
+    {
+        TapButton(BOARD_BUTTON); // shown once the astronaut is close enough
+        return Goal{GoalKind::Board, Ground(shuttle->Node().Position()), BOARD_REACH, BOARD_LABEL};
+    }
+    return goal;
+}
+
 // --- Walking ------------------------------------------------------------------------------------------
 
-void AutoPlayer::RefreshGrid()
+namespace
 {
-    const Player* player = FindPlayer();
-    const SceneObject* self = player ? &player->Object() : nullptr;
-    const uint64_t signature = NavGrid::SolidSignature(m_Engine.GetScene(), self);
-    if (m_HasGrid && signature == m_GridSignature)
-        return;
-    const std::vector<NavObstacle> obstacles = NavGrid::SolidObstacles(m_Engine.GetScene(), self);
-    // The playing field: every solid, every node and every stash area, with room round them.
+// The playing field: every solid, every node and every stash area, with room round them.
+std::pair<glm::vec2, glm::vec2> FieldBounds(Scene& scene, const std::vector<NavObstacle>& obstacles)
+{
     glm::vec2 lo(-10.0f), hi(10.0f);
     auto extend = [&](glm::vec2 p) {
         lo = glm::min(lo, p);
@@ -616,14 +789,28 @@ void AutoPlayer::RefreshGrid()
     };
     for (const NavObstacle& o : obstacles)
         extend(o.Shape == NavObstacle::Kind::Box ? o.Corner : o.Center);
-    for (const CollectableResource* node : m_Engine.GetScene().FindAll<CollectableResource>(true))
+    for (const CollectableResource* node : scene.FindAll<CollectableResource>(true))
         extend(Ground(node->Node().Position()));
-    for (const StashArea* area : m_Engine.GetScene().FindAll<StashArea>(true))
+    for (const StashArea* area : scene.FindAll<StashArea>(true))
         extend(Ground(area->Node().Position()));
+    return {lo - glm::vec2(8.0f), hi + glm::vec2(8.0f)};
+}
+} // namespace
+
+void AutoPlayer::RefreshGrid()
+{
+    const Player* player = FindPlayer();
+    const std::vector<const SceneObject*> ignore{player ? &player->Object() : nullptr};
+    const uint64_t signature = NavGrid::SolidSignature(m_Engine.GetScene(), ignore);
+    if (m_HasGrid && signature == m_GridSignature)
+        return;
+    const std::vector<NavObstacle> obstacles = NavGrid::SolidObstacles(m_Engine.GetScene(), ignore);
     float radius = 0.4f;
     if (const Collider* body = player ? player->CollisionVolume() : nullptr)
         radius = body->Footprint().Radius * std::max(player->Node().LocalScale().x, player->Node().LocalScale().z);
-    m_Grid = NavGrid(obstacles, radius + CLEARANCE_MARGIN, lo - glm::vec2(8.0f), hi + glm::vec2(8.0f));
+    const auto [lo, hi] = FieldBounds(m_Engine.GetScene(), obstacles);
+    m_Grid = NavGrid(obstacles, radius + CLEARANCE_MARGIN, lo, hi);
+    m_TightGrid = NavGrid(obstacles, radius, lo, hi);
     m_GridSignature = signature;
     m_HasGrid = true;
     m_PathTime = -1.0;
@@ -631,9 +818,47 @@ void AutoPlayer::RefreshGrid()
                m_Grid.Height(), obstacles.size());
 }
 
+// The shuttle's own map: the same solids, grown by the shuttle's bulk (the circle round its footprint),
+// without the shuttle and its rider.
+void AutoPlayer::RefreshShuttleGrid()
+{
+    const SpaceShuttle* shuttle = FindShuttle();
+    const Player* player = FindPlayer();
+    if (!shuttle)
+        return;
+    const std::vector<const SceneObject*> ignore{&shuttle->Object(), player ? &player->Object() : nullptr};
+    const uint64_t signature = NavGrid::SolidSignature(m_Engine.GetScene(), ignore);
+    if (m_HasShuttleGrid && signature == m_ShuttleGridSignature)
+        return;
+    float radius = 1.0f;
+    for (const auto& component : shuttle->Object().Components())
+        if (const auto* c = dynamic_cast<const Collider*>(component.get()); c && !c->IsTrigger())
+        {
+            const NavObstacle o = NavGrid::FootprintOf(*c);
+            const glm::vec2 centre = Ground(shuttle->Node().Position());
+            radius = o.Shape == NavObstacle::Kind::Box
+                         ? std::max({glm::length(o.Corner - centre), glm::length(o.Corner + o.EdgeU - centre),
+                                     glm::length(o.Corner + o.EdgeV - centre),
+                                     glm::length(o.Corner + o.EdgeU + o.EdgeV - centre)})
+                         : glm::length(o.Center - centre) + o.Radius;
+        }
+    const std::vector<NavObstacle> obstacles = NavGrid::SolidObstacles(m_Engine.GetScene(), ignore);
+    const auto [lo, hi] = FieldBounds(m_Engine.GetScene(), obstacles);
+    m_ShuttleGrid = NavGrid(obstacles, radius + CLEARANCE_MARGIN, lo, hi);
+    m_ShuttleGridSignature = signature;
+    m_HasShuttleGrid = true;
+    Log::Debug("[Bot] {:.1f} s: shuttle map of {} x {} cells, {:.1f} clearance", Now(), m_ShuttleGrid.Width(),
+               m_ShuttleGrid.Height(), radius + CLEARANCE_MARGIN);
+}
+
 void AutoPlayer::Steer(const Goal& goal)
 {
-    const glm::vec2 at = PlayerPos();
+    const glm::vec2 at = BodyPos();
+    // Squeezed into a gap narrower than the margin (a glide can carry it there), the way out is planned
+    // on the map with no margin, where its own cell is free.
+    const NavGrid& grid = goal.Kind == GoalKind::Ride                       ? m_ShuttleGrid
+                          : m_Grid.IsFree(at) || !m_TightGrid.IsFree(at) ? m_Grid
+                                                                          : m_TightGrid;
     const float distance = glm::length(goal.Target - at);
     if (m_StepAwayUntil > Now())
     {
@@ -663,7 +888,7 @@ void AutoPlayer::Steer(const Goal& goal)
     m_ArrivedAt = -1.0;
     if (m_PathTime < 0.0 || Now() - m_PathTime > REPLAN_SECONDS || m_PathIndex >= m_Path.size())
     {
-        m_Path = m_Grid.FindPath(at, goal.Target);
+        m_Path = grid.FindPath(at, goal.Target);
         m_PathIndex = 0;
         m_PathTime = Now();
     }
@@ -695,23 +920,45 @@ void AutoPlayer::Steer(const Goal& goal)
     }
     const glm::vec2 wanted = glm::normalize(offset);
     // The astronaut turns at a limited rate, so a point close beside it lies inside its turning circle
-    // and would be circled for ever: go on straight until the point is ahead enough to turn onto.
+    // and would be circled for ever: go on straight until the point is ahead enough to turn onto, or,
+    // when it is the goal itself (a small volume to stay in), let go and turn once slowed down.
     const glm::vec2 heading = Heading();
-    if (glm::length(offset) < ORBIT_DISTANCE && glm::dot(heading, wanted) < ORBIT_COSINE &&
-        glm::dot(heading, heading) > 0.5f)
+    // Only under way: stalled against a wall, going on straight would push into it for ever.
+    if (glm::length(offset) < OrbitDistance() && glm::dot(heading, wanted) < ORBIT_COSINE &&
+        glm::dot(heading, heading) > 0.5f && m_Speed > ORBIT_MIN_SPEED)
     {
-        Drive(heading);
+        const bool last = m_Path.empty() || m_PathIndex + 1 >= m_Path.size();
+        Drive(last ? std::nullopt : std::optional<glm::vec2>(heading));
         return;
     }
     m_LastWanted = wanted;
     Drive(wanted);
 }
 
+// Twice the turning radius at the speed it goes: a point nearer beside it cannot be turned onto.
+float AutoPlayer::OrbitDistance() const
+{
+    const CharacterIOMovement* mover = Mover();
+    const float turn = mover ? glm::radians(mover->RotationSpeed()) : 0.0f;
+    return std::max(ORBIT_DISTANCE, turn > 0.0f ? 2.0f * m_Speed / turn : 0.0f);
+}
+
+// What the joystick drives: aboard, the shuttle.
+const CharacterIOMovement* AutoPlayer::Mover() const
+{
+    const Player* player = FindPlayer();
+    const CharacterInput* input = player ? player->GetCharacterInput() : nullptr;
+    if (input && input->VehicleMovement())
+        return input->VehicleMovement();
+    return player ? player->GetCharacterIOMovement() : nullptr;
+}
+
 glm::vec2 AutoPlayer::Heading() const
 {
     const Player* player = FindPlayer();
-    const CharacterIOMovement* mover = player ? player->GetCharacterIOMovement() : nullptr;
-    const SceneNode* model = mover && mover->Model() ? mover->Model() : (player ? &player->Node() : nullptr);
+    const CharacterIOMovement* mover = Mover();
+    const SceneNode* model = mover ? (mover->Model() ? mover->Model() : &mover->Node())
+                                   : (player ? &player->Node() : nullptr);
     if (!model)
         return glm::vec2(0.0f);
     const glm::vec2 forward = Ground(model->Forward());
@@ -729,7 +976,8 @@ void AutoPlayer::BackOff()
         const float angle = static_cast<float>(i) * 0.3926991f;
         const glm::vec2 d(std::cos(angle), std::sin(angle));
         const glm::vec2 to = at + d * STEP_AWAY;
-        const float score = -glm::dot(d, m_LastWanted) + (m_Grid.LineIsFree(at + d * 0.5f, to) ? 10.0f : 0.0f);
+        const float score = -glm::dot(d, m_LastWanted) + (m_Grid.LineIsFree(at + d * 0.5f, to) ? 10.0f : 0.0f) +
+                            (m_TightGrid.LineIsFree(at, at + d * 0.5f) ? 5.0f : 0.0f);
         if (score > bestScore)
         {
             bestScore = score;
@@ -791,6 +1039,10 @@ void AutoPlayer::Release()
 
 void AutoPlayer::Finish()
 {
+    // Once: when the goal is reached (the window stays open for the player) or when the run ends.
+    if (m_Reported)
+        return;
+    m_Reported = true;
     std::string mined;
     for (size_t i = 0; i < ALL_RESOURCE_TYPES.size(); ++i)
         if (m_Mined[i] > 0.0f)
@@ -798,15 +1050,15 @@ void AutoPlayer::Finish()
     std::string steps;
     for (const Milestone& m : m_Milestones)
         steps += fmt::format("{}{} at {:.1f} s", steps.empty() ? "" : "; ", m.Name, m.Time);
-    Log::Debug("[Bot] summary: {} {} after {:.1f} s; {}; deaths {}; mined {}", UntilName(m_Options.Goal),
-               m_Finished ? "reached" : "not reached", Now(), steps.empty() ? "no milestones" : steps, m_Deaths,
-               mined.empty() ? "nothing" : mined);
+    Log::Debug("[Bot] summary: {} {} after {:.1f} s; {}; deaths {}; shuttle rides {}; mined {}",
+               UntilName(m_Options.Goal), m_Finished ? "reached" : "not reached", Now(),
+               steps.empty() ? "no milestones" : steps, m_Deaths, m_Rides, mined.empty() ? "nothing" : mined);
     if (m_Options.SummaryFile.empty())
         return;
     std::string json = fmt::format("{{\"seed\": {}, \"until\": \"{}\", \"finished\": {}, \"time\": {:.3f}, "
-                                   "\"deaths\": {}, \"milestones\": [",
+                                   "\"deaths\": {}, \"rides\": {}, \"milestones\": [",
                                    m_Options.Seed, UntilName(m_Options.Goal), m_Finished ? "true" : "false", Now(),
-                                   m_Deaths);
+                                   m_Deaths, m_Rides);
     for (size_t i = 0; i < m_Milestones.size(); ++i)
         json += fmt::format("{}{{\"name\": \"{}\", \"time\": {:.3f}}}", i ? ", " : "", m_Milestones[i].Name,
                             m_Milestones[i].Time);

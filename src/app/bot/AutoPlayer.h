@@ -18,9 +18,11 @@
 #include <string>
 #include <vector>
 
+class CharacterIOMovement;
 class Engine;
 class Player;
 class SceneObject;
+class SpaceShuttle;
 class StashArea;
 
 struct BotOptions
@@ -44,9 +46,10 @@ public:
     void Feed();
     // The goal of --until has been reached.
     bool Finished() const { return m_Finished; }
-    // Logs the summary (and writes the summary file); throws std::runtime_error naming the file when it
-    // cannot be written.
+    // Logs the summary (and writes the summary file), the first time it is called; throws
+    // std::runtime_error naming the file when it cannot be written.
     void Finish();
+    bool Reported() const { return m_Reported; }
 
     struct Milestone
     {
@@ -55,6 +58,7 @@ public:
     };
     const std::vector<Milestone>& Milestones() const { return m_Milestones; }
     int Deaths() const { return m_Deaths; }
+    int ShuttleRides() const { return m_Rides; }
 
 private:
     enum class GoalKind
@@ -65,7 +69,9 @@ private:
         Pay,
         Mine,
         Upgrade,
-        Lesson
+        Lesson,
+        Board, // walk up to the shuttle and tap its board button
+        Ride   // drive the shuttle to the stop of the trip
     };
     struct Goal
     {
@@ -75,9 +81,24 @@ private:
         std::string Label;
     };
 
+    // How the way to the current goal is made: on foot, or walking to the shuttle, riding it to a stop
+    // near the goal and walking the rest. Decided when the goal changes.
+    struct Trip
+    {
+        std::string Label; // the goal it was planned for
+        bool ByShuttle = false;
+        glm::vec2 Stop{0.0f};
+        bool Boarded = false;
+        bool Arrived = false;
+    };
+
     double Now() const;
     Player* FindPlayer() const;
     glm::vec2 PlayerPos() const;
+    // What the joystick moves: the shuttle while aboard, else the astronaut.
+    glm::vec2 BodyPos() const;
+    SpaceShuttle* FindShuttle() const;
+    bool Riding() const;
     void Track();
     void Note(const std::string& name);
     bool CheckFinished() const;
@@ -97,10 +118,18 @@ private:
     float OxygenNeededAlongPath(glm::vec2 from) const;
     std::vector<std::pair<glm::vec2, std::string>> AirTargets(bool shipOnly) const;
 
+    void PlanTrip(const Goal& goal);
+    Goal Leg(const Goal& goal);
+    float PathSeconds(const NavGrid& grid, glm::vec2 from, glm::vec2 to, float speed) const;
+    bool TapButton(const char* name);
+
     void RefreshGrid();
+    void RefreshShuttleGrid();
     void Steer(const Goal& goal);
     void Drive(std::optional<glm::vec2> direction);
     glm::vec2 Heading() const;
+    const CharacterIOMovement* Mover() const;
+    float OrbitDistance() const;
     void StepAway(glm::vec2 from);
     void BackOff();
     void Release();
@@ -109,8 +138,17 @@ private:
     BotOptions m_Options;
     mutable Handle<Player> m_Player;
     NavGrid m_Grid;
+    NavGrid m_TightGrid; // the same without the margin: where the astronaut fits at all
     uint64_t m_GridSignature = 0;
     bool m_HasGrid = false;
+    mutable Handle<SpaceShuttle> m_Shuttle;
+    NavGrid m_ShuttleGrid; // where the shuttle fits, its own bulk for clearance
+    uint64_t m_ShuttleGridSignature = 0;
+    bool m_HasShuttleGrid = false;
+    Trip m_Trip;
+    GoalKind m_LegKind = GoalKind::None;
+    float m_WalkSpeed = 0.0f; // measured top speeds, world units per second
+    float m_RideSpeed = 0.0f;
 
     Goal m_Goal;
     std::vector<glm::vec2> m_Path;
@@ -119,10 +157,12 @@ private:
     double m_NextCheck = 0.0;
     double m_PathTime = -1.0;
     bool m_Refilling = false;
+    std::optional<glm::vec2> m_AirTarget; // the air it went for
     double m_ArrivedAt = -1.0;
     glm::vec2 m_LastPos{0.0f};
     double m_LastTime = 0.0;
     float m_Speed = 0.0f; // measured, world units per second
+    bool m_MeasuredRiding = false;
     double m_StepAwayUntil = -1.0;
     glm::vec2 m_StepAwayTo{0.0f};
     glm::vec2 m_LastWanted{0.0f};
@@ -144,11 +184,14 @@ private:
     std::vector<Milestone> m_Milestones;
     std::vector<std::string> m_Seen;
     int m_Deaths = 0;
+    int m_Rides = 0;
     bool m_WasAlive = true;
+    bool m_WasRiding = false;
     std::vector<float> m_LastAmounts;
     std::vector<float> m_Mined;
     std::vector<std::vector<float>> m_InventorySamples; // time, then each kind
     double m_NextSample = 0.0;
     bool m_Finished = false;
     BotProgress m_Progress; // the saved state, logged as it changes, for the crash-resume test
+    bool m_Reported = false;
 };

@@ -16,14 +16,16 @@ namespace
 {
 glm::vec2 Ground(const glm::vec3& p) { return {p.x, p.z}; }
 
-bool IsSolidInWorld(const Collider& c, const SceneObject* ignore)
+bool IsSolidInWorld(const Collider& c, const std::vector<const SceneObject*>& ignore)
 {
     if (!c.IsAttached() || c.IsTrigger())
         return false;
-    return !ignore || (&c.Object() != ignore && !c.Node().IsChildOf(ignore->Node()));
+    return std::none_of(ignore.begin(), ignore.end(), [&](const SceneObject* o) {
+        return o && (&c.Object() == o || c.Node().IsChildOf(o->Node()));
+    });
 }
 
-template <class F> void ForEachSolid(const Scene& scene, const SceneObject* ignore, F&& visit)
+template <class F> void ForEachSolid(const Scene& scene, const std::vector<const SceneObject*>& ignore, F&& visit)
 {
     for (const auto& object : scene.Objects())
         for (const auto& component : object->Components())
@@ -66,17 +68,24 @@ float NavObstacle::Distance(glm::vec2 p) const
     return glm::length(p - (Corner + s * EdgeU + t * EdgeV));
 }
 
-std::vector<NavObstacle> NavGrid::SolidObstacles(const Scene& scene, const SceneObject* ignore)
+std::vector<NavObstacle> NavGrid::SolidObstacles(const Scene& scene, const std::vector<const SceneObject*>& ignore)
 {
     std::vector<NavObstacle> obstacles;
     ForEachSolid(scene, ignore, [&](const Collider& c) { obstacles.push_back(ToObstacle(c)); });
     return obstacles;
 }
 
-uint64_t NavGrid::SolidSignature(const Scene& scene, const SceneObject* ignore)
+uint64_t NavGrid::SolidSignature(const Scene& scene, const std::vector<const SceneObject*>& ignore)
 {
     uint64_t hash = 14695981039346656037ull;
-    ForEachSolid(scene, ignore, [&](const Collider& c) { hash = (hash ^ c.Id()) * 1099511628211ull; });
+    auto mix = [&](uint64_t v) { hash = (hash ^ v) * 1099511628211ull; };
+    ForEachSolid(scene, ignore, [&](const Collider& c) {
+        mix(c.Id());
+        // Where it stands, to a cell: a body that moves (the shuttle, once ridden) blocks other cells.
+        const glm::vec2 p = Ground(c.Node().Position());
+        mix(static_cast<uint64_t>(static_cast<int64_t>(std::lround(p.x / CELL))));
+        mix(static_cast<uint64_t>(static_cast<int64_t>(std::lround(p.y / CELL))));
+    });
     return hash;
 }
 
@@ -141,6 +150,40 @@ std::optional<glm::vec2> NavGrid::NearestFree(glm::vec2 p) const
             return best;
     }
     return std::nullopt;
+}
+
+std::optional<glm::vec2> NavGrid::NearestReachable(glm::vec2 start, glm::vec2 goal) const
+{
+    const std::optional<glm::vec2> from = NearestFree(start);
+    if (!from)
+        return std::nullopt;
+    // A flood over side neighbours reaches the same cells as A*'s steps, which never cut a corner.
+    std::vector<uint8_t> seen(m_Blocked.size(), 0);
+    std::deque<glm::ivec2> open{CellOf(*from)};
+    seen[Index(open.front().x, open.front().y)] = 1;
+    glm::vec2 best = *from;
+    float bestDistance = glm::length(*from - goal);
+    while (!open.empty())
+    {
+        const glm::ivec2 c = open.front();
+        open.pop_front();
+        if (const float d = glm::length(CentreOf(c) - goal); d < bestDistance)
+        {
+            bestDistance = d;
+            best = CentreOf(c);
+        }
+        for (const glm::ivec2 step : {glm::ivec2(1, 0), glm::ivec2(-1, 0), glm::ivec2(0, 1), glm::ivec2(0, -1)})
+        {
+            const glm::ivec2 n = c + step;
+            if (FreeCell(n.x, n.y) && !seen[Index(n.x, n.y)])
+            {
+                seen[Index(n.x, n.y)] = 1;
+                open.push_back(n);
+            }
+        }
+    }
+    // The goal's own point when its cell is the one reached.
+    return IsFree(goal) && CellOf(goal) == CellOf(best) ? goal : best;
 }
 
 std::vector<glm::ivec2> NavGrid::AStar(glm::ivec2 from, glm::ivec2 to) const

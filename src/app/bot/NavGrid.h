@@ -3,7 +3,7 @@
 // that a solid collider (grown by the astronaut's radius) covers, and A* over it. A grid is enough here:
 // the level is a few dozen static walls, rocks and consoles on about 80 x 90 units, and what changes
 // (door locks, the cargo seal) changes by a collider being switched on or off, so the bot rebuilds the
-// grid when the set of solid colliders in the world changes.
+// grid when the set of solid colliders in the world changes, or one of them moves (the parked shuttle).
 
 #include <glm/vec2.hpp>
 
@@ -37,12 +37,14 @@ class NavGrid
 public:
     static constexpr float CELL = 0.25f;
 
-    // The solid colliders held by the physics world now, except those under ignore (the astronaut).
-    static std::vector<NavObstacle> SolidObstacles(const Scene& scene, const SceneObject* ignore);
+    // The solid colliders held by the physics world now, except those on or under the ignored objects
+    // (the astronaut; the shuttle, for the shuttle's own map).
+    static std::vector<NavObstacle> SolidObstacles(const Scene& scene, const std::vector<const SceneObject*>& ignore);
     // A collider's footprint on the ground, in world (x, z).
     static NavObstacle FootprintOf(const Collider& collider);
-    // A fingerprint of which solid colliders are in the world, to tell when to rebuild.
-    static uint64_t SolidSignature(const Scene& scene, const SceneObject* ignore);
+    // A fingerprint of which solid colliders are in the world and where (to a cell), to tell when to
+    // rebuild.
+    static uint64_t SolidSignature(const Scene& scene, const std::vector<const SceneObject*>& ignore);
 
     NavGrid() = default;
     NavGrid(const std::vector<NavObstacle>& obstacles, float clearance, glm::vec2 min, glm::vec2 max);
@@ -50,6 +52,9 @@ public:
     bool IsFree(glm::vec2 p) const;
     // The free cell centre nearest to p (p itself when free); empty when no cell is free.
     std::optional<glm::vec2> NearestFree(glm::vec2 p) const;
+    // The free cell centre nearest to goal among those reachable from start (start moved to the nearest
+    // free cell); empty when start has no free cell. Where to park when the goal itself is shut in.
+    std::optional<glm::vec2> NearestReachable(glm::vec2 start, glm::vec2 goal) const;
     // Waypoints from start to goal (both moved to the nearest free cell), smoothed so that each leg is
     // a straight free line; empty when the goal cannot be reached.
     std::vector<glm::vec2> FindPath(glm::vec2 start, glm::vec2 goal) const;
