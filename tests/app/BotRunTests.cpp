@@ -113,8 +113,8 @@ TEST_F(BotRunTest, ReachesLevelTwoFromTheSaveTheTutorialLeftOnEverySeed)
     }
 }
 
-// The level with every iron node moved far south and a quick shuttle parked beside the landing deck:
-// riding out is plainly quicker than walking.
+// The level with every iron node moved far south (the field's edge with them) and a quick shuttle parked
+// beside the landing deck: riding out is plainly quicker than walking.
 void WriteFarIronScene(const fs::path& file)
 {
     std::ifstream in(fs::path(STARWRECK_ASSET_DIR) / "scenes" / "level.json");
@@ -122,6 +122,10 @@ void WriteFarIronScene(const fs::path& file)
     int moved = 0;
     std::function<void(nlohmann::json&)> visit = [&](nlohmann::json& object) {
         const std::string name = object.value("name", "");
+        if (object.contains("components"))
+            for (auto& component : object["components"])
+                if (component["type"] == "PlayFieldBounds")
+                    component["m_Min"][2] = -60; // the field reaches the far iron
         if (name == "Shuttle")
         {
             object["position"] = {2.5, 0, -3};
