@@ -20,6 +20,7 @@ uniform mat4 u_ViewProj;
 uniform vec3 u_CameraPos;
 out vec3 v_Normal;
 out vec4 v_Color;
+out vec3 v_ToEye;
 out float v_Distance;
 out float v_Lit;
 void main()
@@ -28,7 +29,8 @@ void main()
     vec4 world = model * vec4(a_Position, 1.0);
     v_Normal = transpose(inverse(mat3(model))) * a_Normal;
     v_Color = a_Color * i_Color;
-    v_Distance = distance(world.xyz, u_CameraPos);
+    v_ToEye = u_CameraPos - world.xyz;
+    v_Distance = length(v_ToEye);
     v_Lit = i_Params.x;
     gl_Position = u_ViewProj * world;
 }
@@ -37,11 +39,13 @@ void main()
 const char* const MESH_FS = R"(
 in vec3 v_Normal;
 in vec4 v_Color;
+in vec3 v_ToEye;
 in float v_Distance;
 in float v_Lit;
 uniform vec3 u_SunDirection;
 uniform vec3 u_SunColor;
 uniform vec3 u_Ambient;
+uniform vec3 u_GroundAmbient;
 uniform vec3 u_FogColor;
 uniform vec2 u_Fog;
 out vec4 o_Color;
@@ -50,8 +54,12 @@ void main()
     vec3 n = normalize(v_Normal);
     float diffuse = max(dot(n, -u_SunDirection), 0.0);
     // A little light from below the horizon too, so faces turned away from the sun keep their shape.
-    float rim = max(dot(n, u_SunDirection), 0.0) * 0.15;
-    vec3 lit = v_Color.rgb * (u_Ambient + u_SunColor * (diffuse + rim));
+    float back = max(dot(n, u_SunDirection), 0.0) * 0.15;
+    // Fill from the sky above and the rock below, so tops, sides and undersides each read apart.
+    vec3 ambient = mix(u_GroundAmbient, u_Ambient, n.y * 0.5 + 0.5);
+    // A thin cool edge where a face turns away from the eye lifts silhouettes off the dark ground.
+    float edge = pow(1.0 - max(dot(n, normalize(v_ToEye)), 0.0), 3.0) * 0.35;
+    vec3 lit = v_Color.rgb * (ambient + u_SunColor * (diffuse + back)) + u_Ambient * edge;
     vec3 c = mix(v_Color.rgb, lit, v_Lit);
     float fog = clamp((v_Distance - u_Fog.x) / max(u_Fog.y - u_Fog.x, 0.001), 0.0, 1.0) * v_Lit;
     o_Color = vec4(mix(c, u_FogColor, fog), v_Color.a);
@@ -100,6 +108,35 @@ void main()
     v_Uv = mix(u_UvRect.xy, u_UvRect.zw, a_Corner * 0.5 + 0.5);
     v_Color = i_Color;
     gl_Position = u_ViewProj * vec4(world, 1.0);
+}
+)";
+
+const char* const SHADOW_VS = R"(
+layout(location = 0) in vec2 a_Corner;
+layout(location = 1) in vec4 i_PositionRadius;
+layout(location = 2) in vec4 i_Color;
+uniform mat4 u_ViewProj;
+out vec2 v_Offset;
+out vec4 v_Color;
+void main()
+{
+    vec3 world = i_PositionRadius.xyz + vec3(a_Corner.x, 0.0, a_Corner.y) * i_PositionRadius.w;
+    v_Offset = a_Corner;
+    v_Color = i_Color;
+    gl_Position = u_ViewProj * vec4(world, 1.0);
+}
+)";
+
+const char* const SHADOW_FS = R"(
+in vec2 v_Offset;
+in vec4 v_Color;
+out vec4 o_Color;
+void main()
+{
+    // Dark under the feet, fading smoothly to nothing at the rim: a blob, not a disc.
+    float r = length(v_Offset);
+    float a = 1.0 - smoothstep(0.15, 1.0, r);
+    o_Color = vec4(v_Color.rgb, v_Color.a * a * a);
 }
 )";
 
@@ -161,8 +198,12 @@ GLuint CreateProgram(ShaderKind kind, bool gles)
     const char* vs = kind == ShaderKind::Mesh       ? MESH_VS
                      : kind == ShaderKind::Quad     ? QUAD_VS
                      : kind == ShaderKind::Particle ? PARTICLE_VS
+                     : kind == ShaderKind::Shadow   ? SHADOW_VS
                                                     : SCREEN_VS;
-    const char* fs = kind == ShaderKind::Mesh ? MESH_FS : kind == ShaderKind::Screen ? SCREEN_FS : QUAD_FS;
+    const char* fs = kind == ShaderKind::Mesh     ? MESH_FS
+                     : kind == ShaderKind::Screen ? SCREEN_FS
+                     : kind == ShaderKind::Shadow ? SHADOW_FS
+                                                  : QUAD_FS;
     GLuint program = glCreateProgram();
     GLuint v = Compile(GL_VERTEX_SHADER, vs, gles);
     GLuint f = Compile(GL_FRAGMENT_SHADER, fs, gles);

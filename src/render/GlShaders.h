@@ -11,6 +11,7 @@ enum class ShaderKind
     Mesh,     // instanced lit / unlit meshes with fog
     Quad,     // textured, coloured triangles: sprites, labels, lines, the canvas
     Particle, // instanced camera-facing billboards
+    Shadow,   // instanced soft round contact shadows lying on the ground
     Screen    // full-screen passes: the sky gradient and the vignette
 };
 

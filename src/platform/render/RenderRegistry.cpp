@@ -1,6 +1,7 @@
 #include "platform/render/RenderRegistry.h"
 
 #include "platform/render/CanvasGroup.h"
+#include "platform/render/ContactShadow.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
@@ -191,6 +192,14 @@ void RenderRegistry::Add(RenderSettings& c)
     Join(c);
 }
 void RenderRegistry::Remove(RenderSettings& c)
+{
+    Leave(c);
+}
+void RenderRegistry::Add(ContactShadow& c)
+{
+    Join(c);
+}
+void RenderRegistry::Remove(ContactShadow& c)
 {
     Leave(c);
 }
