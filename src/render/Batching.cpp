@@ -45,8 +45,7 @@ void CullSmallDraws(std::vector<DrawItem>& items, const std::vector<float>& mesh
         const size_t mesh = static_cast<size_t>(d.Mesh);
         const float radius = (mesh < meshRadius.size() ? meshRadius[mesh] : 0.0f) * scale;
         const float distance = glm::distance(glm::vec3(m[3]), eye);
-        // Anything the eye is inside of, or close to, is never a speck.
-        return distance > radius && 2.0f * radius / distance * perUnit < minSize;
+        return 2.0f * radius * perUnit < minSize * distance; // at the eye, never a speck
     };
     items.erase(std::remove_if(items.begin(), items.end(), tooSmall), items.end());
 }

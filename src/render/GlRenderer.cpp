@@ -261,6 +261,7 @@ void GlRenderer::Impl::CreateAtlasTexture()
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    AtlasOwner->ReleasePixels();
 }
 
 void GlRenderer::Impl::DrawSky(const RenderSettings* s)

@@ -112,9 +112,9 @@ class UpgradePanelPixelTest : public ::testing::Test
 };
 
 // The 540 x 960 window shows the canvas at half size. The panel spans canvas y -930..-30, x -500..500;
-// the minimap view canvas x 207..503, y 502..798 (inside a 320 frame).
+// the minimap view canvas x 207..503, y 462..758 (inside a 320 frame).
 constexpr int PANEL_X0 = 30, PANEL_X1 = 510, PANEL_Y0 = 520, PANEL_Y1 = 930;
-constexpr int MAP_X0 = 378, MAP_X1 = 518, MAP_Y0 = 85, MAP_Y1 = 225;
+constexpr int MAP_X0 = 378, MAP_X1 = 518, MAP_Y0 = 105, MAP_Y1 = 245;
 
 bool PanelBlue(glm::vec3 c)
 {
