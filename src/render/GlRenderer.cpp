@@ -83,7 +83,7 @@ const void* Offset(size_t bytes)
 struct GlRenderer::Impl
 {
     bool Gles = true;
-    GLuint MeshProgram = 0, QuadProgram = 0, ParticleProgram = 0, ScreenProgram = 0, ShadowProgram = 0;
+    GLuint MeshProgram = 0, QuadProgram = 0, ParticleProgram = 0, ScreenProgram = 0;
     GLuint AtlasTexture = 0;
     GLuint QuadVao = 0, ParticleVao = 0, ShadowVao = 0, ScreenVao = 0, CornerVbo = 0;
     StreamBuffer Instances, Quads, Particles, Shadows;
@@ -143,7 +143,7 @@ GlRenderer::Impl::~Impl()
     GLuint arrays[] = {QuadVao, ParticleVao, ShadowVao, ScreenVao};
     glDeleteVertexArrays(4, arrays);
     glDeleteTextures(1, &AtlasTexture);
-    for (GLuint p : {MeshProgram, QuadProgram, ParticleProgram, ScreenProgram, ShadowProgram})
+    for (GLuint p : {MeshProgram, QuadProgram, ParticleProgram, ScreenProgram})
         glDeleteProgram(p);
 }
 
@@ -364,10 +364,16 @@ void GlRenderer::Impl::DrawShadows(const glm::mat4& viewProj)
 {
     if (Frame.Shadows.empty())
         return;
+    // The particles' soft dot, laid flat on the ground instead of facing the camera: no program of its
+    // own to compile before the first frame.
     glEnable(GL_DEPTH_TEST);
     SetBlend(BlendMode::Alpha);
-    glUseProgram(ShadowProgram);
-    glUniformMatrix4fv(U(ShadowProgram, "u_ViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUseProgram(ParticleProgram);
+    glUniformMatrix4fv(U(ParticleProgram, "u_ViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3f(U(ParticleProgram, "u_CameraRight"), 1.0f, 0.0f, 0.0f);
+    glUniform3f(U(ParticleProgram, "u_CameraUp"), 0.0f, 0.0f, 1.0f);
+    glUniform4fv(U(ParticleProgram, "u_UvRect"), 1, glm::value_ptr(Atlas().SpriteUv("SoftDot")));
+    glUniform1i(U(ParticleProgram, "u_Atlas"), 0);
     glBindVertexArray(ShadowVao);
     Shadows.Upload(GL_ARRAY_BUFFER, Frame.Shadows.data(), Frame.Shadows.size() * sizeof(ParticleInstance));
     glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(Frame.Shadows.size()));
@@ -495,7 +501,6 @@ GlRenderer::GlRenderer(bool gles, std::unique_ptr<TextureAtlas> atlas) : m_Impl(
     m_Impl->QuadProgram = CreateProgram(ShaderKind::Quad, gles);
     m_Impl->ParticleProgram = CreateProgram(ShaderKind::Particle, gles);
     m_Impl->ScreenProgram = CreateProgram(ShaderKind::Screen, gles);
-    m_Impl->ShadowProgram = CreateProgram(ShaderKind::Shadow, gles);
     m_Impl->CreateBuffers();
     m_Impl->CreateAtlasTexture();
     glDisable(GL_CULL_FACE);

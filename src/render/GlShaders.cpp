@@ -115,35 +115,6 @@ void main()
 }
 )";
 
-const char* const SHADOW_VS = R"(
-layout(location = 0) in vec2 a_Corner;
-layout(location = 1) in vec4 i_PositionRadius;
-layout(location = 2) in vec4 i_Color;
-uniform mat4 u_ViewProj;
-out vec2 v_Offset;
-out vec4 v_Color;
-void main()
-{
-    vec3 world = i_PositionRadius.xyz + vec3(a_Corner.x, 0.0, a_Corner.y) * i_PositionRadius.w;
-    v_Offset = a_Corner;
-    v_Color = i_Color;
-    gl_Position = u_ViewProj * vec4(world, 1.0);
-}
-)";
-
-const char* const SHADOW_FS = R"(
-in vec2 v_Offset;
-in vec4 v_Color;
-out vec4 o_Color;
-void main()
-{
-    // Dark under the feet, fading smoothly to nothing at the rim: a blob, not a disc.
-    float r = length(v_Offset);
-    float a = 1.0 - smoothstep(0.15, 1.0, r);
-    o_Color = vec4(v_Color.rgb, v_Color.a * a * a);
-}
-)";
-
 const char* const SCREEN_VS = R"(
 out vec2 v_Position;
 void main()
@@ -202,12 +173,8 @@ GLuint CreateProgram(ShaderKind kind, bool gles)
     const char* vs = kind == ShaderKind::Mesh       ? MESH_VS
                      : kind == ShaderKind::Quad     ? QUAD_VS
                      : kind == ShaderKind::Particle ? PARTICLE_VS
-                     : kind == ShaderKind::Shadow   ? SHADOW_VS
                                                     : SCREEN_VS;
-    const char* fs = kind == ShaderKind::Mesh     ? MESH_FS
-                     : kind == ShaderKind::Screen ? SCREEN_FS
-                     : kind == ShaderKind::Shadow ? SHADOW_FS
-                                                  : QUAD_FS;
+    const char* fs = kind == ShaderKind::Mesh ? MESH_FS : kind == ShaderKind::Screen ? SCREEN_FS : QUAD_FS;
     GLuint program = glCreateProgram();
     GLuint v = Compile(GL_VERTEX_SHADER, vs, gles);
     GLuint f = Compile(GL_FRAGMENT_SHADER, fs, gles);

@@ -10,8 +10,7 @@ enum class ShaderKind
 {
     Mesh,     // instanced lit / unlit meshes with fog
     Quad,     // textured, coloured triangles: sprites, labels, lines, the canvas
-    Particle, // instanced camera-facing billboards
-    Shadow,   // instanced soft round contact shadows lying on the ground
+    Particle, // instanced billboards: facing the camera, or lying on the ground (contact shadows)
     Screen    // full-screen passes: the sky gradient and the vignette
 };
 
