@@ -40,8 +40,8 @@ void CullSmallDraws(std::vector<DrawItem>& items, const std::vector<float>& mesh
     auto tooSmall = [&](const DrawItem& d)
     {
         const glm::mat4& m = d.Instance.Model;
-        const float scale = std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])),
-                                      glm::length(glm::vec3(m[2]))});
+        const float scale = std::max(
+            {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
         const size_t mesh = static_cast<size_t>(d.Mesh);
         const float radius = (mesh < meshRadius.size() ? meshRadius[mesh] : 0.0f) * scale;
         const float distance = glm::distance(glm::vec3(m[3]), eye);

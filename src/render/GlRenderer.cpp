@@ -107,8 +107,9 @@ struct GlRenderer::Impl
 
     void DrawSky(const RenderSettings* settings);
     void DrawVignette(const RenderSettings* settings);
+    // A map view (`map`) has no fog and no shadows.
     void DrawMeshes(const glm::mat4& viewProj, const glm::vec3& eye, const RenderSettings* settings,
-                    bool fog, bool shadows);
+                    bool map);
     // `mapHeight` > 0: a map view that tall in canvas units, which leaves out specks and shadows.
     void DrawWorld(const Scene& scene, const Camera& camera, const glm::mat4& projection,
                    const RenderSettings* settings, float mapHeight = 0.0f);
@@ -296,7 +297,7 @@ void GlRenderer::Impl::DrawVignette(const RenderSettings* s)
 }
 
 void GlRenderer::Impl::DrawMeshes(const glm::mat4& viewProj, const glm::vec3& eye, const RenderSettings* s,
-                                  bool fog, bool shadows)
+                                  bool map)
 {
     RenderSettings defaults;
     const RenderSettings& settings = s ? *s : defaults;
@@ -311,18 +312,20 @@ void GlRenderer::Impl::DrawMeshes(const glm::mat4& viewProj, const glm::vec3& ey
     glUniform3fv(U(MeshProgram, "u_SunDirection"), 1, glm::value_ptr(sun));
     glUniform3fv(U(MeshProgram, "u_SunColor"), 1, glm::value_ptr(glm::vec3(settings.sunColor)));
     glUniform3fv(U(MeshProgram, "u_Ambient"), 1, glm::value_ptr(glm::vec3(settings.ambientColor)));
-    glUniform3fv(U(MeshProgram, "u_GroundAmbient"), 1, glm::value_ptr(glm::vec3(settings.groundAmbientColor)));
+    glUniform3fv(U(MeshProgram, "u_GroundAmbient"), 1,
+                 glm::value_ptr(glm::vec3(settings.groundAmbientColor)));
     glUniform3fv(U(MeshProgram, "u_FogColor"), 1, glm::value_ptr(glm::vec3(settings.fogColor)));
-    if (fog)
+    if (!map)
         glUniform2f(U(MeshProgram, "u_Fog"), settings.fogStart, settings.fogEnd);
     else
         glUniform2f(U(MeshProgram, "u_Fog"), 1e9f, 2e9f);
     // Shadows lie on the opaque ground and under everything see-through.
-    const size_t opaque = static_cast<size_t>(
-        std::find_if(Batches.begin(), Batches.end(), [](const DrawBatch& b) { return b.Blend != BlendMode::Opaque; }) -
-        Batches.begin());
+    const size_t opaque =
+        static_cast<size_t>(std::find_if(Batches.begin(), Batches.end(),
+                                         [](const DrawBatch& b) { return b.Blend != BlendMode::Opaque; }) -
+                            Batches.begin());
     DrawBatches(0, opaque);
-    if (shadows)
+    if (!map)
     {
         DrawShadows(viewProj);
         glUseProgram(MeshProgram);
@@ -441,7 +444,7 @@ void GlRenderer::Impl::DrawWorld(const Scene& scene, const Camera& camera, const
                        MAP_SPECK_SIZE);
     // A map seen from high above shows no shadows (they would be specks) and no fog (its distances are
     // not the player's).
-    DrawMeshes(viewProj, camera.Node().Position(), settings, !map, !map);
+    DrawMeshes(viewProj, camera.Node().Position(), settings, map);
     DrawParticles(viewProj, camera);
     DrawQuads(Frame.WorldAlpha, viewProj, BlendMode::Alpha, true);
     DrawQuads(Frame.WorldAdditive, viewProj, BlendMode::Additive, true);

@@ -105,9 +105,10 @@ TEST_F(HudLayoutTest, TheCountersAndTheOxygenBarReadAtPhoneSizeAndTheTopPiecesKe
     EXPECT_GE(bar.Max.y - bar.Min.y, 36.0f) << "the oxygen bar is a hairline";
     EXPECT_GE(bar.Max.x - bar.Min.x, 360.0f) << "the oxygen bar is too short to read its level";
 
-    const std::vector<Box> top = {BoxOf("Wallet IRON"),  BoxOf("Wallet NICKEL"),     BoxOf("Wallet GOLD"),
-                                  BoxOf("Wallet PLATINUM"), BoxOf("Ship Progress Back"), BoxOf("Minimap"),
-                                  BoxOf("Oxygen Bar"),   BoxOf("Pause Button"),      BoxOf("Settings Button")};
+    const std::vector<Box> top = {
+        BoxOf("Wallet IRON"),     BoxOf("Wallet NICKEL"),      BoxOf("Wallet GOLD"),
+        BoxOf("Wallet PLATINUM"), BoxOf("Ship Progress Back"), BoxOf("Minimap"),
+        BoxOf("Oxygen Bar"),      BoxOf("Pause Button"),       BoxOf("Settings Button")};
     for (size_t i = 0; i < top.size(); ++i)
         for (size_t j = i + 1; j < top.size(); ++j)
             EXPECT_FALSE(Overlap(top[i], top[j])) << top[i].Name << " overlaps " << top[j].Name;

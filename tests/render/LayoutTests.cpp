@@ -90,8 +90,8 @@ TEST(BatchingTest, AMapViewLeavesOutDrawsSmallerThanASpeck)
         bool Kept;
     };
     const Case cases[] = {
-        {"small, far", 0, 1.0f, 20.0f, false}, {"small, near", 0, 1.0f, 2.0f, true},
-        {"large, far", 1, 1.0f, 20.0f, true},  {"small scaled up", 0, 4.0f, 20.0f, true},
+        {"small, far", 0, 1.0f, 20.0f, false},   {"small, near", 0, 1.0f, 2.0f, true},
+        {"large, far", 1, 1.0f, 20.0f, true},    {"small scaled up", 0, 4.0f, 20.0f, true},
         {"just the size", 0, 1.0f, 10.0f, true}, {"just under", 0, 1.0f, 10.5f, false},
         {"at the eye", 0, 1.0f, 0.0f, true},
     };
@@ -100,7 +100,8 @@ TEST(BatchingTest, AMapViewLeavesOutDrawsSmallerThanASpeck)
     {
         DrawItem d;
         d.Mesh = c.Mesh;
-        d.Instance.Model = glm::scale(glm::translate(glm::mat4(1.0f), {0, 0, c.Distance}), glm::vec3(c.Scale));
+        d.Instance.Model =
+            glm::scale(glm::translate(glm::mat4(1.0f), {0, 0, c.Distance}), glm::vec3(c.Scale));
         items.push_back(d);
     }
     CullSmallDraws(items, radius, glm::vec3(0.0f), 90.0f, 100.0f, 5.0f);
@@ -108,8 +109,8 @@ TEST(BatchingTest, AMapViewLeavesOutDrawsSmallerThanASpeck)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.What);
-        const bool kept = next < items.size() &&
-                          items[next].Instance.Model[3].z == c.Distance && items[next].Mesh == c.Mesh &&
+        const bool kept = next < items.size() && items[next].Instance.Model[3].z == c.Distance &&
+                          items[next].Mesh == c.Mesh &&
                           glm::length(glm::vec3(items[next].Instance.Model[0])) == c.Scale;
         EXPECT_EQ(kept, c.Kept);
         next += kept ? 1 : 0;

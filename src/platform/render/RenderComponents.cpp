@@ -1,8 +1,8 @@
 // Field descriptions and small behaviour of the render-data components.
 #include "platform/render/CanvasGroup.h"
+#include "platform/render/ContactShadow.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/ContactShadow.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/RenderRegistry.h"
 #include "platform/render/RenderSettings.h"

@@ -11,8 +11,8 @@
 #include "platform/scene/Camera.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/ui/Canvas.h"
 #include "platform/ui/CameraView.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 
 #include <algorithm>
