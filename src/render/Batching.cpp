@@ -45,7 +45,7 @@ void CullSmallDraws(std::vector<DrawItem>& items, const std::vector<float>& mesh
         const size_t mesh = static_cast<size_t>(d.Mesh);
         const float radius = (mesh < meshRadius.size() ? meshRadius[mesh] : 0.0f) * scale;
         const float distance = glm::distance(glm::vec3(m[3]), eye);
-        return 2.0f * radius * perUnit < minSize * distance; // at the eye, never a speck
+        return 2.0f * radius * perUnit < minSize * distance; // at the eye, never a dot
     };
     items.erase(std::remove_if(items.begin(), items.end(), tooSmall), items.end());
 }

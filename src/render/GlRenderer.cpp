@@ -72,7 +72,7 @@ void SetBlend(BlendMode mode)
 
 // On a map view, meshes smaller than this across (canvas units, 1920 to the screen's height) are left
 // out: the astronaut's parts, crates and lamps would be a pixel or two, and each costs a draw call.
-constexpr float MAP_SPECK_SIZE = 14.0f;
+constexpr float MAP_DOT_SIZE = 14.0f;
 
 const void* Offset(size_t bytes)
 {
@@ -110,7 +110,7 @@ struct GlRenderer::Impl
     // A map view (`map`) has no fog and no shadows.
     void DrawMeshes(const glm::mat4& viewProj, const glm::vec3& eye, const RenderSettings* settings,
                     bool map);
-    // `mapHeight` > 0: a map view that tall in canvas units, which leaves out specks and shadows.
+    // `mapHeight` > 0: a map view that tall in canvas units, which leaves out dots and shadows.
     void DrawWorld(const Scene& scene, const Camera& camera, const glm::mat4& projection,
                    const RenderSettings* settings, float mapHeight = 0.0f);
     void DrawCanvas(const Scene& scene, const PixelRect& view, const RenderSettings* settings);
@@ -441,8 +441,8 @@ void GlRenderer::Impl::DrawWorld(const Scene& scene, const Camera& camera, const
     glm::mat4 viewProj = projection * camera.ViewMatrix();
     if (map)
         CullSmallDraws(Frame.Meshes, MeshRadius, camera.Node().Position(), camera.fieldOfView, mapHeight,
-                       MAP_SPECK_SIZE);
-    // A map seen from high above shows no shadows (they would be specks) and no fog (its distances are
+                       MAP_DOT_SIZE);
+    // A map seen from high above shows no shadows (they would be dots) and no fog (its distances are
     // not the player's).
     DrawMeshes(viewProj, camera.Node().Position(), settings, map);
     DrawParticles(viewProj, camera);

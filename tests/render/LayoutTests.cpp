@@ -76,9 +76,9 @@ TEST(BatchingTest, OpaqueDrawsOfOneMeshPartShareACallAndTransparentOnesGoFarToNe
     EXPECT_EQ(instances.size(), items.size());
 }
 
-// A map view drops what would be a speck on it: the size on screen counts, so a small mesh close by, a
+// A map view drops what would be a dot on it: the size on screen counts, so a small mesh close by, a
 // large one far off, and a small mesh scaled up stay.
-TEST(BatchingTest, AMapViewLeavesOutDrawsSmallerThanASpeck)
+TEST(BatchingTest, AMapViewLeavesOutDrawsSmallerThanADot)
 {
     // A view 100 units tall through 90 degrees: one world unit across, ten units away, is 5 units.
     const std::vector<float> radius = {0.5f, 5.0f};
