@@ -44,3 +44,10 @@ struct DrawBatch
 // Sorts `items` and fills `instances` (in draw order) and `batches` (opaque ones first).
 void BuildBatches(std::vector<DrawItem>& items, std::vector<InstanceData>& instances,
                   std::vector<DrawBatch>& batches);
+
+// Drops the draws whose mesh would cover less than `minSize` across in a view `viewHeight` tall (any
+// unit, the same for both) seen through a vertical field of view of `fovDegrees` from `eye`: a small
+// map need not spend draw calls on dots. `meshRadius[mesh]` is half the diagonal of each mesh's
+// bounds; the draw's own scale grows it.
+void CullSmallDraws(std::vector<DrawItem>& items, const std::vector<float>& meshRadius, const glm::vec3& eye,
+                    float fovDegrees, float viewHeight, float minSize);

@@ -40,6 +40,7 @@ struct FrameData
     std::vector<QuadVertex> WorldAdditive;
     std::vector<ParticleInstance> ParticlesAlpha;
     std::vector<ParticleInstance> ParticlesAdditive;
+    std::vector<ParticleInstance> Shadows; // contact shadows: centre and radius, colour and opacity
     std::vector<QuadVertex> Canvas; // canvas units, origin at the centre, in drawing order
     std::vector<CanvasView> Views;  // in drawing order
 
@@ -50,6 +51,7 @@ struct FrameData
         WorldAdditive.clear();
         ParticlesAlpha.clear();
         ParticlesAdditive.clear();
+        Shadows.clear();
         Canvas.clear();
         Views.clear();
     }

@@ -70,6 +70,10 @@ void SetBlend(BlendMode mode)
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
+// On a map view, meshes smaller than this across (canvas units, 1920 to the screen's height) are left
+// out: the astronaut's parts, crates and lamps would be a pixel or two, and each costs a draw call.
+constexpr float MAP_DOT_SIZE = 14.0f;
+
 const void* Offset(size_t bytes)
 {
     return reinterpret_cast<const void*>(bytes);
@@ -81,11 +85,12 @@ struct GlRenderer::Impl
     bool Gles = true;
     GLuint MeshProgram = 0, QuadProgram = 0, ParticleProgram = 0, ScreenProgram = 0;
     GLuint AtlasTexture = 0;
-    GLuint QuadVao = 0, ParticleVao = 0, ScreenVao = 0, CornerVbo = 0;
-    StreamBuffer Instances, Quads, Particles;
+    GLuint QuadVao = 0, ParticleVao = 0, ShadowVao = 0, ScreenVao = 0, CornerVbo = 0;
+    StreamBuffer Instances, Quads, Particles, Shadows;
     std::unique_ptr<TextureAtlas> AtlasOwner;
     const TextureAtlas& Atlas() const { return *AtlasOwner; }
     std::vector<GpuMesh> Meshes;
+    std::vector<float> MeshRadius; // half the diagonal of the bounds, by mesh id
     std::unordered_map<std::string, int> MeshIds;
     FrameData Frame;
     FrameData ViewFrame; // the world as a canvas's camera view sees it
@@ -102,14 +107,19 @@ struct GlRenderer::Impl
 
     void DrawSky(const RenderSettings* settings);
     void DrawVignette(const RenderSettings* settings);
+    // A map view (`map`) has no fog and no shadows.
     void DrawMeshes(const glm::mat4& viewProj, const glm::vec3& eye, const RenderSettings* settings,
-                    bool fog = true);
+                    bool map);
+    // `mapHeight` > 0: a map view that tall in canvas units, which leaves out dots and shadows.
     void DrawWorld(const Scene& scene, const Camera& camera, const glm::mat4& projection,
-                   const RenderSettings* settings, bool fog);
+                   const RenderSettings* settings, float mapHeight = 0.0f);
     void DrawCanvas(const Scene& scene, const PixelRect& view, const RenderSettings* settings);
     void DrawCameraView(const Scene& scene, const CanvasView& canvasView, const PixelRect& view,
                         const RenderSettings* settings);
+    void DrawBatches(size_t from, size_t to);
+    void DrawShadows(const glm::mat4& viewProj);
     void DrawParticles(const glm::mat4& viewProj, const Camera& camera);
+    GLuint CornerInstanceVao(GLuint instanceBuffer);
     void DrawQuads(const std::vector<QuadVertex>& vertices, const glm::mat4& matrix, BlendMode blend,
                    bool depthTest)
     {
@@ -129,10 +139,10 @@ GlRenderer::Impl::~Impl()
         glDeleteBuffers(1, &m.Vbo);
         glDeleteBuffers(1, &m.Ibo);
     }
-    GLuint buffers[] = {Instances.Id, Quads.Id, Particles.Id, CornerVbo};
-    glDeleteBuffers(4, buffers);
-    GLuint arrays[] = {QuadVao, ParticleVao, ScreenVao};
-    glDeleteVertexArrays(3, arrays);
+    GLuint buffers[] = {Instances.Id, Quads.Id, Particles.Id, Shadows.Id, CornerVbo};
+    glDeleteBuffers(5, buffers);
+    GLuint arrays[] = {QuadVao, ParticleVao, ShadowVao, ScreenVao};
+    glDeleteVertexArrays(4, arrays);
     glDeleteTextures(1, &AtlasTexture);
     for (GLuint p : {MeshProgram, QuadProgram, ParticleProgram, ScreenProgram})
         glDeleteProgram(p);
@@ -179,6 +189,7 @@ int GlRenderer::Impl::FindMesh(const std::string& name, int& submeshes)
             glBindVertexArray(0);
             id = static_cast<int>(Meshes.size());
             Meshes.push_back(m);
+            MeshRadius.push_back(0.5f * glm::length(data.BoundsMax() - data.BoundsMin()));
         }
         else
             Log::Warning("Mesh '{}' cannot be drawn: it is not a built-in mesh", name);
@@ -190,12 +201,13 @@ int GlRenderer::Impl::FindMesh(const std::string& name, int& submeshes)
 
 void GlRenderer::Impl::CreateBuffers()
 {
-    GLuint buffers[4];
-    glGenBuffers(4, buffers);
+    GLuint buffers[5];
+    glGenBuffers(5, buffers);
     Instances.Id = buffers[0];
     Quads.Id = buffers[1];
     Particles.Id = buffers[2];
-    CornerVbo = buffers[3];
+    Shadows.Id = buffers[3];
+    CornerVbo = buffers[4];
 
     glGenVertexArrays(1, &QuadVao);
     glBindVertexArray(QuadVao);
@@ -209,13 +221,25 @@ void GlRenderer::Impl::CreateBuffers()
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), Offset(offsetof(QuadVertex, Color)));
 
     const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
-    glGenVertexArrays(1, &ParticleVao);
-    glBindVertexArray(ParticleVao);
     glBindBuffer(GL_ARRAY_BUFFER, CornerVbo);
     glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    ParticleVao = CornerInstanceVao(Particles.Id);
+    ShadowVao = CornerInstanceVao(Shadows.Id);
+
+    glGenVertexArrays(1, &ScreenVao);
+    glBindVertexArray(0);
+}
+
+// A quad's six corners, repeated for every instance (a centre and size, a colour) in the buffer.
+GLuint GlRenderer::Impl::CornerInstanceVao(GLuint instanceBuffer)
+{
+    GLuint vao = 0;
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, CornerVbo);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), Offset(0));
-    glBindBuffer(GL_ARRAY_BUFFER, Particles.Id);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
                           Offset(offsetof(ParticleInstance, PositionSize)));
@@ -224,9 +248,7 @@ void GlRenderer::Impl::CreateBuffers()
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
                           Offset(offsetof(ParticleInstance, Color)));
     glVertexAttribDivisor(2, 1);
-
-    glGenVertexArrays(1, &ScreenVao);
-    glBindVertexArray(0);
+    return vao;
 }
 
 void GlRenderer::Impl::CreateAtlasTexture()
@@ -240,6 +262,7 @@ void GlRenderer::Impl::CreateAtlasTexture()
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    AtlasOwner->ReleasePixels();
 }
 
 void GlRenderer::Impl::DrawSky(const RenderSettings* s)
@@ -274,13 +297,11 @@ void GlRenderer::Impl::DrawVignette(const RenderSettings* s)
 }
 
 void GlRenderer::Impl::DrawMeshes(const glm::mat4& viewProj, const glm::vec3& eye, const RenderSettings* s,
-                                  bool fog)
+                                  bool map)
 {
     RenderSettings defaults;
     const RenderSettings& settings = s ? *s : defaults;
     BuildBatches(Frame.Meshes, InstanceList, Batches);
-    if (Batches.empty())
-        return;
     Instances.Upload(GL_ARRAY_BUFFER, InstanceList.data(), InstanceList.size() * sizeof(InstanceData));
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -291,14 +312,33 @@ void GlRenderer::Impl::DrawMeshes(const glm::mat4& viewProj, const glm::vec3& ey
     glUniform3fv(U(MeshProgram, "u_SunDirection"), 1, glm::value_ptr(sun));
     glUniform3fv(U(MeshProgram, "u_SunColor"), 1, glm::value_ptr(glm::vec3(settings.sunColor)));
     glUniform3fv(U(MeshProgram, "u_Ambient"), 1, glm::value_ptr(glm::vec3(settings.ambientColor)));
+    glUniform3fv(U(MeshProgram, "u_GroundAmbient"), 1,
+                 glm::value_ptr(glm::vec3(settings.groundAmbientColor)));
     glUniform3fv(U(MeshProgram, "u_FogColor"), 1, glm::value_ptr(glm::vec3(settings.fogColor)));
-    // A map seen from high above would be all fog: its distances are not the player's.
-    if (fog)
+    if (!map)
         glUniform2f(U(MeshProgram, "u_Fog"), settings.fogStart, settings.fogEnd);
     else
         glUniform2f(U(MeshProgram, "u_Fog"), 1e9f, 2e9f);
-    for (const DrawBatch& b : Batches)
+    // Shadows lie on the opaque ground and under everything see-through.
+    const size_t opaque =
+        static_cast<size_t>(std::find_if(Batches.begin(), Batches.end(),
+                                         [](const DrawBatch& b) { return b.Blend != BlendMode::Opaque; }) -
+                            Batches.begin());
+    DrawBatches(0, opaque);
+    if (!map)
     {
+        DrawShadows(viewProj);
+        glUseProgram(MeshProgram);
+    }
+    DrawBatches(opaque, Batches.size());
+    SetBlend(BlendMode::Opaque);
+}
+
+void GlRenderer::Impl::DrawBatches(size_t from, size_t to)
+{
+    for (size_t i = from; i < to; ++i)
+    {
+        const DrawBatch& b = Batches[i];
         const GpuMesh& mesh = Meshes[static_cast<size_t>(b.Mesh)];
         const Submesh& part = mesh.Parts[static_cast<size_t>(b.Submesh)];
         if (part.IndexCount == 0)
@@ -321,6 +361,27 @@ void GlRenderer::Impl::DrawMeshes(const glm::mat4& viewProj, const glm::vec3& ey
         ++Stats.DrawCalls;
         Stats.Triangles += static_cast<int>(part.IndexCount / 3 * b.InstanceCount);
     }
+}
+
+void GlRenderer::Impl::DrawShadows(const glm::mat4& viewProj)
+{
+    if (Frame.Shadows.empty())
+        return;
+    // The particles' soft dot, laid flat on the ground instead of facing the camera: no program of its
+    // own to compile before the first frame.
+    glEnable(GL_DEPTH_TEST);
+    SetBlend(BlendMode::Alpha);
+    glUseProgram(ParticleProgram);
+    glUniformMatrix4fv(U(ParticleProgram, "u_ViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3f(U(ParticleProgram, "u_CameraRight"), 1.0f, 0.0f, 0.0f);
+    glUniform3f(U(ParticleProgram, "u_CameraUp"), 0.0f, 0.0f, 1.0f);
+    glUniform4fv(U(ParticleProgram, "u_UvRect"), 1, glm::value_ptr(Atlas().SpriteUv("SoftDot")));
+    glUniform1i(U(ParticleProgram, "u_Atlas"), 0);
+    glBindVertexArray(ShadowVao);
+    Shadows.Upload(GL_ARRAY_BUFFER, Frame.Shadows.data(), Frame.Shadows.size() * sizeof(ParticleInstance));
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(Frame.Shadows.size()));
+    ++Stats.DrawCalls;
+    Stats.Triangles += static_cast<int>(Frame.Shadows.size() * 2);
     SetBlend(BlendMode::Opaque);
 }
 
@@ -370,14 +431,20 @@ void GlRenderer::Impl::DrawQuads(const QuadVertex* vertices, size_t count, const
 
 // The world through one camera into the current viewport: meshes, particles, sprites and labels.
 void GlRenderer::Impl::DrawWorld(const Scene& scene, const Camera& camera, const glm::mat4& projection,
-                                 const RenderSettings* settings, bool fog)
+                                 const RenderSettings* settings, float mapHeight)
 {
+    const bool map = mapHeight > 0.0f;
     double time = scene.GetEngine().Clock().Time();
     BuildWorldDraws(
         scene, camera, time, Atlas(), [this](const std::string& name, int& parts) { return FindMesh(name, parts); },
         Frame);
     glm::mat4 viewProj = projection * camera.ViewMatrix();
-    DrawMeshes(viewProj, camera.Node().Position(), settings, fog);
+    if (map)
+        CullSmallDraws(Frame.Meshes, MeshRadius, camera.Node().Position(), camera.fieldOfView, mapHeight,
+                       MAP_DOT_SIZE);
+    // A map seen from high above shows no shadows (they would be dots) and no fog (its distances are
+    // not the player's).
+    DrawMeshes(viewProj, camera.Node().Position(), settings, map);
     DrawParticles(viewProj, camera);
     DrawQuads(Frame.WorldAlpha, viewProj, BlendMode::Alpha, true);
     DrawQuads(Frame.WorldAdditive, viewProj, BlendMode::Additive, true);
@@ -423,7 +490,7 @@ void GlRenderer::Impl::DrawCameraView(const Scene& scene, const CanvasView& v, c
                          camera.nearClipPlane, camera.farClipPlane);
     std::swap(Frame, ViewFrame); // the main frame's canvas stays aside meanwhile
     Frame.Clear();
-    DrawWorld(scene, camera, projection, settings, false);
+    DrawWorld(scene, camera, projection, settings, v.Max.y - v.Min.y);
     std::swap(Frame, ViewFrame);
     glDisable(GL_SCISSOR_TEST);
     glViewport(view.X, view.Y, view.Width, view.Height);
@@ -477,7 +544,7 @@ void GlRenderer::Render(const Scene& scene, const PixelRect& view, int windowWid
     const RenderSettings* settings = registry.Settings();
     r.DrawSky(settings);
     if (const Camera* camera = registry.MainCamera())
-        r.DrawWorld(scene, *camera, camera->ProjectionMatrix(), settings, true);
+        r.DrawWorld(scene, *camera, camera->ProjectionMatrix(), settings);
     r.DrawVignette(settings);
 
     BuildCanvasQuads(scene, r.Atlas(), r.Frame.Canvas, &r.Frame.Views);

@@ -20,15 +20,20 @@ uniform mat4 u_ViewProj;
 uniform vec3 u_CameraPos;
 out vec3 v_Normal;
 out vec4 v_Color;
+out vec3 v_ToEye;
 out float v_Distance;
 out float v_Lit;
+out float v_Glow;
 void main()
 {
     mat4 model = mat4(i_Model0, i_Model1, i_Model2, i_Model3);
     vec4 world = model * vec4(a_Position, 1.0);
     v_Normal = transpose(inverse(mat3(model))) * a_Normal;
-    v_Color = a_Color * i_Color;
-    v_Distance = distance(world.xyz, u_CameraPos);
+    // A vertex alpha above 1 marks a part that glows by itself (see MeshData.h).
+    v_Glow = clamp(a_Color.a - 1.0, 0.0, 1.0);
+    v_Color = vec4(a_Color.rgb, min(a_Color.a, 1.0)) * i_Color;
+    v_ToEye = u_CameraPos - world.xyz;
+    v_Distance = length(v_ToEye);
     v_Lit = i_Params.x;
     gl_Position = u_ViewProj * world;
 }
@@ -37,11 +42,14 @@ void main()
 const char* const MESH_FS = R"(
 in vec3 v_Normal;
 in vec4 v_Color;
+in vec3 v_ToEye;
 in float v_Distance;
 in float v_Lit;
+in float v_Glow;
 uniform vec3 u_SunDirection;
 uniform vec3 u_SunColor;
 uniform vec3 u_Ambient;
+uniform vec3 u_GroundAmbient;
 uniform vec3 u_FogColor;
 uniform vec2 u_Fog;
 out vec4 o_Color;
@@ -50,9 +58,13 @@ void main()
     vec3 n = normalize(v_Normal);
     float diffuse = max(dot(n, -u_SunDirection), 0.0);
     // A little light from below the horizon too, so faces turned away from the sun keep their shape.
-    float rim = max(dot(n, u_SunDirection), 0.0) * 0.15;
-    vec3 lit = v_Color.rgb * (u_Ambient + u_SunColor * (diffuse + rim));
-    vec3 c = mix(v_Color.rgb, lit, v_Lit);
+    float back = max(dot(n, u_SunDirection), 0.0) * 0.15;
+    // Fill from the sky above and the rock below, so tops, sides and undersides each read apart.
+    vec3 ambient = mix(u_GroundAmbient, u_Ambient, n.y * 0.5 + 0.5);
+    // A thin cool edge where a face turns away from the eye lifts silhouettes off the dark ground.
+    float edge = pow(1.0 - max(dot(n, normalize(v_ToEye)), 0.0), 3.0) * 0.35;
+    vec3 lit = v_Color.rgb * (ambient + u_SunColor * (diffuse + back)) + u_Ambient * edge;
+    vec3 c = mix(v_Color.rgb, lit, v_Lit * (1.0 - v_Glow));
     float fog = clamp((v_Distance - u_Fog.x) / max(u_Fog.y - u_Fog.x, 0.001), 0.0, 1.0) * v_Lit;
     o_Color = vec4(mix(c, u_FogColor, fog), v_Color.a);
 }

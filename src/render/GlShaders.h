@@ -10,7 +10,7 @@ enum class ShaderKind
 {
     Mesh,     // instanced lit / unlit meshes with fog
     Quad,     // textured, coloured triangles: sprites, labels, lines, the canvas
-    Particle, // instanced camera-facing billboards
+    Particle, // instanced billboards: facing the camera, or lying on the ground (contact shadows)
     Screen    // full-screen passes: the sky gradient and the vignette
 };
 

@@ -1,6 +1,8 @@
 #pragma once
 // CPU-side geometry: flat-shaded triangles with a normal and a colour per vertex, split into submeshes
 // (one per material slot). The built-in meshes are made here in code, so this part needs no GL.
+// A colour's alpha above 1 makes that part glow: 1 + g shows g (0 to 1) of its colour unlit, whatever
+// the light (screens, lamps, windows, ore glints); the drawn alpha stays at most 1.
 
 #include <glm/glm.hpp>
 
@@ -14,6 +16,12 @@ struct MeshVertex
     glm::vec3 Normal;
     glm::vec4 Color;
 };
+
+// `c` glowing by `amount` (0 to 1), as described at the top.
+inline glm::vec4 Glowing(glm::vec4 c, float amount)
+{
+    return glm::vec4(glm::vec3(c), 1.0f + amount);
+}
 
 struct Submesh
 {

@@ -182,13 +182,15 @@ void ResourceNode(MeshBuilder& b, const std::string& kind, int stage)
         float ring = i == 0 ? 0.0f : radius * (0.45f + 0.25f * Jitter(i, 7));
         float size = (i == 0 ? 0.45f + 0.22f * stage : 0.28f + 0.12f * stage * Jitter(i, 3));
         vec3 at(std::cos(angle) * ring, 0.12f, std::sin(angle) * ring);
-        KindElement(b, kind, at, size, 360.0f * Jitter(i, 11), Shade(color, 0.85f + 0.3f * Jitter(i, 5)));
+        // The ore glows a little, so each kind keeps its colour in the shade and reads against the rock.
+        KindElement(b, kind, at, size, 360.0f * Jitter(i, 11),
+                    Glowing(Shade(color, 0.85f + 0.3f * Jitter(i, 5)), 0.3f));
     }
 }
 
 void Pickup(MeshBuilder& b, const std::string& kind)
 {
-    KindElement(b, kind, vec3(0), 0.45f, 30.0f, KindColor(kind));
+    KindElement(b, kind, vec3(0), 0.45f, 30.0f, Glowing(KindColor(kind), 0.3f));
 }
 
 // The wreck's shell around its walkable inside (x -7..7, z -6..18 in the ship's own space): the tiled
@@ -197,7 +199,8 @@ void Pickup(MeshBuilder& b, const std::string& kind)
 // with its own collider, so what blocks the astronaut is what is drawn.
 const vec4 HULL{0.78f, 0.8f, 0.84f, 1}, HULL_DARK{0.42f, 0.44f, 0.49f, 1}, DECK{0.47f, 0.5f, 0.55f, 1},
     SCORCH{0.12f, 0.11f, 0.12f, 1}, GLASS{0.22f, 0.5f, 0.8f, 1}, HAZARD{0.95f, 0.75f, 0.1f, 1},
-    SCREEN{0.35f, 0.95f, 1.0f, 1}, GLOW{0.5f, 1.0f, 0.6f, 1};
+    SCREEN = Glowing({0.35f, 0.95f, 1.0f, 1}, 0.85f), GLOW = Glowing({0.5f, 1.0f, 0.6f, 1}, 0.9f),
+    WINDOW = Glowing({1.0f, 0.82f, 0.45f, 1}, 0.9f);
 
 void DeckTiles(MeshBuilder& b)
 {
@@ -280,7 +283,7 @@ void Nose(MeshBuilder& b)
         b.Box(Place({side * 4.0f, 0.8f, 20.6f}, {0.6f, 1.6f, 7.0f}, {0, side * 38.0f, 0}), HULL);
     b.Box(Place({0, 0.6f, 20.4f}, {8.0f, 1.2f, 4.0f}), HULL_DARK);
     b.Box(Place({0, 0.6f, 22.6f}, {4.0f, 1.2f, 1.6f}, {0, 45, 0}), HULL_DARK);
-    b.Sphere(Place({0, 1.3f, 21.2f}, {5.0f, 1.7f, 3.6f}), GLASS, 1);
+    b.Sphere(Place({0, 1.3f, 21.2f}, {5.0f, 1.7f, 3.6f}), Glowing(GLASS, 0.35f), 1); // lit from inside
     b.Box(Place({0, 2.2f, 21.2f}, {0.25f, 0.3f, 3.4f}), HULL);              // glass frame
     b.Cylinder(Place({-2.8f, 2.4f, 19.4f}, {0.12f, 2.4f, 0.12f}), HULL, 6); // mast
     b.Cylinder(Place({-2.8f, 3.6f, 19.4f}, {1.1f, 0.3f, 1.1f}, {25, 0, 0}), HULL, 10, 1.0f, 0.2f); // dish
@@ -313,6 +316,7 @@ void HullWall(MeshBuilder& b)
     b.Box(Place({0, 0.06f, 0}, {1.0f, 0.12f, 1.2f}), HULL_DARK); // foot
     b.Box(Place({0, 0.47f, 0}, {1.0f, 0.82f, 1.0f}), HULL);
     b.Box(Place({0, 0.7f, 0}, {1.0f, 0.08f, 1.04f}), ORANGE);             // stripe
+    b.Box(Place({0, 0.45f, 0}, {1.0f, 0.14f, 1.03f}), WINDOW);            // lit portholes' band
     b.Box(Place({0, 0.94f, 0}, {1.0f, 0.12f, 1.3f}), Shade(HULL, 1.12f)); // rim
 }
 

@@ -38,6 +38,9 @@ class TextureAtlas
     const FontMetrics& Font(bool bold) const { return bold ? m_Bold : m_Regular; }
     bool HasFonts() const { return !m_Regular.Glyphs.empty(); }
     const std::vector<uint8_t>& Pixels() const { return m_Pixels; }
+    // Frees the pixels once the GPU has its copy (4 MB the window need not keep twice); the places of
+    // sprites and glyphs stay. Pixels() is empty afterwards.
+    void ReleasePixels() { std::vector<uint8_t>().swap(m_Pixels); }
 
   private:
     bool Place(int w, int h, const uint8_t* rgba, glm::vec4& uv);

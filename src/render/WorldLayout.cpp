@@ -1,5 +1,6 @@
 #include "render/WorldLayout.h"
 
+#include "platform/render/ContactShadow.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
@@ -14,10 +15,13 @@
 #include "render/UiLayout.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
 constexpr float WORLD_UNITS_PER_FONT_UNIT = 0.01f;
+// Shadows are a deep blue-black rather than black, so they sit in the scene's cool ambient.
+const glm::vec3 SHADOW_COLOR{0.02f, 0.02f, 0.06f};
 
 struct SortedQuads
 {
@@ -168,6 +172,14 @@ std::vector<glm::vec3> StripVertices(const std::vector<glm::vec3>& points, float
     return out;
 }
 
+ParticleInstance ContactShadowInstance(const ContactShadow& shadow)
+{
+    const SceneNode& node = shadow.Node();
+    const glm::vec3 at = node.Position() + glm::vec3(0.0f, shadow.lift, 0.0f);
+    const float radius = shadow.radius * std::abs(glm::length(glm::vec3(node.LocalToWorld()[0])));
+    return {glm::vec4(at, radius), glm::vec4(SHADOW_COLOR, std::clamp(shadow.strength, 0.0f, 1.0f))};
+}
+
 void BuildWorldDraws(const Scene& scene, const Camera& camera, double time, const TextureAtlas& atlas,
                      const MeshLookup& meshes, FrameData& out)
 {
@@ -177,6 +189,9 @@ void BuildWorldDraws(const Scene& scene, const Camera& camera, double time, cons
         AddMesh(*mesh, eye, meshes, out);
     for (const auto& [fx, order] : registry.List<ParticleEffect>())
         AddParticles(*fx, time, out);
+    for (const auto& [shadow, order] : registry.List<ContactShadow>())
+        if (ParticleInstance s = ContactShadowInstance(*shadow); s.PositionSize.w > 0.0f && s.Color.w > 0.0f)
+            out.Shadows.push_back(s);
 
     std::vector<SortedQuads> flat;
     for (const auto& [sprite, order] : registry.List<SpriteRenderer>())

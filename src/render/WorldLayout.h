@@ -8,6 +8,7 @@
 #include <string>
 
 class Camera;
+class ContactShadow;
 class Scene;
 class TextureAtlas;
 
@@ -20,3 +21,6 @@ void BuildWorldDraws(const Scene& scene, const Camera& camera, double time, cons
 // The two sides of a camera-facing strip through `points`: 2 vertices per point, widths from start to end.
 std::vector<glm::vec3> StripVertices(const std::vector<glm::vec3>& points, float startWidth, float endWidth,
                                      const glm::vec3& cameraPosition);
+
+// A contact shadow as the renderer draws it: flat under the node, the radius grown with its scale.
+ParticleInstance ContactShadowInstance(const ContactShadow& shadow);

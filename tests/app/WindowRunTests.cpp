@@ -185,7 +185,7 @@ TEST_F(WindowRunTest, AfterTheStoryTheGuideLineIsDrawnFromTheAstronaut)
     ASSERT_EQ(image.Width, 540);
     auto cyan = [](glm::vec3 c) { return c.x < 0.6f && c.y > 0.8f && c.z > 0.85f; };
     EXPECT_GT(image.Share(cyan, 200, 400, 250, 480), 0.02) << "no line at the astronaut's feet";
-    EXPECT_GT(image.Share(cyan, 60, 300, 200, 400), 0.03) << "no line towards the machine";
+    EXPECT_GT(image.Share(cyan, 90, 340, 200, 450), 0.03) << "no line towards the machine";
     EXPECT_LT(image.Share(cyan, 280, 500, 540, 960), 0.001) << "a line where none should be";
 }
 

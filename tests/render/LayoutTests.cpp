@@ -6,6 +6,7 @@
 #include "render/TextLayout.h"
 #include "render/WorldLayout.h"
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
 TEST(LetterboxTest, FitsThePortraitFrameWithBarsOnTheLongSide)
@@ -73,6 +74,48 @@ TEST(BatchingTest, OpaqueDrawsOfOneMeshPartShareACallAndTransparentOnesGoFarToNe
         order.push_back(instances[i].Params.y);
     EXPECT_EQ(order, (std::vector<float>{1, 9, 6, 3}));
     EXPECT_EQ(instances.size(), items.size());
+}
+
+// A map view drops what would be a dot on it: the size on screen counts, so a small mesh close by, a
+// large one far off, and a small mesh scaled up stay.
+TEST(BatchingTest, AMapViewLeavesOutDrawsSmallerThanADot)
+{
+    // A view 100 units tall through 90 degrees: one world unit across, ten units away, is 5 units.
+    const std::vector<float> radius = {0.5f, 5.0f};
+    struct Case
+    {
+        const char* What;
+        int Mesh;
+        float Scale, Distance;
+        bool Kept;
+    };
+    const Case cases[] = {
+        {"small, far", 0, 1.0f, 20.0f, false},   {"small, near", 0, 1.0f, 2.0f, true},
+        {"large, far", 1, 1.0f, 20.0f, true},    {"small scaled up", 0, 4.0f, 20.0f, true},
+        {"just the size", 0, 1.0f, 10.0f, true}, {"just under", 0, 1.0f, 10.5f, false},
+        {"at the eye", 0, 1.0f, 0.0f, true},
+    };
+    std::vector<DrawItem> items;
+    for (const Case& c : cases)
+    {
+        DrawItem d;
+        d.Mesh = c.Mesh;
+        d.Instance.Model =
+            glm::scale(glm::translate(glm::mat4(1.0f), {0, 0, c.Distance}), glm::vec3(c.Scale));
+        items.push_back(d);
+    }
+    CullSmallDraws(items, radius, glm::vec3(0.0f), 90.0f, 100.0f, 5.0f);
+    size_t next = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.What);
+        const bool kept = next < items.size() && items[next].Instance.Model[3].z == c.Distance &&
+                          items[next].Mesh == c.Mesh &&
+                          glm::length(glm::vec3(items[next].Instance.Model[0])) == c.Scale;
+        EXPECT_EQ(kept, c.Kept);
+        next += kept ? 1 : 0;
+    }
+    EXPECT_EQ(next, items.size()) << "the draws kept keep their order";
 }
 
 TEST(AtlasPackerTest, PlacesRectanglesWithoutOverlapAndSaysWhenFull)

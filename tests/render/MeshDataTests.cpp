@@ -127,7 +127,9 @@ TEST(MeshDataTest, ShipPiecesAreFiniteAndTheLitPartsAreTheirOwnSlot)
                         std::isfinite(v.Position.z))
                 << name;
         if (grounded)
+        {
             EXPECT_NEAR(m.BoundsMin().y, 0.0f, 0.02f) << name << " floats or sinks";
+        }
     }
 }
 
@@ -176,4 +178,33 @@ TEST(MeshDataTest, FlyingUnitsAndCratesComeInEveryKindAndUnitsFitInACrate)
         EXPECT_TRUE(shapes.insert({unit.TriangleCount(), tallness}).second)
             << kind << " looks like another kind";
     }
+}
+
+// What glows tells the pieces apart in the dark: the ore of every node and the ship's lit screens and
+// portholes glow, the rock under the ore and the hull plating do not, and no colour asks for more
+// than full glow.
+TEST(MeshDataTest, OreScreensAndPortholesGlowWhileRockAndPlatingDoNot)
+{
+    auto glowShare = [](const std::string& name)
+    {
+        const MeshData m = BuildBuiltInMesh(name);
+        size_t glowing = 0;
+        for (const MeshVertex& v : m.Vertices)
+        {
+            EXPECT_LE(v.Color.w, 2.0f) << name;
+            glowing += v.Color.w > 1.0f ? 1 : 0;
+        }
+        return static_cast<double>(glowing) / static_cast<double>(std::max<size_t>(m.Vertices.size(), 1));
+    };
+    for (const char* kind : {"IRON", "NICKEL", "GOLD", "PLATINUM"})
+    {
+        const std::string node = std::string("Node_") + kind + "_3";
+        const double share = glowShare(node);
+        EXPECT_GT(share, 0.3) << node << ": the ore glows";
+        EXPECT_LT(share, 1.0) << node << ": the rock base does not";
+    }
+    EXPECT_GT(glowShare("HullWall"), 0.0) << "portholes";
+    EXPECT_LT(glowShare("HullWall"), 0.5) << "plating";
+    EXPECT_GT(glowShare("MachineRepaired"), 0.0) << "screens and lamps";
+    EXPECT_EQ(glowShare("Ground"), 0.0);
 }

@@ -66,7 +66,7 @@ class WorldLayoutTest : public ::testing::Test
     {
         // A particle effect restarts when enabled, so it would not look the same; it is not switched.
         for (const char* type : {"MeshRenderer", "SpriteRenderer", "LineRenderer", "TextLabel", "Image",
-                                 "CanvasGroup", "Canvas", "Camera", "RenderSettings"})
+                                 "CanvasGroup", "Canvas", "Camera", "RenderSettings", "ContactShadow"})
             if (c.TypeName() == type)
                 return true;
         return false;
@@ -97,6 +97,7 @@ void ExpectSameFrame(const FrameData& a, const FrameData& b)
     EXPECT_TRUE(SameBytes(a.WorldAdditive, b.WorldAdditive));
     EXPECT_TRUE(SameBytes(a.ParticlesAlpha, b.ParticlesAlpha));
     EXPECT_TRUE(SameBytes(a.ParticlesAdditive, b.ParticlesAdditive));
+    EXPECT_TRUE(SameBytes(a.Shadows, b.Shadows));
     EXPECT_TRUE(SameBytes(a.Canvas, b.Canvas));
 }
 
@@ -148,8 +149,36 @@ TEST_F(WorldLayoutTest, TheShippedLevelLaysOutTheSameWhateverOrderItsPartsWereSh
     t.Frames(300); // the story panel is up by now
     FrameData first = Layout();
     EXPECT_GT(first.Meshes.size(), 10u);
+    EXPECT_GT(first.Shadows.size(), 10u) << "the astronaut and the nodes stand on shadows";
     EXPECT_FALSE(first.Canvas.empty());
 
     Reshow();
     ExpectSameFrame(first, Layout());
+}
+
+// A shadow lies flat at its node's height plus the lift, grows with the node's scale, never goes past
+// full opacity, and goes with its object; one that would be invisible is not drawn at all.
+TEST_F(WorldLayoutTest, ContactShadowsLieUnderTheirNodesAndLeaveWithTheirObjects)
+{
+    t.Load(R"({"objects": [
+      {"name": "Cam", "tag": "MainCamera", "position": [0, 10, -10], "components": [{"type": "Camera"}]},
+      {"name": "Rock", "position": [2, 0.5, 3], "scale": [2, 1, 2],
+       "components": [{"type": "ContactShadow", "radius": 0.75, "strength": 1.4, "lift": 0.1}]},
+      {"name": "Hidden", "active": false, "components": [{"type": "ContactShadow"}]},
+      {"name": "Faint", "components": [{"type": "ContactShadow", "strength": 0}]},
+      {"name": "Dot", "components": [{"type": "ContactShadow", "radius": 0}]},
+      {"name": "Feet", "position": [-1, 0, 0], "components": [{"type": "ContactShadow"}]}]})");
+    FrameData frame = Layout();
+    ASSERT_EQ(frame.Shadows.size(), 2u);
+    EXPECT_EQ(frame.Shadows[0].PositionSize, glm::vec4(2.0f, 0.6f, 3.0f, 1.5f));
+    EXPECT_FLOAT_EQ(frame.Shadows[0].Color.w, 1.0f);
+    EXPECT_EQ(frame.Shadows[1].PositionSize, glm::vec4(-1.0f, 0.1f, 0.0f, 0.6f));
+    EXPECT_FLOAT_EQ(frame.Shadows[1].Color.w, 0.5f);
+
+    t.Object("Rock").SetActive(false);
+    t.Object("Hidden").SetActive(true);
+    frame = Layout();
+    ASSERT_EQ(frame.Shadows.size(), 2u);
+    EXPECT_EQ(glm::vec3(frame.Shadows[0].PositionSize), glm::vec3(0.0f, 0.1f, 0.0f)) << "scene order";
+    EXPECT_EQ(glm::vec3(frame.Shadows[1].PositionSize), glm::vec3(-1.0f, 0.1f, 0.0f));
 }

@@ -190,7 +190,7 @@ class ClipWriter
         const size_t n = static_cast<size_t>(std::lround(seconds * m_Rate));
         for (size_t i = n; i < m_Samples.size(); ++i)
             m_Samples[i - n] += m_Samples[i];
-        m_Samples.resize(n);
+        Trim(n);
     }
 
     // A loop of `seconds` from a continuous sound rendered longer: the head is cross-faded from the
@@ -204,10 +204,18 @@ class ClipWriter
             const float w = static_cast<float>(i) / static_cast<float>(fade);
             m_Samples[i] = m_Samples[i] * w + m_Samples[n + i] * (1.0f - w);
         }
-        m_Samples.resize(n);
+        Trim(n);
     }
 
   private:
+    // Cuts the clip to `n` samples and gives back the memory of the rendered tail: the music alone
+    // would otherwise hold a second of it for the whole run.
+    void Trim(size_t n)
+    {
+        m_Samples.resize(n);
+        m_Samples.shrink_to_fit();
+    }
+
     float m_Rate;
     std::vector<float> m_Samples;
 };

@@ -1,5 +1,6 @@
 // Field descriptions and small behaviour of the render-data components.
 #include "platform/render/CanvasGroup.h"
+#include "platform/render/ContactShadow.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
@@ -273,6 +274,7 @@ void RenderSettings::Describe(Fields<RenderSettings>& f)
         .Field("sunDirection", &RenderSettings::sunDirection)
         .Field("sunColor", &RenderSettings::sunColor)
         .Field("ambientColor", &RenderSettings::ambientColor)
+        .Field("groundAmbientColor", &RenderSettings::groundAmbientColor)
         .Field("fogColor", &RenderSettings::fogColor)
         .Field("fogStart", &RenderSettings::fogStart)
         .Field("fogEnd", &RenderSettings::fogEnd)
@@ -284,6 +286,22 @@ void RenderSettings::OnEnable()
     RenderRegistry::Of(GetScene()).Add(*this);
 }
 void RenderSettings::OnDisable()
+{
+    RenderRegistry::Of(GetScene()).Remove(*this);
+}
+
+void ContactShadow::Describe(Fields<ContactShadow>& f)
+{
+    f.Field("radius", &ContactShadow::radius)
+        .Field("strength", &ContactShadow::strength)
+        .Field("lift", &ContactShadow::lift);
+}
+
+void ContactShadow::OnEnable()
+{
+    RenderRegistry::Of(GetScene()).Add(*this);
+}
+void ContactShadow::OnDisable()
 {
     RenderRegistry::Of(GetScene()).Remove(*this);
 }

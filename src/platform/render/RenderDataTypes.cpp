@@ -2,6 +2,7 @@
 
 #include "platform/data/Fields.h"
 #include "platform/render/CanvasGroup.h"
+#include "platform/render/ContactShadow.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
@@ -19,4 +20,5 @@ void RegisterRenderDataTypes()
     RegisterType<TextLabel>("TextLabel");
     RegisterType<CanvasGroup>("CanvasGroup");
     RegisterType<RenderSettings>("RenderSettings");
+    RegisterType<ContactShadow>("ContactShadow");
 }

@@ -1,6 +1,7 @@
 #include "platform/render/RenderRegistry.h"
 
 #include "platform/render/CanvasGroup.h"
+#include "platform/render/ContactShadow.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
@@ -10,8 +11,8 @@
 #include "platform/scene/Camera.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/ui/Canvas.h"
 #include "platform/ui/CameraView.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 
 #include <algorithm>
@@ -191,6 +192,14 @@ void RenderRegistry::Add(RenderSettings& c)
     Join(c);
 }
 void RenderRegistry::Remove(RenderSettings& c)
+{
+    Leave(c);
+}
+void RenderRegistry::Add(ContactShadow& c)
+{
+    Join(c);
+}
+void RenderRegistry::Remove(ContactShadow& c)
 {
     Leave(c);
 }

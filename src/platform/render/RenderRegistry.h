@@ -25,6 +25,7 @@ class CameraView;
 class Canvas;
 class CanvasGroup;
 class Component;
+class ContactShadow;
 class Image;
 class LineRenderer;
 class MeshRenderer;
@@ -89,6 +90,8 @@ class RenderRegistry
     void Remove(Canvas& c);
     void Add(RenderSettings& c);
     void Remove(RenderSettings& c);
+    void Add(ContactShadow& c);
+    void Remove(ContactShadow& c);
     void Add(TextLabel& c);
     void Remove(TextLabel& c);
     void Add(const Image& c);
@@ -105,7 +108,7 @@ class RenderRegistry
     void Detach(const Canvas& c);
 
     // Mesh, sprite and line renderers, particle effects, text labels (world and canvas ones), cameras,
-    // canvases and render settings, in scene order.
+    // canvases, render settings and contact shadows, in scene order.
     template <class T> const std::vector<Entry<T>>& List() const
     {
         Prepare();
@@ -143,7 +146,7 @@ class RenderRegistry
     const Scene* m_Scene = nullptr;
     mutable std::tuple<Listing<MeshRenderer>, Listing<SpriteRenderer>, Listing<LineRenderer>,
                        Listing<ParticleEffect>, Listing<TextLabel>, Listing<Camera>, Listing<Canvas>,
-                       Listing<RenderSettings>>
+                       Listing<RenderSettings>, Listing<ContactShadow>>
         m_Lists;
     mutable std::unordered_map<const Component*, size_t> m_Slot;     // where each listed component is
     mutable std::unordered_map<const SceneObject*, uint64_t> m_Rank; // scratch for sorting

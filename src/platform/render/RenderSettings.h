@@ -1,6 +1,7 @@
 #pragma once
 // The look of the whole scene: the sky behind everything, the one directional light and the ambient
-// light, distance fog and the darkened screen edges. The renderer uses the first active one.
+// light (from the sky above, blending into the rock's below), distance fog and the darkened screen
+// edges. The renderer uses the first active one.
 
 #include "platform/scene/Component.h"
 
@@ -15,7 +16,8 @@ class RenderSettings : public Component
     glm::vec4 skyBottom{0.08f, 0.05f, 0.16f, 1.0f};
     glm::vec3 sunDirection{-0.4f, -1.0f, 0.35f}; // the way the light travels
     glm::vec4 sunColor{1.0f, 0.96f, 0.9f, 1.0f};
-    glm::vec4 ambientColor{0.36f, 0.38f, 0.48f, 1.0f};
+    glm::vec4 ambientColor{0.36f, 0.38f, 0.48f, 1.0f};      // fill from above (the sky)
+    glm::vec4 groundAmbientColor{0.2f, 0.18f, 0.22f, 1.0f}; // fill from below (the rock)
     glm::vec4 fogColor{0.06f, 0.05f, 0.14f, 1.0f};
     float fogStart = 30.0f; // distances from the camera
     float fogEnd = 90.0f;
