@@ -2,6 +2,7 @@
 
 #include "platform/data/AssetLibrary.h"
 #include "platform/data/Fields.h"
+#include "platform/data/JsonReader.h"
 #include "platform/core/Math.h"
 #include "platform/scene/Scene.h"
 
@@ -287,6 +288,10 @@ private:
 nlohmann::json ParseJsonText(std::string_view text, const std::string& fileName)
 {
     nlohmann::json result;
+    // Sound data, as shipped, goes the quick way; the rest through the library, for its error messages.
+    if (ReadJsonQuickly(text, result))
+        return result;
+    result = nlohmann::json();
     PathTrackingSax sax(result);
     const bool parsed = nlohmann::json::sax_parse(text.begin(), text.end(), &sax);
     if (!parsed || !sax.Problem().second.empty())

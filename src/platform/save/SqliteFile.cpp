@@ -170,12 +170,53 @@ const std::vector<std::string>& ExpectedShape(const SqliteSchema& schema)
     return shapes.emplace(&schema, std::move(shape)).first->second;
 }
 
+// Every entry of the schema table with the statement that made it. The shape follows from these alone, so a
+// file whose entries read exactly like a fresh file's has that file's shape.
+int SchemaEntries(sqlite3* db, std::vector<std::string>& entries)
+{
+    int rc = ReadStrings(db,
+                         "SELECT type || '|' || name || '|' || tbl_name || '|' || ifnull(sql, '-') FROM sqlite_master "
+                         "WHERE name NOT LIKE 'sqlite_stat%';",
+                         entries);
+    std::sort(entries.begin(), entries.end());
+    return rc;
+}
+
+// The entries of a fresh file of this schema, made once in memory: far cheaper than its full shape, which
+// is worked out only for a file whose entries differ.
+const std::vector<std::string>& ExpectedEntries(const SqliteSchema& schema)
+{
+    static std::unordered_map<const SqliteSchema*, std::vector<std::string>> entries;
+    auto found = entries.find(&schema);
+    if (found != entries.end())
+        return found->second;
+    std::vector<std::string> made;
+    sqlite3* raw = nullptr;
+    if (sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK)
+    {
+        SqliteHandle reference(raw);
+        if (CreateSchema(reference.get(), schema) != SQLITE_OK || SchemaEntries(reference.get(), made) != SQLITE_OK)
+            made.clear();
+    }
+    else
+        sqlite3_close_v2(raw);
+    return entries.emplace(&schema, std::move(made)).first->second;
+}
+
 // Names, types, keys and indexes all as we make them: a file of another program that merely uses our table
-// and column names (no key on `key`, say) is not ours, and would refuse our writes.
+// and column names (no key on `key`, say) is not ours, and would refuse our writes. A file made by us has
+// the very statements of a fresh one and needs no more; any other is compared column by column.
 int CheckShape(sqlite3* db, const SqliteSchema& schema)
 {
     std::vector<std::string> shape;
-    int rc = SchemaShape(db, shape);
+    int rc = SchemaEntries(db, shape);
+    if (rc != SQLITE_OK)
+        return rc;
+    const std::vector<std::string>& expectedEntries = ExpectedEntries(schema);
+    if (!expectedEntries.empty() && shape == expectedEntries)
+        return SQLITE_OK;
+    shape.clear();
+    rc = SchemaShape(db, shape);
     if (rc != SQLITE_OK)
         return rc;
     const std::vector<std::string>& expected = ExpectedShape(schema);
