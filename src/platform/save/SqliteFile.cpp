@@ -258,11 +258,21 @@ int AdoptSchema(sqlite3* db, const SqliteSchema& schema)
 // the log and the file (two syncs on every exit, a fresh log and its synced header at every launch)
 // for durability the file never asked for. The log is replayed at the next open and folded in by
 // SQLite's automatic checkpoint as it grows. Files that sync every commit are left as they were.
+//
+// The first connection of a launch reads the whole kept log to rebuild its index, about a millisecond per
+// megabyte: at SQLite's default of 1000 pages a log kept across launches costs up to 4 ms at every start.
+// A checkpoint every UNSYNCED_CHECKPOINT_PAGES keeps that below a millisecond, for two syncs every dozen
+// or so launches.
+constexpr int UNSYNCED_CHECKPOINT_PAGES = 200;
+
 int ApplyJournal(sqlite3* db, bool syncEveryCommit)
 {
     SqliteExec(db, "PRAGMA journal_mode=WAL;");
     if (!syncEveryCommit)
+    {
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_wal_autocheckpoint(db, UNSYNCED_CHECKPOINT_PAGES);
+    }
     return SqliteExec(db, syncEveryCommit ? "PRAGMA synchronous=FULL;" : "PRAGMA synchronous=NORMAL;");
 }
 
