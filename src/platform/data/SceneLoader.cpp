@@ -195,11 +195,29 @@ std::string ReadTextFile(const std::string& fileName)
     std::ifstream in(fileName, std::ios::binary);
     if (!in)
         throw SceneLoadError(fileName, "", "cannot open the file");
-    std::stringstream text;
-    text << in.rdbuf();
+    // Read at once into a string of the file's size: through a string stream a level is copied three
+    // times, into fresh memory each time. Whatever the size did not cover (a file that grew, or one that
+    // cannot seek) is read on as a stream.
+    std::string text;
+    const std::streamoff size = in.seekg(0, std::ios::end) ? static_cast<std::streamoff>(in.tellg()) : -1;
+    in.clear();
+    in.seekg(0, std::ios::beg);
+    in.clear();
+    if (size > 0)
+    {
+        text.resize(static_cast<size_t>(size));
+        in.read(text.data(), size);
+        text.resize(static_cast<size_t>(in.gcount()));
+    }
+    if (!in.bad() && !in.eof())
+    {
+        std::stringstream rest;
+        rest << in.rdbuf();
+        text += rest.str();
+    }
     if (in.bad())
         throw SceneLoadError(fileName, "", "cannot read the file");
-    return text.str();
+    return text;
 }
 
 namespace
