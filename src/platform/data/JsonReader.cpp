@@ -106,7 +106,7 @@ private:
                 return false;
             SkipSpace();
             // As the library does: a repeated key keeps the later value.
-            Json& slot = members[key];
+            Json& slot = members.try_emplace(std::move(key)).first->second;
             slot = Json();
             if (!Value(slot, depth + 1))
                 return false;
@@ -129,6 +129,7 @@ private:
         SkipSpace();
         if (Take(']'))
             return true;
+        items.reserve(4); // most lists are a position, a colour or a handful of components
         for (;;)
         {
             if (!Value(items.emplace_back(), depth + 1))

@@ -72,7 +72,7 @@ private:
         if (!list.is_array())
             m_Context.Fail(std::string("/") + key, fmt::format("expected a list of objects, found {}", JsonTypeName(list)));
         for (size_t i = 0; i < list.size(); ++i)
-            roots.push_back(&BuildObject(list[i], nullptr, isTemplate, fmt::format("/{}/{}", key, i), 1));
+            roots.push_back(&BuildObject(list[i], nullptr, isTemplate, std::string("/") + key + "/" + std::to_string(i), 1));
     }
 
     std::string RequireString(const nlohmann::json& v, const char* key, const std::string& path)
@@ -139,7 +139,7 @@ private:
             if (!children.is_array())
                 m_Context.Fail(path + "/children", fmt::format("expected a list of objects, found {}", JsonTypeName(children)));
             for (size_t i = 0; i < children.size(); ++i)
-                BuildObject(children[i], &o.Node(), false, fmt::format("{}/children/{}", path, i), depth + 1);
+                BuildObject(children[i], &o.Node(), false, path + "/children/" + std::to_string(i), depth + 1);
         }
         return o;
     }
@@ -150,7 +150,7 @@ private:
             m_Context.Fail(path, fmt::format("expected a list of components, found {}", JsonTypeName(list)));
         for (size_t i = 0; i < list.size(); ++i)
         {
-            const std::string at = fmt::format("{}/{}", path, i);
+            const std::string at = path + "/" + std::to_string(i);
             const nlohmann::json& c = list[i];
             if (!c.is_object())
                 m_Context.Fail(at, fmt::format("expected a component, found {}", JsonTypeName(c)));

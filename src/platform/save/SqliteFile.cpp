@@ -195,7 +195,9 @@ const std::vector<std::string>& ExpectedEntries(const SqliteSchema& schema)
     if (sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK)
     {
         SqliteHandle reference(raw);
-        if (CreateSchema(reference.get(), schema) != SQLITE_OK || SchemaEntries(reference.get(), made) != SQLITE_OK)
+        // Only the statements: the version row adds no entry.
+        const std::string sql = std::string(META_CREATE_SQL) + std::string(schema.CreateSql);
+        if (SqliteExec(reference.get(), sql.c_str()) != SQLITE_OK || SchemaEntries(reference.get(), made) != SQLITE_OK)
             made.clear();
     }
     else
