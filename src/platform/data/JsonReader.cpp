@@ -85,6 +85,25 @@ private:
         }
     }
 
+    // The items of a list or the members of an object, after its opening bracket: `item` reads one.
+    template <class ReadItem> bool Items(char close, ReadItem readItem)
+    {
+        SkipSpace();
+        if (Take(close))
+            return true;
+        for (;;)
+        {
+            if (!readItem())
+                return false;
+            SkipSpace();
+            if (Take(close))
+                return true;
+            if (!Take(','))
+                return false;
+            SkipSpace();
+        }
+    }
+
     bool Object(Json& out, int depth)
     {
         if (depth >= MAX_JSON_DEPTH)
@@ -92,12 +111,8 @@ private:
         ++m_At;
         out = Json::object();
         Json::object_t& members = out.get_ref<Json::object_t&>();
-        SkipSpace();
-        if (Take('}'))
-            return true;
         std::string key;
-        for (;;)
-        {
+        return Items('}', [&] {
             key.clear();
             if (!String(key))
                 return false;
@@ -108,15 +123,8 @@ private:
             // As the library does: a repeated key keeps the later value.
             Json& slot = members.try_emplace(std::move(key)).first->second;
             slot = Json();
-            if (!Value(slot, depth + 1))
-                return false;
-            SkipSpace();
-            if (Take('}'))
-                return true;
-            if (!Take(','))
-                return false;
-            SkipSpace();
-        }
+            return Value(slot, depth + 1);
+        });
     }
 
     bool Array(Json& out, int depth)
@@ -126,21 +134,11 @@ private:
         ++m_At;
         out = Json::array();
         Json::array_t& items = out.get_ref<Json::array_t&>();
-        SkipSpace();
-        if (Take(']'))
-            return true;
-        items.reserve(4); // most lists are a position, a colour or a handful of components
-        for (;;)
-        {
-            if (!Value(items.emplace_back(), depth + 1))
-                return false;
-            SkipSpace();
-            if (Take(']'))
-                return true;
-            if (!Take(','))
-                return false;
-            SkipSpace();
-        }
+        return Items(']', [&] {
+            if (items.empty())
+                items.reserve(4); // most lists are a position, a colour or a handful of components
+            return Value(items.emplace_back(), depth + 1);
+        });
     }
 
     static bool Between(const char* at, unsigned low, unsigned high)

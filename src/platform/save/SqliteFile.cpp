@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <map>
 #include <system_error>
-#include <unordered_map>
 
 namespace fs = std::filesystem;
 
@@ -150,26 +150,6 @@ int SchemaShape(sqlite3* db, std::vector<std::string>& shape)
     return rc;
 }
 
-// The shape of a fresh file of this schema, made once in memory.
-const std::vector<std::string>& ExpectedShape(const SqliteSchema& schema)
-{
-    static std::unordered_map<const SqliteSchema*, std::vector<std::string>> shapes;
-    auto found = shapes.find(&schema);
-    if (found != shapes.end())
-        return found->second;
-    std::vector<std::string> shape;
-    sqlite3* raw = nullptr;
-    if (sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK)
-    {
-        SqliteHandle reference(raw);
-        if (CreateSchema(reference.get(), schema) != SQLITE_OK || SchemaShape(reference.get(), shape) != SQLITE_OK)
-            shape.clear();
-    }
-    else
-        sqlite3_close_v2(raw);
-    return shapes.emplace(&schema, std::move(shape)).first->second;
-}
-
 // Every entry of the schema table with the statement that made it. The shape follows from these alone, so a
 // file whose entries read exactly like a fresh file's has that file's shape.
 int SchemaEntries(sqlite3* db, std::vector<std::string>& entries)
@@ -182,46 +162,46 @@ int SchemaEntries(sqlite3* db, std::vector<std::string>& entries)
     return rc;
 }
 
-// The entries of a fresh file of this schema, made once in memory: far cheaper than its full shape, which
-// is worked out only for a file whose entries differ.
-const std::vector<std::string>& ExpectedEntries(const SqliteSchema& schema)
+using SchemaReader = int (*)(sqlite3*, std::vector<std::string>&);
+
+// What `read` finds in a fresh file of this schema, made once in memory; empty when it cannot be made.
+const std::vector<std::string>& OfFreshFile(const SqliteSchema& schema, SchemaReader read)
 {
-    static std::unordered_map<const SqliteSchema*, std::vector<std::string>> entries;
-    auto found = entries.find(&schema);
-    if (found != entries.end())
+    static std::map<std::pair<const SqliteSchema*, SchemaReader>, std::vector<std::string>> made;
+    auto found = made.find({&schema, read});
+    if (found != made.end())
         return found->second;
-    std::vector<std::string> made;
+    std::vector<std::string> result;
     sqlite3* raw = nullptr;
     if (sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK)
     {
         SqliteHandle reference(raw);
-        // Only the statements: the version row adds no entry.
-        const std::string sql = std::string(META_CREATE_SQL) + std::string(schema.CreateSql);
-        if (SqliteExec(reference.get(), sql.c_str()) != SQLITE_OK || SchemaEntries(reference.get(), made) != SQLITE_OK)
-            made.clear();
+        if (CreateSchema(reference.get(), schema) != SQLITE_OK || read(reference.get(), result) != SQLITE_OK)
+            result.clear();
     }
     else
         sqlite3_close_v2(raw);
-    return entries.emplace(&schema, std::move(made)).first->second;
+    return made.emplace(std::make_pair(&schema, read), std::move(result)).first->second;
 }
 
 // Names, types, keys and indexes all as we make them: a file of another program that merely uses our table
 // and column names (no key on `key`, say) is not ours, and would refuse our writes. A file made by us has
-// the very statements of a fresh one and needs no more; any other is compared column by column.
+// the very statements of a fresh one and needs no more (far cheaper than the full shape, of both files);
+// any other is compared column by column.
 int CheckShape(sqlite3* db, const SqliteSchema& schema)
 {
     std::vector<std::string> shape;
     int rc = SchemaEntries(db, shape);
     if (rc != SQLITE_OK)
         return rc;
-    const std::vector<std::string>& expectedEntries = ExpectedEntries(schema);
+    const std::vector<std::string>& expectedEntries = OfFreshFile(schema, SchemaEntries);
     if (!expectedEntries.empty() && shape == expectedEntries)
         return SQLITE_OK;
     shape.clear();
     rc = SchemaShape(db, shape);
     if (rc != SQLITE_OK)
         return rc;
-    const std::vector<std::string>& expected = ExpectedShape(schema);
+    const std::vector<std::string>& expected = OfFreshFile(schema, SchemaShape);
     return !expected.empty() && shape == expected ? SQLITE_OK : SQLITE_NOTADB;
 }
 
