@@ -85,7 +85,7 @@ private:
         }
     }
 
-    // The items of a list or the members of an object, after its opening bracket: `item` reads one.
+    // The items of a list or the members of an object, after its opening bracket: `readItem` reads one.
     template <class ReadItem> bool Items(char close, ReadItem readItem)
     {
         SkipSpace();
@@ -104,13 +104,21 @@ private:
         }
     }
 
-    bool Object(Json& out, int depth)
+    // Past the opening bracket, `out` made an empty list or object; null when it would nest too deep.
+    template <class Container> Container* Open(Json& out, int depth, Json empty)
     {
         if (depth >= MAX_JSON_DEPTH)
-            return false;
+            return nullptr;
         ++m_At;
-        out = Json::object();
-        Json::object_t& members = out.get_ref<Json::object_t&>();
+        out = std::move(empty);
+        return &out.get_ref<Container&>();
+    }
+
+    bool Object(Json& out, int depth)
+    {
+        Json::object_t* const members = Open<Json::object_t>(out, depth, Json::object());
+        if (!members)
+            return false;
         std::string key;
         return Items('}', [&] {
             key.clear();
@@ -121,7 +129,7 @@ private:
                 return false;
             SkipSpace();
             // As the library does: a repeated key keeps the later value.
-            Json& slot = members.try_emplace(std::move(key)).first->second;
+            Json& slot = members->try_emplace(std::move(key)).first->second;
             slot = Json();
             return Value(slot, depth + 1);
         });
@@ -129,15 +137,13 @@ private:
 
     bool Array(Json& out, int depth)
     {
-        if (depth >= MAX_JSON_DEPTH)
+        Json::array_t* const items = Open<Json::array_t>(out, depth, Json::array());
+        if (!items)
             return false;
-        ++m_At;
-        out = Json::array();
-        Json::array_t& items = out.get_ref<Json::array_t&>();
         return Items(']', [&] {
-            if (items.empty())
-                items.reserve(4); // most lists are a position, a colour or a handful of components
-            return Value(items.emplace_back(), depth + 1);
+            if (items->empty())
+                items->reserve(4); // most lists are a position, a colour or a handful of components
+            return Value(items->emplace_back(), depth + 1);
         });
     }
 
