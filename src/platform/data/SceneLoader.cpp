@@ -2,6 +2,7 @@
 
 #include "platform/data/AssetLibrary.h"
 #include "platform/data/Fields.h"
+#include "platform/data/JsonReader.h"
 #include "platform/core/Math.h"
 #include "platform/scene/Scene.h"
 
@@ -71,7 +72,7 @@ private:
         if (!list.is_array())
             m_Context.Fail(std::string("/") + key, fmt::format("expected a list of objects, found {}", JsonTypeName(list)));
         for (size_t i = 0; i < list.size(); ++i)
-            roots.push_back(&BuildObject(list[i], nullptr, isTemplate, fmt::format("/{}/{}", key, i), 1));
+            roots.push_back(&BuildObject(list[i], nullptr, isTemplate, std::string("/") + key + "/" + std::to_string(i), 1));
     }
 
     std::string RequireString(const nlohmann::json& v, const char* key, const std::string& path)
@@ -138,7 +139,7 @@ private:
             if (!children.is_array())
                 m_Context.Fail(path + "/children", fmt::format("expected a list of objects, found {}", JsonTypeName(children)));
             for (size_t i = 0; i < children.size(); ++i)
-                BuildObject(children[i], &o.Node(), false, fmt::format("{}/children/{}", path, i), depth + 1);
+                BuildObject(children[i], &o.Node(), false, path + "/children/" + std::to_string(i), depth + 1);
         }
         return o;
     }
@@ -149,7 +150,7 @@ private:
             m_Context.Fail(path, fmt::format("expected a list of components, found {}", JsonTypeName(list)));
         for (size_t i = 0; i < list.size(); ++i)
         {
-            const std::string at = fmt::format("{}/{}", path, i);
+            const std::string at = path + "/" + std::to_string(i);
             const nlohmann::json& c = list[i];
             if (!c.is_object())
                 m_Context.Fail(at, fmt::format("expected a component, found {}", JsonTypeName(c)));
@@ -194,11 +195,29 @@ std::string ReadTextFile(const std::string& fileName)
     std::ifstream in(fileName, std::ios::binary);
     if (!in)
         throw SceneLoadError(fileName, "", "cannot open the file");
-    std::stringstream text;
-    text << in.rdbuf();
+    // Read at once into a string of the file's size: through a string stream a level is copied three
+    // times, into fresh memory each time. Whatever the size did not cover (a file that grew, or one that
+    // cannot seek) is read on as a stream.
+    std::string text;
+    const std::streamoff size = in.seekg(0, std::ios::end) ? static_cast<std::streamoff>(in.tellg()) : -1;
+    in.clear();
+    in.seekg(0, std::ios::beg);
+    in.clear();
+    if (size > 0)
+    {
+        text.resize(static_cast<size_t>(size));
+        in.read(text.data(), size);
+        text.resize(static_cast<size_t>(in.gcount()));
+    }
+    if (!in.bad() && !in.eof())
+    {
+        std::stringstream rest;
+        rest << in.rdbuf();
+        text += rest.str();
+    }
     if (in.bad())
         throw SceneLoadError(fileName, "", "cannot read the file");
-    return text.str();
+    return text;
 }
 
 namespace
@@ -287,6 +306,10 @@ private:
 nlohmann::json ParseJsonText(std::string_view text, const std::string& fileName)
 {
     nlohmann::json result;
+    // Sound data, as shipped, goes the quick way; the rest through the library, for its error messages.
+    if (ReadJsonQuickly(text, result))
+        return result;
+    result = nlohmann::json();
     PathTrackingSax sax(result);
     const bool parsed = nlohmann::json::sax_parse(text.begin(), text.end(), &sax);
     if (!parsed || !sax.Problem().second.empty())

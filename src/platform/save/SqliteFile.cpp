@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <map>
 #include <system_error>
-#include <unordered_map>
 
 namespace fs = std::filesystem;
 
@@ -150,35 +150,58 @@ int SchemaShape(sqlite3* db, std::vector<std::string>& shape)
     return rc;
 }
 
-// The shape of a fresh file of this schema, made once in memory.
-const std::vector<std::string>& ExpectedShape(const SqliteSchema& schema)
+// Every entry of the schema table with the statement that made it. The shape follows from these alone, so a
+// file whose entries read exactly like a fresh file's has that file's shape.
+int SchemaEntries(sqlite3* db, std::vector<std::string>& entries)
 {
-    static std::unordered_map<const SqliteSchema*, std::vector<std::string>> shapes;
-    auto found = shapes.find(&schema);
-    if (found != shapes.end())
+    int rc = ReadStrings(db,
+                         "SELECT type || '|' || name || '|' || tbl_name || '|' || ifnull(sql, '-') FROM sqlite_master "
+                         "WHERE name NOT LIKE 'sqlite_stat%';",
+                         entries);
+    std::sort(entries.begin(), entries.end());
+    return rc;
+}
+
+using SchemaReader = int (*)(sqlite3*, std::vector<std::string>&);
+
+// What `read` finds in a fresh file of this schema, made once in memory; empty when it cannot be made.
+const std::vector<std::string>& OfFreshFile(const SqliteSchema& schema, SchemaReader read)
+{
+    static std::map<std::pair<const SqliteSchema*, SchemaReader>, std::vector<std::string>> made;
+    auto found = made.find({&schema, read});
+    if (found != made.end())
         return found->second;
-    std::vector<std::string> shape;
+    std::vector<std::string> result;
     sqlite3* raw = nullptr;
     if (sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK)
     {
         SqliteHandle reference(raw);
-        if (CreateSchema(reference.get(), schema) != SQLITE_OK || SchemaShape(reference.get(), shape) != SQLITE_OK)
-            shape.clear();
+        if (CreateSchema(reference.get(), schema) != SQLITE_OK || read(reference.get(), result) != SQLITE_OK)
+            result.clear();
     }
     else
         sqlite3_close_v2(raw);
-    return shapes.emplace(&schema, std::move(shape)).first->second;
+    return made.emplace(std::make_pair(&schema, read), std::move(result)).first->second;
 }
 
 // Names, types, keys and indexes all as we make them: a file of another program that merely uses our table
-// and column names (no key on `key`, say) is not ours, and would refuse our writes.
+// and column names (no key on `key`, say) is not ours, and would refuse our writes. A file made by us has
+// the very statements of a fresh one and needs no more (far cheaper than the full shape, of both files);
+// any other is compared column by column.
 int CheckShape(sqlite3* db, const SqliteSchema& schema)
 {
     std::vector<std::string> shape;
-    int rc = SchemaShape(db, shape);
+    int rc = SchemaEntries(db, shape);
     if (rc != SQLITE_OK)
         return rc;
-    const std::vector<std::string>& expected = ExpectedShape(schema);
+    const std::vector<std::string>& expectedEntries = OfFreshFile(schema, SchemaEntries);
+    if (!expectedEntries.empty() && shape == expectedEntries)
+        return SQLITE_OK;
+    shape.clear();
+    rc = SchemaShape(db, shape);
+    if (rc != SQLITE_OK)
+        return rc;
+    const std::vector<std::string>& expected = OfFreshFile(schema, SchemaShape);
     return !expected.empty() && shape == expected ? SQLITE_OK : SQLITE_NOTADB;
 }
 
@@ -217,11 +240,21 @@ int AdoptSchema(sqlite3* db, const SqliteSchema& schema)
 // the log and the file (two syncs on every exit, a fresh log and its synced header at every launch)
 // for durability the file never asked for. The log is replayed at the next open and folded in by
 // SQLite's automatic checkpoint as it grows. Files that sync every commit are left as they were.
+//
+// The first connection of a launch reads the whole kept log to rebuild its index, about a millisecond per
+// megabyte: at SQLite's default of 1000 pages a log kept across launches costs up to 4 ms at every start.
+// A checkpoint every UNSYNCED_CHECKPOINT_PAGES keeps that below a millisecond, for two syncs about every
+// 16th launch (a launch adds a dozen pages to the notifications' log).
+constexpr int UNSYNCED_CHECKPOINT_PAGES = 200;
+
 int ApplyJournal(sqlite3* db, bool syncEveryCommit)
 {
     SqliteExec(db, "PRAGMA journal_mode=WAL;");
     if (!syncEveryCommit)
+    {
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_wal_autocheckpoint(db, UNSYNCED_CHECKPOINT_PAGES);
+    }
     return SqliteExec(db, syncEveryCommit ? "PRAGMA synchronous=FULL;" : "PRAGMA synchronous=NORMAL;");
 }
 

@@ -114,4 +114,36 @@ TEST_F(SqliteFileOrMemoryTest, ADamagedFileSetAsideIsReportedWhenNoFreshOneCanBe
     EXPECT_EQ(errors[1], "Notes: cannot open " + file.string() +
                              ": integrity check failed; notes are kept in memory this session");
 }
+
+// A file of ours is known by its statements, and one written with other statements is compared column by
+// column: the same layout spelt differently is ours, a column of another type is not.
+TEST_F(SqliteFileOrMemoryTest, AFileWithOtherStatementsIsOursOnlyWithTheSameLayout)
+{
+    const struct
+    {
+        const char* NotesSql;
+        bool Ours;
+    } cases[] = {
+        {"CREATE TABLE notes(id INTEGER PRIMARY KEY, text TEXT)", true},
+        {"CREATE TABLE  notes (id   INTEGER PRIMARY KEY,\n text TEXT)", true},
+        {"CREATE TABLE notes(id INTEGER PRIMARY KEY, text BLOB)", false},
+    };
+    for (const auto& c : cases)
+    {
+        const fs::path file = m_Dir / ("notes-" + std::to_string(&c - cases) + ".sqlite");
+        {
+            sqlite3* raw = nullptr;
+            ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
+            SqliteHandle made(raw);
+            const std::string sql = std::string("CREATE TABLE meta(name TEXT PRIMARY KEY, value INTEGER NOT NULL);") +
+                                    c.NotesSql + ";INSERT INTO meta VALUES('format_version', 1);";
+            ASSERT_EQ(SqliteExec(made.get(), sql.c_str()), SQLITE_OK);
+        }
+        LogCapture log;
+        SqliteOpenResult opened = OpenSqliteFile(file, m_Options);
+        ASSERT_TRUE(opened.Db) << c.NotesSql;
+        EXPECT_EQ(opened.MovedTo.empty(), c.Ours) << c.NotesSql;
+        EXPECT_TRUE(Works(opened.Db.get())) << c.NotesSql;
+    }
+}
 } // namespace
