@@ -1,6 +1,7 @@
 // The autoplay bot, run as the real executable: it plays through the pointer from a fresh save and from
 // a save it left, and its goals are reached within a limit of frames (game time), not of wall time.
 
+#include "support/Sanitized.h"
 #include "support/Shell.h"
 
 #include <gmock/gmock.h>
@@ -19,12 +20,6 @@ using ::testing::HasSubstr;
 
 namespace
 {
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool SANITIZED = true;
-#else
-constexpr bool SANITIZED = false;
-#endif
-
 // Game-time limits, in frames at 60 per second.
 constexpr int TUTORIAL_FRAMES = 5 * 60 * 60;
 // Level 2 takes about 25 minutes of game time (p90 under 29): 45 leave room without hiding a stall.
