@@ -64,14 +64,14 @@ struct AuthoredKey
     bool HasTangents = false;
 };
 
-float Number(const nlohmann::json& v, LoadContext& ctx, const std::string& path)
+float Number(const nlohmann::json& v, LoadContext& ctx, const DataPath& path)
 {
     if (!v.is_number())
         ctx.Fail(path, fmt::format("expected a number, found {}", JsonTypeName(v)));
     return v.get<float>();
 }
 
-AuthoredKey LoadKeyList(const nlohmann::json& v, LoadContext& ctx, const std::string& path)
+AuthoredKey LoadKeyList(const nlohmann::json& v, LoadContext& ctx, const DataPath& path)
 {
     if (v.size() != 2 && v.size() != 4)
         ctx.Fail(path,
@@ -79,22 +79,22 @@ AuthoredKey LoadKeyList(const nlohmann::json& v, LoadContext& ctx, const std::st
                              "of {}",
                              v.size()));
     AuthoredKey k;
-    k.Key.Time = Number(v[0], ctx, path + "/0");
-    k.Key.Value = Number(v[1], ctx, path + "/1");
+    k.Key.Time = Number(v[0], ctx, DataPath(path, size_t{0}));
+    k.Key.Value = Number(v[1], ctx, DataPath(path, size_t{1}));
     k.HasTangents = v.size() == 4;
     if (k.HasTangents)
     {
-        k.Key.InTangent = Number(v[2], ctx, path + "/2");
-        k.Key.OutTangent = Number(v[3], ctx, path + "/3");
+        k.Key.InTangent = Number(v[2], ctx, DataPath(path, size_t{2}));
+        k.Key.OutTangent = Number(v[3], ctx, DataPath(path, size_t{3}));
     }
     return k;
 }
 
-AuthoredKey LoadKeyObject(const nlohmann::json& v, LoadContext& ctx, const std::string& path)
+AuthoredKey LoadKeyObject(const nlohmann::json& v, LoadContext& ctx, const DataPath& path)
 {
     for (auto it = v.begin(); it != v.end(); ++it)
         if (it.key() != "time" && it.key() != "value" && it.key() != "inTangent" && it.key() != "outTangent")
-            ctx.Fail(path + "/" + it.key(),
+            ctx.Fail(DataPath(path, it.key()),
                      fmt::format("unknown key '{}' of a curve key (time, value, inTangent, outTangent)",
                                  it.key()));
     if (!v.contains("time") || !v.contains("value"))
@@ -102,13 +102,13 @@ AuthoredKey LoadKeyObject(const nlohmann::json& v, LoadContext& ctx, const std::
     if (v.contains("inTangent") != v.contains("outTangent"))
         ctx.Fail(path, "give both \"inTangent\" and \"outTangent\", or neither");
     AuthoredKey k;
-    k.Key.Time = Number(v["time"], ctx, path + "/time");
-    k.Key.Value = Number(v["value"], ctx, path + "/value");
+    k.Key.Time = Number(v["time"], ctx, DataPath(path, "time"));
+    k.Key.Value = Number(v["value"], ctx, DataPath(path, "value"));
     k.HasTangents = v.contains("inTangent");
     if (k.HasTangents)
     {
-        k.Key.InTangent = Number(v["inTangent"], ctx, path + "/inTangent");
-        k.Key.OutTangent = Number(v["outTangent"], ctx, path + "/outTangent");
+        k.Key.InTangent = Number(v["inTangent"], ctx, DataPath(path, "inTangent"));
+        k.Key.OutTangent = Number(v["outTangent"], ctx, DataPath(path, "outTangent"));
     }
     return k;
 }
@@ -135,14 +135,14 @@ void FillLinearTangents(std::vector<AuthoredKey>& keys)
 } // namespace
 
 void FieldCodec<AnimationCurve, void>::Load(const nlohmann::json& v, AnimationCurve& out, LoadContext& ctx,
-                                            const std::string& path)
+                                            const DataPath& path)
 {
     if (!v.is_array())
         ctx.Fail(path, fmt::format("expected a list of curve keys, found {}", JsonTypeName(v)));
     std::vector<AuthoredKey> keys;
     for (size_t i = 0; i < v.size(); ++i)
     {
-        const std::string keyPath = fmt::format("{}/{}", path, i);
+        const DataPath keyPath(path, i);
         if (v[i].is_array())
             keys.push_back(LoadKeyList(v[i], ctx, keyPath));
         else if (v[i].is_object())
@@ -151,7 +151,7 @@ void FieldCodec<AnimationCurve, void>::Load(const nlohmann::json& v, AnimationCu
             ctx.Fail(keyPath,
                      fmt::format("expected a curve key (a list or an object), found {}", JsonTypeName(v[i])));
         if (i > 0 && !(keys[i].Key.Time > keys[i - 1].Key.Time))
-            ctx.Fail(keyPath + "/time", fmt::format("key times must rise: {} does not come after {}",
+            ctx.Fail(DataPath(keyPath, "time"), fmt::format("key times must rise: {} does not come after {}",
                                                     keys[i].Key.Time, keys[i - 1].Key.Time));
     }
     FillLinearTangents(keys);

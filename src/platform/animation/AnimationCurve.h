@@ -7,6 +7,8 @@
 // outTangent] or {"time", "value", "inTangent", "outTangent"}; a key without tangents gets the slopes to
 // its neighbours (so two such keys make a straight line). Times must rise from key to key.
 
+#include "platform/data/DataPath.h"
+
 #include <nlohmann/json_fwd.hpp>
 
 #include <string>
@@ -47,6 +49,6 @@ class AnimationCurve
 template <class T, class Enable> struct FieldCodec;
 template <> struct FieldCodec<AnimationCurve, void>
 {
-    static void Load(const nlohmann::json& v, AnimationCurve& out, LoadContext& ctx, const std::string& path);
+    static void Load(const nlohmann::json& v, AnimationCurve& out, LoadContext& ctx, const DataPath& path);
     static void Copy(const AnimationCurve& from, AnimationCurve& to, CopyContext&) { to = from; }
 };

@@ -19,7 +19,7 @@ const char* JsonTypeName(const nlohmann::json& v)
     }
 }
 
-SceneObject* LoadContext::ResolveObject(const nlohmann::json& value, const std::string& path) const
+SceneObject* LoadContext::ResolveObject(const nlohmann::json& value, const DataPath& path) const
 {
     if (value.is_null())
         return nullptr;
@@ -37,7 +37,7 @@ SceneObject* LoadContext::ResolveObject(const nlohmann::json& value, const std::
     return it->second.front();
 }
 
-DataAsset* LoadContext::ResolveAsset(const nlohmann::json& value, const std::string& path) const
+DataAsset* LoadContext::ResolveAsset(const nlohmann::json& value, const DataPath& path) const
 {
     if (value.is_null())
         return nullptr;
@@ -50,15 +50,15 @@ DataAsset* LoadContext::ResolveAsset(const nlohmann::json& value, const std::str
     return asset;
 }
 
-void LoadFloats(const nlohmann::json& v, float* out, int count, LoadContext& ctx, const std::string& path)
+void LoadFloats(const nlohmann::json& v, float* out, int count, LoadContext& ctx, const DataPath& path)
 {
     if (!v.is_array() || static_cast<int>(v.size()) != count)
         ctx.Fail(path, fmt::format("expected a list of {} numbers, found {}", count, JsonTypeName(v)));
     for (int i = 0; i < count; ++i)
-        out[i] = LoadFloat(v[i], ctx, fmt::format("{}/{}", path, i));
+        out[i] = LoadFloat(v[i], ctx, DataPath(path, i));
 }
 
-void FieldCodec<glm::quat>::Load(const nlohmann::json& v, glm::quat& out, LoadContext& ctx, const std::string& path)
+void FieldCodec<glm::quat>::Load(const nlohmann::json& v, glm::quat& out, LoadContext& ctx, const DataPath& path)
 {
     glm::vec3 euler;
     LoadFloats(v, &euler[0], 3, ctx, path);
@@ -66,7 +66,7 @@ void FieldCodec<glm::quat>::Load(const nlohmann::json& v, glm::quat& out, LoadCo
 }
 
 void LoadDescribedObject(const TypeInfo& type, void* object, const nlohmann::json& v, LoadContext& ctx,
-                         const std::string& path, std::initializer_list<const char*> reserved)
+                         const DataPath& path, std::initializer_list<const char*> reserved)
 {
     if (!v.is_object())
         ctx.Fail(path, fmt::format("expected an object of {} fields, found {}", type.Name, JsonTypeName(v)));
@@ -79,8 +79,8 @@ void LoadDescribedObject(const TypeInfo& type, void* object, const nlohmann::jso
             continue;
         const FieldInfo* field = type.FindField(it.key());
         if (!field)
-            ctx.Fail(path + "/" + it.key(), fmt::format("unknown field '{}' of {}", it.key(), type.Name));
-        field->Load(object, it.value(), ctx, path + "/" + it.key());
+            ctx.Fail(DataPath(path, it.key()), fmt::format("unknown field '{}' of {}", it.key(), type.Name));
+        field->Load(object, it.value(), ctx, DataPath(path, it.key()));
     }
 }
 
@@ -90,16 +90,16 @@ namespace
 {
 const std::string SET_ACTIVE = "SetActive";
 
-void CheckKeys(const nlohmann::json& v, LoadContext& ctx, const std::string& path)
+void CheckKeys(const nlohmann::json& v, LoadContext& ctx, const DataPath& path)
 {
     for (auto it = v.begin(); it != v.end(); ++it)
         if (it.key() != "target" && it.key() != "component" && it.key() != "method" && it.key() != "argument")
-            ctx.Fail(path + "/" + it.key(), fmt::format("unknown key '{}' of an event call (target, component, "
+            ctx.Fail(DataPath(path, it.key()), fmt::format("unknown key '{}' of an event call (target, component, "
                                                         "method, argument)",
                                                         it.key()));
 }
 
-SceneEvent::Call LoadCall(const nlohmann::json& v, LoadContext& ctx, const std::string& path)
+SceneEvent::Call LoadCall(const nlohmann::json& v, LoadContext& ctx, const DataPath& path)
 {
     if (!v.is_object())
         ctx.Fail(path, fmt::format("expected an event call object, found {}", JsonTypeName(v)));
@@ -107,9 +107,9 @@ SceneEvent::Call LoadCall(const nlohmann::json& v, LoadContext& ctx, const std::
     if (!v.contains("target") || !v.contains("method") || !v["method"].is_string())
         ctx.Fail(path, "an event call needs \"target\" and \"method\"");
     SceneEvent::Call call;
-    call.TargetObject = ctx.ResolveObject(v["target"], path + "/target");
+    call.TargetObject = ctx.ResolveObject(v["target"], DataPath(path, "target"));
     if (!call.TargetObject)
-        ctx.Fail(path + "/target", "an event call needs a target object");
+        ctx.Fail(DataPath(path, "target"), "an event call needs a target object");
     const std::string method = v["method"].get<std::string>();
     const nlohmann::json* argument = v.contains("argument") ? &v["argument"] : nullptr;
     if (argument)
@@ -117,7 +117,7 @@ SceneEvent::Call LoadCall(const nlohmann::json& v, LoadContext& ctx, const std::
     if (!v.contains("component"))
     {
         if (method != SET_ACTIVE)
-            ctx.Fail(path + "/method", fmt::format("objects have only the method SetActive; name a \"component\" "
+            ctx.Fail(DataPath(path, "method"), fmt::format("objects have only the method SetActive; name a \"component\" "
                                                    "for '{}'",
                                                    method));
         if (!argument || !argument->is_boolean())
@@ -127,16 +127,16 @@ SceneEvent::Call LoadCall(const nlohmann::json& v, LoadContext& ctx, const std::
     const std::string typeName = v["component"].is_string() ? v["component"].get<std::string>() : "";
     const TypeInfo* type = TypeRegistry::Global().Find(typeName);
     if (!type)
-        ctx.Fail(path + "/component", fmt::format("unknown component type '{}'", typeName));
+        ctx.Fail(DataPath(path, "component"), fmt::format("unknown component type '{}'", typeName));
     for (const auto& c : call.TargetObject->Components())
         if (&c->Type() == type)
             call.TargetComponent = c.get();
     if (!call.TargetComponent.Get())
-        ctx.Fail(path + "/component",
+        ctx.Fail(DataPath(path, "component"),
                  fmt::format("object '{}' has no {} component", call.TargetObject->Name(), typeName));
     call.Method = type->FindMethod(method);
     if (!call.Method)
-        ctx.Fail(path + "/method", fmt::format("{} has no method '{}' that scene events can call", typeName, method));
+        ctx.Fail(DataPath(path, "method"), fmt::format("{} has no method '{}' that scene events can call", typeName, method));
     std::string problem = call.Method->CheckArgument(argument);
     if (!problem.empty())
         ctx.Fail(path, fmt::format("{}.{} {}", typeName, method, problem));
@@ -144,13 +144,13 @@ SceneEvent::Call LoadCall(const nlohmann::json& v, LoadContext& ctx, const std::
 }
 } // namespace
 
-void FieldCodec<SceneEvent>::Load(const nlohmann::json& v, SceneEvent& out, LoadContext& ctx, const std::string& path)
+void FieldCodec<SceneEvent>::Load(const nlohmann::json& v, SceneEvent& out, LoadContext& ctx, const DataPath& path)
 {
     if (!v.is_array())
         ctx.Fail(path, fmt::format("expected a list of event calls, found {}", JsonTypeName(v)));
     out.Calls().clear();
     for (size_t i = 0; i < v.size(); ++i)
-        out.Calls().push_back(LoadCall(v[i], ctx, fmt::format("{}/{}", path, i)));
+        out.Calls().push_back(LoadCall(v[i], ctx, DataPath(path, i)));
 }
 
 void FieldCodec<SceneEvent>::Copy(const SceneEvent& from, SceneEvent& to, CopyContext& ctx)

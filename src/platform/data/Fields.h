@@ -17,6 +17,7 @@
 // registration, and a registered type that has only its base's Describe does not compile.
 
 #include "platform/core/Text.h"
+#include "platform/data/DataPath.h"
 #include "platform/data/DataAsset.h"
 #include "platform/data/DiContainer.h"
 #include "platform/data/TypeInfo.h"
@@ -57,12 +58,12 @@ struct LoadContext
     // Reference ids of the scene being loaded (an object's "id", else its name); null for asset files.
     const std::unordered_map<std::string, std::vector<SceneObject*>>* Objects = nullptr;
 
-    [[noreturn]] void Fail(const std::string& path, const std::string& problem) const
+    [[noreturn]] void Fail(const DataPath& path, const std::string& problem) const
     {
-        throw SceneLoadError(File, path, problem);
+        throw SceneLoadError(File, path.Text(), problem);
     }
-    SceneObject* ResolveObject(const nlohmann::json& value, const std::string& path) const;
-    DataAsset* ResolveAsset(const nlohmann::json& value, const std::string& path) const;
+    SceneObject* ResolveObject(const nlohmann::json& value, const DataPath& path) const;
+    DataAsset* ResolveAsset(const nlohmann::json& value, const DataPath& path) const;
 };
 
 const char* JsonTypeName(const nlohmann::json& value);
@@ -84,7 +85,7 @@ template <class T> struct PlainCopy
 
 template <> struct FieldCodec<bool> : PlainCopy<bool>
 {
-    static void Load(const nlohmann::json& v, bool& out, LoadContext& ctx, const std::string& path)
+    static void Load(const nlohmann::json& v, bool& out, LoadContext& ctx, const DataPath& path)
     {
         if (!v.is_boolean())
             ctx.Fail(path, fmt::format("expected true or false, found {}", JsonTypeName(v)));
@@ -95,7 +96,7 @@ template <> struct FieldCodec<bool> : PlainCopy<bool>
 // Numbers out of range are refused like wrong types: a whole number must fit an int, a number a float.
 template <> struct FieldCodec<int> : PlainCopy<int>
 {
-    static void Load(const nlohmann::json& v, int& out, LoadContext& ctx, const std::string& path)
+    static void Load(const nlohmann::json& v, int& out, LoadContext& ctx, const DataPath& path)
     {
         if (!v.is_number_integer())
             ctx.Fail(path, fmt::format("expected a whole number, found {}", JsonTypeName(v)));
@@ -108,7 +109,7 @@ template <> struct FieldCodec<int> : PlainCopy<int>
 };
 
 // A number as a float; one beyond the float range (it would become infinity) is refused.
-inline float LoadFloat(const nlohmann::json& v, LoadContext& ctx, const std::string& path)
+inline float LoadFloat(const nlohmann::json& v, LoadContext& ctx, const DataPath& path)
 {
     if (!v.is_number())
         ctx.Fail(path, fmt::format("expected a number, found {}", JsonTypeName(v)));
@@ -120,7 +121,7 @@ inline float LoadFloat(const nlohmann::json& v, LoadContext& ctx, const std::str
 
 template <> struct FieldCodec<float> : PlainCopy<float>
 {
-    static void Load(const nlohmann::json& v, float& out, LoadContext& ctx, const std::string& path)
+    static void Load(const nlohmann::json& v, float& out, LoadContext& ctx, const DataPath& path)
     {
         out = LoadFloat(v, ctx, path);
     }
@@ -128,7 +129,7 @@ template <> struct FieldCodec<float> : PlainCopy<float>
 
 template <> struct FieldCodec<std::string> : PlainCopy<std::string>
 {
-    static void Load(const nlohmann::json& v, std::string& out, LoadContext& ctx, const std::string& path)
+    static void Load(const nlohmann::json& v, std::string& out, LoadContext& ctx, const DataPath& path)
     {
         if (!v.is_string())
             ctx.Fail(path, fmt::format("expected a text, found {}", JsonTypeName(v)));
@@ -136,13 +137,13 @@ template <> struct FieldCodec<std::string> : PlainCopy<std::string>
     }
 };
 
-void LoadFloats(const nlohmann::json& v, float* out, int count, LoadContext& ctx, const std::string& path);
+void LoadFloats(const nlohmann::json& v, float* out, int count, LoadContext& ctx, const DataPath& path);
 
 template <int N>
 struct FieldCodec<glm::vec<N, float, glm::defaultp>> : PlainCopy<glm::vec<N, float, glm::defaultp>>
 {
     static void Load(const nlohmann::json& v, glm::vec<N, float, glm::defaultp>& out, LoadContext& ctx,
-                     const std::string& path)
+                     const DataPath& path)
     {
         LoadFloats(v, &out[0], N, ctx, path);
     }
@@ -151,12 +152,12 @@ struct FieldCodec<glm::vec<N, float, glm::defaultp>> : PlainCopy<glm::vec<N, flo
 // Rotations are authored as Euler angles in degrees, [x, y, z].
 template <> struct FieldCodec<glm::quat> : PlainCopy<glm::quat>
 {
-    static void Load(const nlohmann::json& v, glm::quat& out, LoadContext& ctx, const std::string& path);
+    static void Load(const nlohmann::json& v, glm::quat& out, LoadContext& ctx, const DataPath& path);
 };
 
 template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> : PlainCopy<E>
 {
-    static void Load(const nlohmann::json& v, E& out, LoadContext& ctx, const std::string& path)
+    static void Load(const nlohmann::json& v, E& out, LoadContext& ctx, const DataPath& path)
     {
         const auto& names = EnumNames<E>::Names;
         if (v.is_string())
@@ -182,14 +183,14 @@ template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> : P
 
 template <class T> struct FieldCodec<std::vector<T>>
 {
-    static void Load(const nlohmann::json& v, std::vector<T>& out, LoadContext& ctx, const std::string& path)
+    static void Load(const nlohmann::json& v, std::vector<T>& out, LoadContext& ctx, const DataPath& path)
     {
         if (!v.is_array())
             ctx.Fail(path, fmt::format("expected a list, found {}", JsonTypeName(v)));
         out.clear();
         out.resize(v.size());
         for (size_t i = 0; i < v.size(); ++i)
-            FieldCodec<T>::Load(v[i], out[i], ctx, fmt::format("{}/{}", path, i));
+            FieldCodec<T>::Load(v[i], out[i], ctx, DataPath(path, i));
     }
     static void Copy(const std::vector<T>& from, std::vector<T>& to, CopyContext& ctx)
     {
@@ -201,7 +202,7 @@ template <class T> struct FieldCodec<std::vector<T>>
 
 template <> struct FieldCodec<SceneObject*>
 {
-    static void Load(const nlohmann::json& v, SceneObject*& out, LoadContext& ctx, const std::string& path)
+    static void Load(const nlohmann::json& v, SceneObject*& out, LoadContext& ctx, const DataPath& path)
     {
         out = ctx.ResolveObject(v, path);
     }
@@ -210,7 +211,7 @@ template <> struct FieldCodec<SceneObject*>
 
 template <> struct FieldCodec<SceneNode*>
 {
-    static void Load(const nlohmann::json& v, SceneNode*& out, LoadContext& ctx, const std::string& path)
+    static void Load(const nlohmann::json& v, SceneNode*& out, LoadContext& ctx, const DataPath& path)
     {
         SceneObject* o = ctx.ResolveObject(v, path);
         out = o ? &o->Node() : nullptr;
@@ -224,7 +225,7 @@ template <> struct FieldCodec<SceneNode*>
 // A component reference names the object; the field's type says which component of it.
 template <class T> struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>>
 {
-    static void Load(const nlohmann::json& v, T*& out, LoadContext& ctx, const std::string& path)
+    static void Load(const nlohmann::json& v, T*& out, LoadContext& ctx, const DataPath& path)
     {
         SceneObject* o = ctx.ResolveObject(v, path);
         out = o ? o->GetComponent<T>() : nullptr;
@@ -239,7 +240,7 @@ template <class T> struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Comp
 
 template <class T> struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<DataAsset, T>>>
 {
-    static void Load(const nlohmann::json& v, T*& out, LoadContext& ctx, const std::string& path)
+    static void Load(const nlohmann::json& v, T*& out, LoadContext& ctx, const DataPath& path)
     {
         DataAsset* asset = ctx.ResolveAsset(v, path);
         out = dynamic_cast<T*>(asset);
@@ -251,7 +252,7 @@ template <class T> struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Data
 
 template <> struct FieldCodec<SceneEvent>
 {
-    static void Load(const nlohmann::json& v, SceneEvent& out, LoadContext& ctx, const std::string& path);
+    static void Load(const nlohmann::json& v, SceneEvent& out, LoadContext& ctx, const DataPath& path);
     static void Copy(const SceneEvent& from, SceneEvent& to, CopyContext& ctx);
 };
 
@@ -263,7 +264,7 @@ requires requires
 }
 struct FieldCodec<S>
 {
-    static void Load(const nlohmann::json& v, S& out, LoadContext& ctx, const std::string& path);
+    static void Load(const nlohmann::json& v, S& out, LoadContext& ctx, const DataPath& path);
     static void Copy(const S& from, S& to, CopyContext& ctx)
     {
         for (const FieldInfo& f : StructInfo<S>().Fields)
@@ -272,14 +273,14 @@ struct FieldCodec<S>
 };
 
 void LoadDescribedObject(const TypeInfo& type, void* object, const nlohmann::json& v, LoadContext& ctx,
-                         const std::string& path, std::initializer_list<const char*> reserved = {});
+                         const DataPath& path, std::initializer_list<const char*> reserved = {});
 
 template <class S>
 requires requires
 {
     &S::Describe;
 }
-void FieldCodec<S>::Load(const nlohmann::json& v, S& out, LoadContext& ctx, const std::string& path)
+void FieldCodec<S>::Load(const nlohmann::json& v, S& out, LoadContext& ctx, const DataPath& path)
 {
     LoadDescribedObject(StructInfo<S>(), &out, v, ctx, path);
 }
@@ -294,7 +295,7 @@ template <class T> class Fields
         static_assert(std::is_base_of_v<C, T>);
         Add(m_Info.Fields,
             FieldInfo{name,
-                      [member](void* o, const nlohmann::json& v, LoadContext& ctx, const std::string& path)
+                      [member](void* o, const nlohmann::json& v, LoadContext& ctx, const DataPath& path)
                       { FieldCodec<M>::Load(v, static_cast<T*>(o)->*member, ctx, path); },
                       [member](const void* from, void* to, CopyContext& ctx) {
                           FieldCodec<M>::Copy(static_cast<const T*>(from)->*member,
@@ -368,7 +369,7 @@ template <class T> class Fields
             Add(m_Info.Fields,
                 FieldInfo{std::move(f.Name),
                           [load = std::move(f.Load)](void* o, const nlohmann::json& v, LoadContext& ctx,
-                                                     const std::string& path)
+                                                     const DataPath& path)
                           { load(Up<B>(o), v, ctx, path); },
                           [copy = std::move(f.Copy)](const void* from, void* to, CopyContext& ctx)
                           { copy(Up<B>(from), Up<B>(to), ctx); }});

@@ -6,6 +6,7 @@
 #include "platform/core/Math.h"
 #include "platform/scene/Scene.h"
 
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -35,7 +36,7 @@ struct PendingComponent
 {
     Component* Made;
     const nlohmann::json* Data;
-    std::string Path;
+    const DataPath* Path; // in Builder::m_Paths
 };
 
 class Builder
@@ -54,11 +55,11 @@ public:
             m_Context.Fail("", fmt::format("expected an object with \"objects\", found {}", JsonTypeName(data)));
         for (auto it = data.begin(); it != data.end(); ++it)
             if (it.key() != "objects" && it.key() != "templates")
-                m_Context.Fail("/" + it.key(), fmt::format("unknown key '{}' (a scene has objects and templates)", it.key()));
+                m_Context.Fail(DataPath(m_Root, it.key()), fmt::format("unknown key '{}' (a scene has objects and templates)", it.key()));
         BuildList(data, "objects", false, m_Result.Roots);
         BuildList(data, "templates", true, m_Result.Templates);
         for (const PendingComponent& p : m_Pending)
-            LoadDescribedObject(p.Made->Type(), p.Made->Type().FromComponent(p.Made), *p.Data, m_Context, p.Path,
+            LoadDescribedObject(p.Made->Type(), p.Made->Type().FromComponent(p.Made), *p.Data, m_Context, *p.Path,
                                 {"type", "enabled"});
         return m_Result;
     }
@@ -70,19 +71,19 @@ private:
             return;
         const nlohmann::json& list = data[key];
         if (!list.is_array())
-            m_Context.Fail(std::string("/") + key, fmt::format("expected a list of objects, found {}", JsonTypeName(list)));
+            m_Context.Fail(DataPath(m_Root, key), fmt::format("expected a list of objects, found {}", JsonTypeName(list)));
         for (size_t i = 0; i < list.size(); ++i)
-            roots.push_back(&BuildObject(list[i], nullptr, isTemplate, std::string("/") + key + "/" + std::to_string(i), 1));
+            roots.push_back(&BuildObject(list[i], nullptr, isTemplate, m_Paths.emplace_back(m_Root, key, i), 1));
     }
 
-    std::string RequireString(const nlohmann::json& v, const char* key, const std::string& path)
+    std::string RequireString(const nlohmann::json& v, const char* key, const DataPath& path)
     {
         if (!v.contains(key) || !v[key].is_string())
-            m_Context.Fail(path + "/" + key, fmt::format("needs \"{}\" as a text", key));
+            m_Context.Fail(DataPath(path, key), fmt::format("needs \"{}\" as a text", key));
         return v[key].get<std::string>();
     }
 
-    void CheckObjectKeys(const nlohmann::json& v, const std::string& path)
+    void CheckObjectKeys(const nlohmann::json& v, const DataPath& path)
     {
         for (auto it = v.begin(); it != v.end(); ++it)
         {
@@ -90,30 +91,30 @@ private:
             for (const char* k : OBJECT_KEYS)
                 known |= it.key() == k;
             if (!known)
-                m_Context.Fail(path + "/" + it.key(), fmt::format("unknown key '{}' of a scene object", it.key()));
+                m_Context.Fail(DataPath(path, it.key()), fmt::format("unknown key '{}' of a scene object", it.key()));
         }
     }
 
-    void ApplyPose(SceneObject& o, const nlohmann::json& v, const std::string& path)
+    void ApplyPose(SceneObject& o, const nlohmann::json& v, const DataPath& path)
     {
         glm::vec3 p{0.0f}, r{0.0f}, s{1.0f};
         if (v.contains("position"))
-            LoadFloats(v["position"], &p[0], 3, m_Context, path + "/position");
+            LoadFloats(v["position"], &p[0], 3, m_Context, DataPath(path, "position"));
         if (v.contains("rotation"))
-            LoadFloats(v["rotation"], &r[0], 3, m_Context, path + "/rotation");
+            LoadFloats(v["rotation"], &r[0], 3, m_Context, DataPath(path, "rotation"));
         if (v.contains("scale"))
-            LoadFloats(v["scale"], &s[0], 3, m_Context, path + "/scale");
+            LoadFloats(v["scale"], &s[0], 3, m_Context, DataPath(path, "scale"));
         o.Node().SetLocalPosition(p);
         o.Node().SetLocalEulerAngles(r);
         o.Node().SetLocalScale(s);
     }
 
     // Recursive, once per level of children: `depth` is bounded by MAX_OBJECT_DEPTH.
-    SceneObject& BuildObject(const nlohmann::json& v, SceneNode* parent, bool isTemplate, const std::string& path,
+    SceneObject& BuildObject(const nlohmann::json& v, SceneNode* parent, bool isTemplate, const DataPath& path,
                              int depth)
     {
         if (depth > MAX_OBJECT_DEPTH)
-            m_Context.Fail(AbbreviatedPath(path), fmt::format("scene objects nested deeper than {} levels of children",
+            m_Context.Fail(AbbreviatedPath(path.Text()), fmt::format("scene objects nested deeper than {} levels of children",
                                              MAX_OBJECT_DEPTH));
         if (!v.is_object())
             m_Context.Fail(path, fmt::format("expected a scene object, found {}", JsonTypeName(v)));
@@ -127,50 +128,56 @@ private:
         if (v.contains("active"))
         {
             bool active = true;
-            FieldCodec<bool>::Load(v["active"], active, m_Context, path + "/active");
+            FieldCodec<bool>::Load(v["active"], active, m_Context, DataPath(path, "active"));
             o.SetActive(active);
         }
         ApplyPose(o, v, path);
         if (v.contains("components"))
-            BuildComponents(o, v["components"], path + "/components");
+            BuildComponents(o, v["components"], path);
         if (v.contains("children"))
         {
             const nlohmann::json& children = v["children"];
             if (!children.is_array())
-                m_Context.Fail(path + "/children", fmt::format("expected a list of objects, found {}", JsonTypeName(children)));
+                m_Context.Fail(DataPath(path, "children"), fmt::format("expected a list of objects, found {}", JsonTypeName(children)));
             for (size_t i = 0; i < children.size(); ++i)
-                BuildObject(children[i], &o.Node(), false, path + "/children/" + std::to_string(i), depth + 1);
+                BuildObject(children[i], &o.Node(), false, m_Paths.emplace_back(path, "children", i), depth + 1);
         }
         return o;
     }
 
-    void BuildComponents(SceneObject& o, const nlohmann::json& list, const std::string& path)
+    // `objectPath` lives in m_Paths, like the paths kept for each component's fields.
+    void BuildComponents(SceneObject& o, const nlohmann::json& list, const DataPath& objectPath)
     {
         if (!list.is_array())
-            m_Context.Fail(path, fmt::format("expected a list of components, found {}", JsonTypeName(list)));
+            m_Context.Fail(DataPath(objectPath, "components"),
+                           fmt::format("expected a list of components, found {}", JsonTypeName(list)));
         for (size_t i = 0; i < list.size(); ++i)
         {
-            const std::string at = path + "/" + std::to_string(i);
+            const DataPath& at = m_Paths.emplace_back(objectPath, "components", i);
             const nlohmann::json& c = list[i];
             if (!c.is_object())
                 m_Context.Fail(at, fmt::format("expected a component, found {}", JsonTypeName(c)));
             std::string typeName = RequireString(c, "type", at);
             const TypeInfo* type = TypeRegistry::Global().Find(typeName);
             if (!type || !type->CreateComponent)
-                m_Context.Fail(at + "/type", fmt::format("unknown component type '{}'", typeName));
+                m_Context.Fail(DataPath(at, "type"), fmt::format("unknown component type '{}'", typeName));
             Component& made = m_Scene.AddUnbuiltComponent(o, type->CreateComponent());
             if (c.contains("enabled"))
             {
                 bool enabled = true;
-                FieldCodec<bool>::Load(c["enabled"], enabled, m_Context, at + "/enabled");
+                FieldCodec<bool>::Load(c["enabled"], enabled, m_Context, DataPath(at, "enabled"));
                 made.SetEnabled(enabled);
             }
-            m_Pending.push_back({&made, &c, at});
+            m_Pending.push_back({&made, &c, &at});
         }
     }
 
     Scene& m_Scene;
     LoadContext m_Context;
+    const DataPath m_Root;
+    // The paths of objects and components, kept for the components' fields, which load after every object
+    // is built (so references can name any of them). A deque never moves what it holds.
+    std::deque<DataPath> m_Paths;
     std::unordered_map<std::string, std::vector<SceneObject*>> m_Ids;
     std::vector<PendingComponent> m_Pending;
     LoadedScene m_Result;

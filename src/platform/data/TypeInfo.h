@@ -15,6 +15,7 @@
 #include <vector>
 
 class Component;
+class DataPath;
 class DataAsset;
 class DiContainer;
 struct LoadContext;
@@ -23,7 +24,7 @@ struct CopyContext;
 struct FieldInfo
 {
     std::string Name;
-    std::function<void(void* object, const nlohmann::json& value, LoadContext& context, const std::string& path)> Load;
+    std::function<void(void* object, const nlohmann::json& value, LoadContext& context, const DataPath& path)> Load;
     std::function<void(const void* source, void* target, CopyContext& context)> Copy;
 };
 

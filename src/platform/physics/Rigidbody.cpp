@@ -23,7 +23,7 @@ constexpr std::array<std::pair<const char*, RigidbodyConstraints>, 10> CONSTRAIN
     {"FreezeAll", RigidbodyConstraints::FreezeAll},
 }};
 
-RigidbodyConstraints ConstraintByName(const nlohmann::json& v, LoadContext& ctx, const std::string& path)
+RigidbodyConstraints ConstraintByName(const nlohmann::json& v, LoadContext& ctx, const DataPath& path)
 {
     if (v.is_string())
         for (const auto& [name, flag] : CONSTRAINT_NAMES)
@@ -40,13 +40,13 @@ RigidbodyConstraints ConstraintByName(const nlohmann::json& v, LoadContext& ctx,
 // Constraints are written as a list of flag names, e.g. ["FreezePositionY", "FreezeRotation"].
 template <> struct FieldCodec<RigidbodyConstraints> : PlainCopy<RigidbodyConstraints>
 {
-    static void Load(const nlohmann::json& v, RigidbodyConstraints& out, LoadContext& ctx, const std::string& path)
+    static void Load(const nlohmann::json& v, RigidbodyConstraints& out, LoadContext& ctx, const DataPath& path)
     {
         if (!v.is_array())
             ctx.Fail(path, fmt::format("expected a list of constraint names, found {}", JsonTypeName(v)));
         out = RigidbodyConstraints::None;
         for (size_t i = 0; i < v.size(); ++i)
-            out = out | ConstraintByName(v[i], ctx, fmt::format("{}/{}", path, i));
+            out = out | ConstraintByName(v[i], ctx, DataPath(path, i));
     }
 };
 

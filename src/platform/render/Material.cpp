@@ -145,14 +145,14 @@ void MaterialList::Add(const Material& own)
 }
 
 void FieldCodec<MaterialList, void>::Load(const nlohmann::json& v, MaterialList& out, LoadContext& ctx,
-                                          const std::string& path)
+                                          const DataPath& path)
 {
     if (!v.is_array())
         ctx.Fail(path, fmt::format("expected a list of materials, found {}", JsonTypeName(v)));
     out.m_Slots.clear();
     for (size_t i = 0; i < v.size(); ++i)
     {
-        std::string at = fmt::format("{}/{}", path, i);
+        const DataPath at(path, i);
         if (v[i].is_string())
         {
             DataAsset* asset = ctx.ResolveAsset(v[i], at);

@@ -19,6 +19,7 @@
 template <class T> class Fields;
 template <class E> struct EnumNames;
 template <class T, class Enable> struct FieldCodec;
+class DataPath;
 struct LoadContext;
 struct CopyContext;
 
@@ -116,6 +117,6 @@ class MaterialList
 
 template <> struct FieldCodec<MaterialList, void>
 {
-    static void Load(const nlohmann::json& v, MaterialList& out, LoadContext& ctx, const std::string& path);
+    static void Load(const nlohmann::json& v, MaterialList& out, LoadContext& ctx, const DataPath& path);
     static void Copy(const MaterialList& from, MaterialList& to, CopyContext&) { to = from; }
 };

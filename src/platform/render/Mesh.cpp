@@ -76,7 +76,7 @@ bool Mesh::IsBuiltIn(std::string_view name)
 }
 
 void FieldCodec<Mesh, void>::Load(const nlohmann::json& v, Mesh& out, LoadContext& ctx,
-                                  const std::string& path)
+                                  const DataPath& path)
 {
     if (!v.is_string())
         ctx.Fail(path, fmt::format("expected a mesh name, found {}", JsonTypeName(v)));

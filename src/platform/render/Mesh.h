@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+class DataPath;
 struct LoadContext;
 struct CopyContext;
 template <class T, class Enable> struct FieldCodec;
@@ -33,6 +34,6 @@ class Mesh
 template <> struct FieldCodec<Mesh, void>
 {
     // A known mesh name, or "" for none; anything else names the file, path and the known names.
-    static void Load(const nlohmann::json& v, Mesh& out, LoadContext& ctx, const std::string& path);
+    static void Load(const nlohmann::json& v, Mesh& out, LoadContext& ctx, const DataPath& path);
     static void Copy(const Mesh& from, Mesh& to, CopyContext&) { to = from; }
 };

@@ -32,7 +32,7 @@ bool Sprite::IsBuiltIn(std::string_view name)
 }
 
 void FieldCodec<Sprite, void>::Load(const nlohmann::json& v, Sprite& out, LoadContext& ctx,
-                                    const std::string& path)
+                                    const DataPath& path)
 {
     if (!v.is_string())
         ctx.Fail(path, fmt::format("expected a sprite name, found {}", JsonTypeName(v)));

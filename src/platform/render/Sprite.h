@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+class DataPath;
 struct LoadContext;
 struct CopyContext;
 template <class T, class Enable> struct FieldCodec;
@@ -32,6 +33,6 @@ class Sprite
 
 template <> struct FieldCodec<Sprite, void>
 {
-    static void Load(const nlohmann::json& v, Sprite& out, LoadContext& ctx, const std::string& path);
+    static void Load(const nlohmann::json& v, Sprite& out, LoadContext& ctx, const DataPath& path);
     static void Copy(const Sprite& from, Sprite& to, CopyContext&) { to = from; }
 };

@@ -176,6 +176,13 @@ TEST_F(SceneLoadingTest, MistakesAreOneLineWithFilePathAndProblemAndNothingRuns)
         {R"({"objects": [{"name": "A", "components": [{"type": "Settings", "offset": [1, 2]}]}]})",
          "test.json: /objects/0/components/0/offset: "},
         {R"({"objects": [{"name": "A", "colour": "red"}]})", "test.json: /objects/0/colour: "},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Settings", "weights": [0.5, "x"]}]}]})",
+         "test.json: /objects/0/components/0/weights/1: expected a number, found a text"},
+        {R"({"objects": [{"name": "A", "children": [{"name": "B"}, {"name": "C", "position": [0, true, 0]}]}]})",
+         "test.json: /objects/0/children/1/position/1: expected a number, found true/false"},
+        {R"({"objects": [{"name": "A"}], "templates": [{"name": "T", "components": [{"type": "Settings",
+           "offset": [1, 2, 1e39]}]}]})",
+         "test.json: /templates/0/components/0/offset/2: the number 1e+39 is beyond the range of a float"},
         {R"({"objects": [{"name": "A", "components": [{"type": "Settings", "other": "A"}]}]})",
          "object 'A' has no Recorder component"},
     };
