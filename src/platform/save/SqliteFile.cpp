@@ -4,6 +4,7 @@
 #include "platform/core/Text.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <ctime>
 #include <map>
@@ -184,6 +185,120 @@ const std::vector<std::string>& OfFreshFile(const SqliteSchema& schema, SchemaRe
     return made.emplace(std::make_pair(&schema, read), std::move(result)).first->second;
 }
 
+bool IsNameCharacter(char c, bool first)
+{
+    return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (!first && c >= '0' && c <= '9');
+}
+
+std::string Upper(std::string_view word)
+{
+    std::string upper(word);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return upper;
+}
+
+std::vector<std::string_view> Words(std::string_view text)
+{
+    std::vector<std::string_view> words;
+    size_t at = 0;
+    while (at < text.size())
+    {
+        while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
+            ++at;
+        const size_t start = at;
+        while (at < text.size() && !std::isspace(static_cast<unsigned char>(text[at])))
+            ++at;
+        if (at > start)
+            words.push_back(text.substr(start, at - start));
+    }
+    return words;
+}
+
+std::string_view Trimmed(std::string_view text)
+{
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+        text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.remove_suffix(1);
+    return text;
+}
+
+constexpr std::string_view COLUMN_TYPES[] = {"INTEGER", "TEXT", "REAL", "BLOB"};
+constexpr std::string_view COLUMN_CONSTRAINTS[] = {"NOT", "NULL", "PRIMARY", "KEY"};
+constexpr std::string_view TABLE_CONSTRAINTS[] = {"PRIMARY", "UNIQUE", "CHECK", "FOREIGN", "CONSTRAINT"};
+
+template <size_t N> bool IsOneOf(std::string_view word, const std::string_view (&words)[N])
+{
+    return std::find(std::begin(words), std::end(words), word) != std::end(words);
+}
+
+// The schema table entries of one "CREATE TABLE name(column, ...)" statement, appended to `entries`; false
+// when the statement says anything this reading does not know.
+bool EntriesOfTable(std::string_view statement, std::vector<std::string>& entries)
+{
+    constexpr std::string_view CREATE = "CREATE TABLE ";
+    if (statement.substr(0, CREATE.size()) != CREATE || statement.back() != ')')
+        return false;
+    size_t at = CREATE.size();
+    const size_t nameStart = at;
+    while (at < statement.size() && IsNameCharacter(statement[at], at == nameStart))
+        ++at;
+    if (at == nameStart || statement[at] != '(')
+        return false;
+    const std::string_view name = statement.substr(nameStart, at - nameStart);
+    const std::string_view body = statement.substr(at + 1, statement.size() - at - 2);
+    if (body.find_first_of("()'\"`[];-/") != std::string_view::npos)
+        return false;
+    bool keyIsRowid = true;
+    int keys = 0;
+    for (size_t start = 0; start <= body.size();)
+    {
+        const size_t comma = std::min(body.find(',', start), body.size());
+        const std::vector<std::string_view> words = Words(body.substr(start, comma - start));
+        start = comma + 1;
+        if (words.size() < 2)
+            return false;
+        std::vector<std::string> upper;
+        for (std::string_view word : words)
+            upper.push_back(Upper(word));
+        // A table constraint: left to SQLite.
+        if (IsOneOf(upper[0], TABLE_CONSTRAINTS))
+            return false;
+        size_t typeEnd = 1;
+        while (typeEnd < upper.size() && IsOneOf(upper[typeEnd], COLUMN_TYPES))
+            ++typeEnd;
+        for (size_t i = typeEnd; i < upper.size(); ++i)
+            if (!IsOneOf(upper[i], COLUMN_CONSTRAINTS))
+                return false;
+        const auto primary = std::find(upper.begin() + typeEnd, upper.end(), "PRIMARY");
+        if (primary == upper.end())
+            continue;
+        if (std::next(primary) == upper.end() || *std::next(primary) != "KEY" || ++keys > 1)
+            return false;
+        // A key on a column declared exactly INTEGER is the rowid itself and needs no index.
+        keyIsRowid = typeEnd == 2 && upper[1] == "INTEGER";
+    }
+    const std::string table(name);
+    entries.push_back("table|" + table + "|" + table + "|" + std::string(statement));
+    if (keys == 1 && !keyIsRowid)
+        entries.push_back("index|sqlite_autoindex_" + table + "_1|" + table + "|-");
+    return true;
+}
+
+const std::vector<std::string>& FreshEntries(const SqliteSchema& schema)
+{
+    static std::map<const SqliteSchema*, std::vector<std::string>> read;
+    auto found = read.find(&schema);
+    if (found == read.end())
+    {
+        std::vector<std::string> entries = SqliteEntriesOfStatements(schema);
+        found = read.emplace(&schema, entries.empty() ? OfFreshFile(schema, SchemaEntries) : std::move(entries)).first;
+    }
+    return found->second;
+}
+
 // Names, types, keys and indexes all as we make them: a file of another program that merely uses our table
 // and column names (no key on `key`, say) is not ours, and would refuse our writes. A file made by us has
 // the very statements of a fresh one and needs no more (far cheaper than the full shape, of both files);
@@ -194,7 +309,7 @@ int CheckShape(sqlite3* db, const SqliteSchema& schema)
     int rc = SchemaEntries(db, shape);
     if (rc != SQLITE_OK)
         return rc;
-    const std::vector<std::string>& expectedEntries = OfFreshFile(schema, SchemaEntries);
+    const std::vector<std::string>& expectedEntries = FreshEntries(schema);
     if (!expectedEntries.empty() && shape == expectedEntries)
         return SQLITE_OK;
     shape.clear();
@@ -405,6 +520,23 @@ SqliteOpenResult ReplaceDamaged(const fs::path& file, const SqliteOpenOptions& o
     return {std::move(fresh.Db), movedTo, {}};
 }
 } // namespace
+
+std::vector<std::string> SqliteEntriesOfStatements(const SqliteSchema& schema)
+{
+    std::vector<std::string> entries;
+    const std::string all = std::string(META_CREATE_SQL) + std::string(schema.CreateSql);
+    std::string_view rest = all;
+    while (!rest.empty())
+    {
+        const size_t end = std::min(rest.find(';'), rest.size());
+        const std::string_view statement = Trimmed(rest.substr(0, end));
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+        if (!statement.empty() && !EntriesOfTable(statement, entries))
+            return {};
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
 
 SqliteOpenResult OpenSqliteFile(const fs::path& file, const SqliteOpenOptions& options)
 {

@@ -72,6 +72,11 @@ SqliteOpenResult OpenSqliteMemory(const SqliteOpenOptions& options);
 SqliteOpenResult OpenSqliteFileOrMemory(const std::filesystem::path& file, const SqliteOpenOptions& options,
                                         std::string_view keptInMemory);
 
+// What the schema table of a fresh file of `schema` holds, read off its statements without making one: one
+// "type|name|table|statement" text per entry ("-" for no statement), sorted. Empty when a statement says more
+// than plain typed columns and one primary key; such a schema is checked against a fresh file made in memory.
+std::vector<std::string> SqliteEntriesOfStatements(const SqliteSchema& schema);
+
 // Small conveniences; each returns the SQLite result code.
 int SqliteExec(sqlite3* db, const char* sql);
 SqliteStatement SqlitePrepare(sqlite3* db, std::string_view sql); // null on failure

@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 
@@ -144,6 +145,60 @@ TEST_F(SqliteFileOrMemoryTest, AFileWithOtherStatementsIsOursOnlyWithTheSameLayo
         ASSERT_TRUE(opened.Db) << c.NotesSql;
         EXPECT_EQ(opened.MovedTo.empty(), c.Ours) << c.NotesSql;
         EXPECT_TRUE(Works(opened.Db.get())) << c.NotesSql;
+    }
+}
+// A file made by us is known by its statements alone, read off the schema without making a file: what that
+// reading expects must be what SQLite writes, or every launch would compare the file column by column.
+// Statements it does not know are left to a file made in memory.
+TEST(SqliteEntriesTest, StatementsReadAsSqliteWritesThem)
+{
+    const struct
+    {
+        const char* Sql;
+        bool Read;
+    } cases[] = {
+        {"CREATE TABLE notes(id INTEGER PRIMARY KEY, text TEXT);", true},
+        {"CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, int_value INTEGER, float_value REAL, "
+         "text_value TEXT);",
+         true},
+        {"CREATE TABLE a(id TEXT PRIMARY KEY, name TEXT);\n CREATE TABLE b(id integer primary key, text TEXT NOT "
+         "NULL) ;",
+         true},
+        {"CREATE TABLE notes(id INTEGER NOT NULL PRIMARY KEY, text TEXT);", true},
+        {"CREATE TABLE notes(id PRIMARY KEY, text);", false},
+        {"CREATE TABLE notes(id PRIMARY KEY, text BLOB);", true},
+        {"CREATE TABLE notes(id INTEGER PRIMARY KEY DESC, text TEXT);", false},
+        {"CREATE TABLE notes(id INTEGER PRIMARY KEY, text TEXT UNIQUE);", false},
+        {"CREATE TABLE notes(id INTEGER, text TEXT, PRIMARY KEY(id, text));", false},
+        {"CREATE TABLE notes(id INTEGER PRIMARY KEY, text TEXT);CREATE INDEX by_text ON notes(text);", false},
+        {"create table notes(id INTEGER PRIMARY KEY, text TEXT);", false},
+        {"CREATE TABLE notes(id INTEGER PRIMARY KEY, text TEXT) WITHOUT ROWID;", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Sql);
+        const SqliteSchema schema{c.Sql, {}, 1};
+        SqliteHandle made;
+        {
+            sqlite3* raw = nullptr;
+            ASSERT_EQ(sqlite3_open(":memory:", &raw), SQLITE_OK);
+            made.reset(raw);
+        }
+        const std::string sql = std::string("CREATE TABLE meta(name TEXT PRIMARY KEY, value INTEGER NOT NULL);") + c.Sql;
+        ASSERT_EQ(SqliteExec(made.get(), sql.c_str()), SQLITE_OK);
+        std::vector<std::string> written;
+        SqliteStatement rows = SqlitePrepare(
+            made.get(), "SELECT type || '|' || name || '|' || tbl_name || '|' || ifnull(sql, '-') FROM sqlite_master;");
+        while (sqlite3_step(rows.get()) == SQLITE_ROW)
+            written.push_back(SqliteColumnText(rows.get(), 0));
+        std::sort(written.begin(), written.end());
+
+        const std::vector<std::string> read = SqliteEntriesOfStatements(schema);
+        EXPECT_EQ(!read.empty(), c.Read);
+        if (!read.empty())
+        {
+            EXPECT_EQ(read, written);
+        }
     }
 }
 } // namespace
