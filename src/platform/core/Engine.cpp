@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/data/AssetLibrary.h"
 #include "platform/data/Fields.h"
+#include "platform/data/JsonReader.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/save/PreferenceStore.h"
 #include "platform/scene/Scene.h"
@@ -61,7 +62,9 @@ Engine::~Engine()
 
 void Engine::LoadScene(const std::filesystem::path& file)
 {
-    LoadScene(ReadJsonFile(file.string()), file.string());
+    nlohmann::json data = ReadJsonFile(file.string());
+    LoadScene(data, file.string());
+    FreeJson(data);
 }
 
 void Engine::LoadScene(const nlohmann::json& data, const std::string& fileName)

@@ -361,9 +361,37 @@ private:
     const char* m_At;
     const char* m_End;
 };
+
+// Past MAX_JSON_DEPTH (only a document the library read could go there) the library's destructor frees the
+// rest, without recursion.
+void EmptyContainers(Json& value, int depth)
+{
+    if (depth >= MAX_JSON_DEPTH)
+        return;
+    if (value.is_array())
+    {
+        Json::array_t& items = value.get_ref<Json::array_t&>();
+        for (Json& item : items)
+            EmptyContainers(item, depth + 1);
+        items.clear();
+    }
+    else if (value.is_object())
+    {
+        Json::object_t& members = value.get_ref<Json::object_t&>();
+        for (auto& member : members)
+            EmptyContainers(member.second, depth + 1);
+        members.clear();
+    }
+}
 } // namespace
 
 bool ReadJsonQuickly(std::string_view text, nlohmann::json& out)
 {
     return QuickReader(text).Document(out);
+}
+
+void FreeJson(nlohmann::json& document)
+{
+    EmptyContainers(document, 0);
+    document = nullptr;
 }

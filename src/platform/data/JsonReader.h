@@ -14,3 +14,8 @@
 // Fills `out` and returns true when `text` is JSON this reader is sure of; returns false otherwise, with
 // `out` in no particular state.
 bool ReadJsonQuickly(std::string_view text, nlohmann::json& out);
+
+// Frees what `document` holds, leaves first, and leaves it null. The library's own destructor first moves the
+// items of every list and object into a new list of their own, which for a level costs a third as much as
+// reading it.
+void FreeJson(nlohmann::json& document);
