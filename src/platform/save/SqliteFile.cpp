@@ -395,8 +395,21 @@ int Prepare(sqlite3* db, const SqliteOpenOptions& options, bool inMemory)
     return rc;
 }
 
+// A connection's page cache otherwise starts with room for 20 pages, each written to at once, where our
+// files have a handful: every fresh page of memory costs a launch a page fault. Without that room pages are
+// allocated as they are read. SQLite takes settings only before its first connection; later they fail harmlessly.
+void ConfigureSqliteOnce()
+{
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+        return true;
+    }();
+    (void)configured;
+}
+
 Attempt TryOpen(const std::string& name, const SqliteOpenOptions& options, bool inMemory)
 {
+    ConfigureSqliteOnce();
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     SqliteHandle db(raw);
