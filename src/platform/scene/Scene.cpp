@@ -285,10 +285,10 @@ void Scene::FlushStarts()
 
 namespace
 {
-// How far ahead of the handler it calls a walk asks for memory: a component's two first lines well
-// ahead, and its node (read through the component, by then at hand) half as far.
+// How far ahead of the handler it calls a walk asks for a component's two first lines. Its node is
+// left to the hardware: asking for it too (through the component) cost five instructions per handler
+// for about a tenth of the time at 100,000 components, and nothing below that.
 constexpr size_t PREFETCH_COMPONENT = 32;
-constexpr size_t PREFETCH_NODE = 16;
 } // namespace
 
 template <class F> void Scene::RunTickList(TickList which, F&& call)
@@ -318,8 +318,6 @@ template <class F> void Scene::RunTickList(TickList which, F&& call)
         const char* component = reinterpret_cast<const char*>(ticks[i + PREFETCH_COMPONENT]);
         __builtin_prefetch(component);
         __builtin_prefetch(component + 64);
-        if (const Component* nearer = ticks[i + PREFETCH_NODE])
-            __builtin_prefetch(nearer->m_Node);
         tick(i);
     }
     for (; i < count; ++i)
