@@ -166,10 +166,12 @@ int SchemaEntries(sqlite3* db, std::vector<std::string>& entries)
 using SchemaReader = int (*)(sqlite3*, std::vector<std::string>&);
 
 // What `read` finds in a fresh file of this schema, made once in memory; empty when it cannot be made.
+// Remembered by the schema's statements, which are all a fresh file is made of: a schema object can be
+// given another layout, or another made where a freed one lived.
 const std::vector<std::string>& OfFreshFile(const SqliteSchema& schema, SchemaReader read)
 {
-    static std::map<std::pair<const SqliteSchema*, SchemaReader>, std::vector<std::string>> made;
-    auto found = made.find({&schema, read});
+    static std::map<std::pair<std::string, SchemaReader>, std::vector<std::string>> made;
+    auto found = made.find({std::string(schema.CreateSql), read});
     if (found != made.end())
         return found->second;
     std::vector<std::string> result;
@@ -182,7 +184,7 @@ const std::vector<std::string>& OfFreshFile(const SqliteSchema& schema, SchemaRe
     }
     else
         sqlite3_close_v2(raw);
-    return made.emplace(std::make_pair(&schema, read), std::move(result)).first->second;
+    return made.emplace(std::make_pair(std::string(schema.CreateSql), read), std::move(result)).first->second;
 }
 
 bool IsNameCharacter(char c, bool first)
@@ -289,12 +291,14 @@ bool EntriesOfTable(std::string_view statement, std::vector<std::string>& entrie
 
 const std::vector<std::string>& FreshEntries(const SqliteSchema& schema)
 {
-    static std::map<const SqliteSchema*, std::vector<std::string>> read;
-    auto found = read.find(&schema);
+    static std::map<std::string, std::vector<std::string>, std::less<>> read; // by statements, as above
+    auto found = read.find(schema.CreateSql);
     if (found == read.end())
     {
         std::vector<std::string> entries = SqliteEntriesOfStatements(schema);
-        found = read.emplace(&schema, entries.empty() ? OfFreshFile(schema, SchemaEntries) : std::move(entries)).first;
+        found = read.emplace(std::string(schema.CreateSql),
+                             entries.empty() ? OfFreshFile(schema, SchemaEntries) : std::move(entries))
+                    .first;
     }
     return found->second;
 }

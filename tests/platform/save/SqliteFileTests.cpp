@@ -147,6 +147,27 @@ TEST_F(SqliteFileOrMemoryTest, AFileWithOtherStatementsIsOursOnlyWithTheSameLayo
         EXPECT_TRUE(Works(opened.Db.get())) << c.NotesSql;
     }
 }
+// What a fresh file holds is remembered per schema: by its statements, not by where the schema object lives.
+// One object given another layout (a test's local, or a schema made anew at a freed address) must not find the
+// first layout's entries, or a file of that layout would pass for one of the second.
+TEST_F(SqliteFileOrMemoryTest, ASchemaIsKnownByItsStatementsNotByItsAddress)
+{
+    const fs::path file = m_Dir / "notes.sqlite";
+    SqliteSchema schema = NOTES_SCHEMA;
+    m_Options.Schema = &schema;
+    for (int open = 0; open < 2; ++open) // made, then checked
+        ASSERT_TRUE(OpenSqliteFile(file, m_Options).Db);
+
+    schema = SqliteSchema{"CREATE TABLE notes(id INTEGER PRIMARY KEY, text TEXT, stamp INTEGER);",
+                          {{"notes", {"id", "text", "stamp"}}},
+                          1};
+    LogCapture log;
+    SqliteOpenResult opened = OpenSqliteFile(file, m_Options);
+    ASSERT_TRUE(opened.Db);
+    EXPECT_FALSE(opened.MovedTo.empty());
+    EXPECT_EQ(SqliteExec(opened.Db.get(), "INSERT INTO notes(text, stamp) VALUES('hello', 1);"), SQLITE_OK);
+}
+
 // A file made by us is known by its statements alone, read off the schema without making a file: what that
 // reading expects must be what SQLite writes, or every launch would compare the file column by column.
 // Statements it does not know are left to a file made in memory.
