@@ -17,19 +17,19 @@ void PlayFieldBounds::Describe(Fields<PlayFieldBounds>& f)
 void PlayFieldBounds::Start()
 {
     m_Body = GetComponent<Rigidbody>();
-    if (!m_Body)
+    if (!m_Body.Get())
         Log::Error("PlayFieldBounds on '{}' needs a Rigidbody on the same object; add one in the scene file.",
                    Object().Name());
 }
 
 void PlayFieldBounds::FixedUpdate()
 {
-    if (!m_Body)
+    Rigidbody* body = m_Body.Get();
+    if (!body)
         return;
-    const glm::vec3 change =
-        Correction(m_Body->Position(), m_Body->Velocity() + m_Body->PendingVelocityChange());
+    const glm::vec3 change = Correction(body->Position(), body->Velocity() + body->PendingVelocityChange());
     if (change.x != 0.0f || change.z != 0.0f)
-        m_Body->AddForce(change, ForceMode::VelocityChange);
+        body->AddForce(change, ForceMode::VelocityChange);
 }
 
 glm::vec3 PlayFieldBounds::Correction(const glm::vec3& position, const glm::vec3& velocity) const

@@ -9,6 +9,7 @@
 // the change queued for the step), so it must come after the mover on the object: its physics-step
 // handler then runs after the mover's.
 
+#include "platform/core/Handle.h"
 #include "platform/scene/Component.h"
 
 #include <glm/glm.hpp>
@@ -35,5 +36,5 @@ class PlayFieldBounds : public Component
     glm::vec3 m_Max{20.0f, 0.0f, 20.0f};
     float m_SoftBand = 3.0f;
     float m_ReturnSpeed = 2.0f;
-    Rigidbody* m_Body = nullptr;
+    Handle<Rigidbody> m_Body; // a component of its own: it can go first
 };

@@ -14,9 +14,10 @@ void CounterPulse::Describe(Fields<CounterPulse>&) {}
 void CounterPulse::Start()
 {
     const WalletCurrency* counter = GetComponent<WalletCurrency>();
-    m_Punch = GetComponent<ScalePunch>();
+    ScalePunch* punch = GetComponent<ScalePunch>();
+    m_Punch = punch;
     PlayerInventory* inventory = counter ? counter->Inventory() : nullptr;
-    if (!counter || !m_Punch || !inventory || inventory->Resources().empty())
+    if (!counter || !punch || !inventory || inventory->Resources().empty())
     {
         Log::Error("CounterPulse on '{}' needs a WalletCurrency with an initialised m_Inventory and a "
                    "ScalePunch on the same object; add them in the scene file.",
@@ -28,5 +29,6 @@ void CounterPulse::Start()
 
 void CounterPulse::Pulse()
 {
-    m_Punch->Play();
+    if (ScalePunch* punch = m_Punch.Get())
+        punch->Play();
 }

@@ -3,6 +3,7 @@
 // into a stash area), so the eye finds the number that moved. Sits beside the counter's
 // WalletCurrency and plays the ScalePunch on the same object.
 
+#include "platform/core/Handle.h"
 #include "platform/scene/Component.h"
 
 template <class T> class Fields;
@@ -17,5 +18,5 @@ class CounterPulse : public Component
   private:
     void Pulse();
 
-    ScalePunch* m_Punch = nullptr;
+    Handle<ScalePunch> m_Punch; // a component of its own: it can go first
 };

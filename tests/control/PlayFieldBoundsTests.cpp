@@ -107,4 +107,25 @@ TEST_F(PlayFieldBoundsTest, ABodyPlacedBeyondTheEdgeComesBackIn)
     EXPECT_LT(m_Astronaut->Node().Position().x, 10.0f + 0.01f);
     EXPECT_GT(m_Astronaut->Node().Position().x, 6.0f);
 }
+// The body is a component of its own: taken away, the wall has nothing to push and the steps go on.
+TEST(PlayFieldBoundsAloneTest, ABodyTakenAwayIsNoLongerPushed)
+{
+    RegisterPlatformTypes();
+    RegisterControlTypes();
+    Engine engine;
+    engine.LoadScene({{"objects",
+                       {{{"name", "Drifter"},
+                         {"position", {20, 0, 0}},
+                         {"components",
+                          {{{"type", "Rigidbody"}, {"constraints", {"FreezePositionY", "FreezeRotation"}}},
+                           {{"type", "PlayFieldBounds"}, {"m_Min", {-10, 0, -10}}, {"m_Max", {10, 0, 10}}}}}}}}},
+                     "bounds-alone-test.json");
+    engine.Frame(FRAME);
+    SceneObject& drifter = *engine.GetScene().Find("Drifter");
+    engine.GetScene().Destroy(*drifter.GetComponent<Rigidbody>());
+    for (int i = 0; i < 10; ++i)
+        engine.Frame(FRAME);
+    EXPECT_EQ(drifter.GetComponent<Rigidbody>(), nullptr);
+}
+
 } // namespace

@@ -85,6 +85,19 @@ TEST_F(MiningFeedbackTest, TheCounterPulsesWhenItsAmountChangesAndSettlesBack)
     EXPECT_EQ(Object("Wallet NICKEL").Node().LocalScale(), rest) << "another kind's counter pulsed";
 }
 
+// The punch is a component of its own: taken away, the counter stays still instead of playing a freed one.
+TEST_F(MiningFeedbackTest, ACounterWhosePunchIsGoneStaysStill)
+{
+    Launch();
+    SceneObject& counter = Object("Wallet IRON");
+    const glm::vec3 rest = counter.Node().LocalScale();
+    m_Engine->GetScene().Destroy(*counter.GetComponent<ScalePunch>());
+    RunFrames(*m_Engine, 1);
+    m_Engine->Assets().Find<PlayerInventory>("PlayerInventory")->AddResource(ResourceType::IRON, 3.0f);
+    RunFrames(*m_Engine, 6);
+    EXPECT_EQ(counter.Node().LocalScale(), rest);
+}
+
 TEST(ScalePunchTest, TheSwellReturnsToRestAndTheGrowthFromZeroOvershootsOnce)
 {
     EXPECT_FLOAT_EQ(ScalePunch::Factor(0.0f, 0.2f, 0.3f, false), 1.0f);
