@@ -27,7 +27,8 @@ void BM_MixerCallback(benchmark::State& state)
     const int loops[] = {Bank().IndexOf(Sounds::AMBIENT_MUSIC), Bank().IndexOf(Sounds::LASER_HUM),
                          Bank().IndexOf(Sounds::SHUTTLE_THRUSTER)};
     for (int i = 0; i < voices; ++i)
-        mixer.StartLoop(loops[i % 3], i == 0 ? AudioBus::Music : AudioBus::Effects, 0.1f, 0.8f + 0.03f * float(i));
+        mixer.StartLoop(loops[i % 3], i == 0 ? AudioBus::Music : AudioBus::Effects, 0.1f,
+                        0.8f + 0.03f * float(i));
     std::vector<float> out(BUFFER_FRAMES);
     mixer.Render(out.data(), BUFFER_FRAMES);
     for (auto _ : state)

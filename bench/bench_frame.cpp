@@ -1,9 +1,9 @@
 // One headless frame with N components doing trivial per-frame work: the engine's per-component cost.
 
-#include "platform/scene/Component.h"
 #include "platform/core/Engine.h"
-#include "platform/data/Fields.h"
 #include "platform/core/Log.h"
+#include "platform/data/Fields.h"
+#include "platform/scene/Component.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 
@@ -13,10 +13,10 @@ namespace
 {
 class Spinner : public Component
 {
-public:
+  public:
     void Update() override { m_Angle += 90.0f * DeltaTime(); }
 
-private:
+  private:
     float m_Angle = 0.0f;
 };
 
@@ -32,8 +32,8 @@ void BM_HeadlessFrame(benchmark::State& state)
     for (auto _ : state)
         engine.Frame(1.0f / 60.0f);
     state.counters["ns_per_component"] =
-        benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
-                                                                    benchmark::Counter::kInvert);
+        benchmark::Counter(static_cast<double>(state.range(0)),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_HeadlessFrame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 } // namespace

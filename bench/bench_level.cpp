@@ -1,9 +1,9 @@
 // The shipped level, headless: launch to first frame, and the median frame of game logic + physics.
 
 #include "game/GameTypes.h"
-#include "platform/data/AssetLibrary.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/data/AssetLibrary.h"
 #include "services/StartupHooks.h"
 
 #include <algorithm>
@@ -16,7 +16,10 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 
-double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Milliseconds(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 } // namespace
 
 int main()

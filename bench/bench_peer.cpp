@@ -19,10 +19,10 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/data/TypeInfo.h"
-#include "platform/scene/Scene.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/scene/Scene.h"
 
 #include <fmt/format.h>
 #include <sys/resource.h>
@@ -58,7 +58,7 @@ struct Field
 // motion that bounces inside the field.
 class ScriptedMover : public Component
 {
-public:
+  public:
     float Period = 1.0f;
     float Timer = 1.0f;
     double Accumulated = 0.0;
@@ -84,7 +84,7 @@ public:
         Node().SetLocalPosition(p);
     }
 
-private:
+  private:
     void Bounce(float& x, float& v) const
     {
         if (x < 0.0f)
@@ -98,7 +98,7 @@ private:
 // z = sin(0.77 wt) about the field's centre, amplitude 0.4 of the field, x peaking at PEAK_SPEED.
 class LissajousDriver : public Component
 {
-public:
+  public:
     float FieldSize = 0.0f;
     double Time = 0.0;
 
@@ -122,7 +122,7 @@ public:
 // Counts the player's trigger reports (each pair once, on the player's side).
 class EventCounter : public Component
 {
-public:
+  public:
     long Enters = 0;
     long Leaves = 0;
     void OnTriggerEnter(Collider&) override { ++Enters; }
@@ -136,14 +136,20 @@ struct Run
     int Frames = 600;
 };
 
-bool HasScripts(const std::string& mode) { return mode == "scripts" || mode == "both" || mode == "moving_areas"; }
-bool HasPlayer(const std::string& mode) { return mode == "triggers" || mode == "both" || mode == "moving_areas"; }
+bool HasScripts(const std::string& mode)
+{
+    return mode == "scripts" || mode == "both" || mode == "moving_areas";
+}
+bool HasPlayer(const std::string& mode)
+{
+    return mode == "triggers" || mode == "both" || mode == "moving_areas";
+}
 
 // Objects are built asleep and woken together, as the scene loader does, so each collider enters the
 // world once, with its final size.
 class Builder
 {
-public:
+  public:
     explicit Builder(Scene& scene) : m_Scene(scene) {}
 
     SceneObject& Object(const char* name, glm::vec3 at)
@@ -166,7 +172,7 @@ public:
     }
     void Wake() { m_Scene.BringToLife(m_Roots); }
 
-private:
+  private:
     Scene& m_Scene;
     std::vector<SceneObject*> m_Roots;
 };
@@ -181,12 +187,13 @@ EventCounter* Build(Engine& engine, const Run& run)
     const Field field{side * PITCH};
     if (run.Mode == "triggers" || run.Mode == "both")
         for (int i = 0; i < run.N; ++i)
-            build.Circle(build.Object("Area", {(i % side + 0.5f) * PITCH, 0.0f, (i / side + 0.5f) * PITCH}), AREA_RADIUS,
-                         true);
+            build.Circle(build.Object("Area", {(i % side + 0.5f) * PITCH, 0.0f, (i / side + 0.5f) * PITCH}),
+                         AREA_RADIUS, true);
     if (HasScripts(run.Mode))
         for (int i = 0; i < run.N; ++i)
         {
-            SceneObject& o = build.Object("Mover", {random.Range(0.0f, field.Size), 0.0f, random.Range(0.0f, field.Size)});
+            SceneObject& o =
+                build.Object("Mover", {random.Range(0.0f, field.Size), 0.0f, random.Range(0.0f, field.Size)});
             auto& mover = build.Add<ScriptedMover>(o);
             mover.Period = random.Range(0.5f, 2.0f);
             mover.Timer = mover.Period;
@@ -216,7 +223,8 @@ EventCounter* Build(Engine& engine, const Run& run)
 double Percentile(std::vector<double> values, double q)
 {
     std::sort(values.begin(), values.end());
-    size_t i = static_cast<size_t>(std::min<double>(values.size() - 1, std::floor(q * (values.size() - 1) + 0.5)));
+    size_t i =
+        static_cast<size_t>(std::min<double>(values.size() - 1, std::floor(q * (values.size() - 1) + 0.5)));
     return values[i];
 }
 
@@ -238,11 +246,12 @@ void Measure(const Run& run)
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("{\"mode\": \"%s\", \"n\": %d, \"frames\": %d, \"median_us\": %.2f, \"p95_us\": %.2f, "
-                "\"launch_to_first_frame_ms\": %.3f, \"peak_rss_mb\": %.1f, \"enters\": %ld, \"leaves\": %ld}\n",
-                run.Mode.c_str(), run.N, run.Frames, frames.empty() ? 0.0 : Percentile(frames, 0.5),
-                frames.empty() ? 0.0 : Percentile(frames, 0.95), launchMs, usage.ru_maxrss / 1024.0,
-                counter ? counter->Enters : 0L, counter ? counter->Leaves : 0L);
+    std::printf(
+        "{\"mode\": \"%s\", \"n\": %d, \"frames\": %d, \"median_us\": %.2f, \"p95_us\": %.2f, "
+        "\"launch_to_first_frame_ms\": %.3f, \"peak_rss_mb\": %.1f, \"enters\": %ld, \"leaves\": %ld}\n",
+        run.Mode.c_str(), run.N, run.Frames, frames.empty() ? 0.0 : Percentile(frames, 0.5),
+        frames.empty() ? 0.0 : Percentile(frames, 0.95), launchMs, usage.ru_maxrss / 1024.0,
+        counter ? counter->Enters : 0L, counter ? counter->Leaves : 0L);
     std::fflush(stdout);
 }
 

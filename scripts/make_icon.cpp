@@ -36,11 +36,12 @@ Rgba Shade(float x, float y)
     const float stars[][3] = {{30, 40, 2}, {160, 30, 1.5f}, {150, 150, 2}, {40, 160, 1.5f}, {100, 20, 1}};
     for (const auto& s : stars)
         colour = Mix(colour, {1, 1, 0.9f, 1}, Disc(x, y, s[0], s[1], s[2]));
-    colour = Mix(colour, {0.93f, 0.94f, 0.96f, 1}, Disc(x, y, c, c + 6, 62));         // helmet
-    colour = Mix(colour, {0.98f, 0.55f, 0.15f, 1}, Disc(x, y, c, c + 6, 62) *        // orange rim
-                                                       (1.0f - Disc(x, y, c, c + 6, 55)));
-    colour = Mix(colour, {0.10f, 0.55f, 0.75f, 1}, Disc(x, y, c + 4, c + 2, 38));    // visor
-    colour = Mix(colour, {0.75f, 0.95f, 1.0f, 1}, Disc(x, y, c - 10, c - 10, 9));    // glint
+    colour = Mix(colour, {0.93f, 0.94f, 0.96f, 1}, Disc(x, y, c, c + 6, 62)); // helmet
+    colour = Mix(colour, {0.98f, 0.55f, 0.15f, 1},
+                 Disc(x, y, c, c + 6, 62) * // orange rim
+                     (1.0f - Disc(x, y, c, c + 6, 55)));
+    colour = Mix(colour, {0.10f, 0.55f, 0.75f, 1}, Disc(x, y, c + 4, c + 2, 38)); // visor
+    colour = Mix(colour, {0.75f, 0.95f, 1.0f, 1}, Disc(x, y, c - 10, c - 10, 9)); // glint
     return colour;
 }
 } // namespace

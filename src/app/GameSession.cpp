@@ -4,9 +4,9 @@
 #include "foundation/SaveKeys.h"
 #include "game/GameTypes.h"
 #include "platform/audio/AudioService.h"
-#include "platform/data/AssetLibrary.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/data/AssetLibrary.h"
 #include "platform/input/InputRecorder.h"
 #include "platform/save/PreferenceStore.h"
 #include "platform/scene/Scene.h"
@@ -107,21 +107,24 @@ void TakeRecordedSession(const InputScript& script, const fs::path& file, const 
         throw OptionError(fmt::format("{} is no recording (it has no 'session' line); play it with --input",
                                       file.string()));
     if (header->Seed && options.Seed && *options.Seed != *header->Seed)
-        throw OptionError(fmt::format("--seed {} conflicts with the recording {}, made with seed {}; leave --seed "
-                                      "out to replay it",
-                                      *options.Seed, file.string(), *header->Seed));
+        throw OptionError(
+            fmt::format("--seed {} conflicts with the recording {}, made with seed {}; leave --seed "
+                        "out to replay it",
+                        *options.Seed, file.string(), *header->Seed));
     if (!header->Seed && !options.Seed)
-        throw OptionError(fmt::format("the recording {} names no seed; give one with --seed N", file.string()));
+        throw OptionError(
+            fmt::format("the recording {} names no seed; give one with --seed N", file.string()));
     if (header->Seed)
         options.Seed = header->Seed;
     if (!header->Scene)
         return;
-    const fs::path recorded = fs::path(*header->Scene).is_absolute() ? fs::path(*header->Scene)
-                                                                      : assets / *header->Scene;
+    const fs::path recorded =
+        fs::path(*header->Scene).is_absolute() ? fs::path(*header->Scene) : assets / *header->Scene;
     if (!options.Scene.empty() && !SameFile(options.Scene, recorded))
-        throw OptionError(fmt::format("--scene {} conflicts with the recording {}, made in {}; leave --scene out "
-                                      "to replay it",
-                                      options.Scene.string(), file.string(), *header->Scene));
+        throw OptionError(
+            fmt::format("--scene {} conflicts with the recording {}, made in {}; leave --scene out "
+                        "to replay it",
+                        options.Scene.string(), file.string(), *header->Scene));
     options.Scene = recorded;
 }
 
@@ -133,8 +136,8 @@ void CheckRecordTarget(const GameOptions& run, const fs::path& saveDir, const fs
     if (fs::is_directory(file, error))
         throw OptionError(fmt::format("--record needs a file, and {} is a folder", file.string()));
     const std::string name = file.filename().string();
-    const bool gameFile = name == LOG_FILE || name.rfind(SAVE_FILE, 0) == 0 || name.rfind(ANALYTICS_FILE, 0) == 0 ||
-                          name.rfind(NOTIFICATIONS_FILE, 0) == 0;
+    const bool gameFile = name == LOG_FILE || name.rfind(SAVE_FILE, 0) == 0 ||
+                          name.rfind(ANALYTICS_FILE, 0) == 0 || name.rfind(NOTIFICATIONS_FILE, 0) == 0;
     if (gameFile && SameFile(fs::absolute(file, error).parent_path(), saveDir))
         throw OptionError(fmt::format("--record {} would overwrite the game's own {}; record to another file",
                                       file.string(), name));
@@ -286,7 +289,10 @@ void GameSession::Frame(double deltaTime)
     m_Engine->Frame(deltaTime);
 }
 
-bool GameSession::BotFinished() const { return m_Bot && m_Bot->Finished(); }
+bool GameSession::BotFinished() const
+{
+    return m_Bot && m_Bot->Finished();
+}
 
 bool GameSession::ScriptEnded() const
 {
@@ -301,7 +307,8 @@ void GameSession::LogPlayerPosition() const
     if (!player)
         return;
     const glm::vec3 p = player->Node().Position();
-    Log::Debug("Player position ({:.2f}, {:.2f}, {:.2f}) after {:.2f} s", p.x, p.y, p.z, m_Engine->Clock().Time());
+    Log::Debug("Player position ({:.2f}, {:.2f}, {:.2f}) after {:.2f} s", p.x, p.y, p.z,
+               m_Engine->Clock().Time());
 }
 
 std::string GameSession::Digest() const
@@ -316,8 +323,9 @@ std::string GameSession::Digest() const
     {
         const glm::vec3 p = player->Node().Position();
         const glm::quat q = player->Node().Rotation();
-        pose = fmt::format("player at ({}, {}, {}) rotation wxyz ({}, {}, {}, {})", Rounded(p.x), Rounded(p.y),
-                           Rounded(p.z), Rounded(q.w), Rounded(q.x), Rounded(q.y), Rounded(q.z));
+        pose =
+            fmt::format("player at ({}, {}, {}) rotation wxyz ({}, {}, {}, {})", Rounded(p.x), Rounded(p.y),
+                        Rounded(p.z), Rounded(q.w), Rounded(q.x), Rounded(q.y), Rounded(q.z));
     }
     state += pose;
     return fmt::format("Digest {:016x}: {} saved keys, {}", Fnv1a(state), entries.size(), pose);

@@ -19,7 +19,7 @@ class InputRecorder;
 
 class GameSession
 {
-public:
+  public:
     // Headless runs advance this much game time per frame.
     static constexpr double HEADLESS_FRAMES_PER_SECOND = 60.0;
     static constexpr double HEADLESS_FRAME_TIME = 1.0 / HEADLESS_FRAMES_PER_SECOND;
@@ -53,7 +53,8 @@ public:
     // One line naming a hash of every saved key and value (in key order) and of the astronaut's pose
     // (position and rotation to 1e-4), and the pose itself: equal lines mean the same game.
     std::string Digest() const;
-    // Saves and ends the run: logs the bot's summary (and writes --bot-summary), closes a recording with the time of the last frame, prints the digest with
+    // Saves and ends the run: logs the bot's summary (and writes --bot-summary), closes a recording with the
+    // time of the last frame, prints the digest with
     // --print-digest, writes the analytics queue with --export-analytics. Throws std::runtime_error, one
     // line naming the file, when the analytics or the recording could not be written.
     void Quit();
@@ -66,7 +67,7 @@ public:
     static std::filesystem::path DefaultSaveDir();
     static std::filesystem::path AssetDir();
 
-private:
+  private:
     std::unique_ptr<Engine> m_Engine;
     std::optional<InputScript> m_Script;
     std::unique_ptr<InputRecorder> m_Recorder;

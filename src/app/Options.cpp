@@ -51,7 +51,10 @@ int ParseInt(std::string_view option, std::string_view text, long long min, long
 }
 } // namespace
 
-const char* UsageText() { return USAGE; }
+const char* UsageText()
+{
+    return USAGE;
+}
 
 GameOptions ParseOptions(int argc, const char* const* argv)
 {
@@ -59,7 +62,8 @@ GameOptions ParseOptions(int argc, const char* const* argv)
     for (int i = 1; i < argc; ++i)
     {
         const std::string_view arg = argv[i];
-        auto value = [&]() -> std::string_view {
+        auto value = [&]() -> std::string_view
+        {
             if (i + 1 >= argc)
                 throw OptionError(std::string(arg) + " needs a value (see --help)");
             return argv[++i];

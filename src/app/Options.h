@@ -10,10 +10,10 @@
 struct GameOptions
 {
     bool Headless = false;
-    std::optional<int> Frames;             // headless: how many frames; window: frames before --screenshot
-    std::filesystem::path SaveDir;         // empty: the platform's preference path
-    std::filesystem::path Scene;           // empty: the shipped level
-    std::optional<uint32_t> Seed;          // empty: drawn from the clock and logged
+    std::optional<int> Frames;     // headless: how many frames; window: frames before --screenshot
+    std::filesystem::path SaveDir; // empty: the platform's preference path
+    std::filesystem::path Scene;   // empty: the shipped level
+    std::optional<uint32_t> Seed;  // empty: drawn from the clock and logged
     bool Fresh = false;
     std::filesystem::path Screenshot;
     std::filesystem::path InputFile;
@@ -22,14 +22,14 @@ struct GameOptions
     bool PrintDigest = false;              // at the end, one line: hash of the save and the player's pose
     std::filesystem::path ExportAnalytics; // when the run ends, the analytics queue as JSON lines here
     bool Help = false;
-    bool Bot = false;                      // the autoplay bot plays, through the pointer
-    std::string BotUntil = "level2";       // --until: tutorial, level2 or end
-    std::filesystem::path BotSummary;      // the bot's summary as JSON here
+    bool Bot = false;                 // the autoplay bot plays, through the pointer
+    std::string BotUntil = "level2";  // --until: tutorial, level2 or end
+    std::filesystem::path BotSummary; // the bot's summary as JSON here
 };
 
 class OptionError : public std::runtime_error
 {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

@@ -5,8 +5,8 @@
 #include "platform/audio/SdlAudioService.h"
 #include "platform/audio/SoundBank.h"
 #include "platform/core/Engine.h"
-#include "platform/input/Input.h"
 #include "platform/core/Log.h"
+#include "platform/input/Input.h"
 #include "render/GlRenderer.h"
 #include "render/Letterbox.h"
 #include "render/Screenshot.h"
@@ -88,8 +88,9 @@ std::unique_ptr<Window> OpenWindow()
 #if defined(__linux__) && !defined(__ANDROID__)
     // Asking SDL anyway would only add the display libraries' own complaints to our one line.
     if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-        throw NoWindowError(std::string("no display available (neither DISPLAY nor WAYLAND_DISPLAY is set); ") +
-                            NO_DISPLAY_HINT);
+        throw NoWindowError(
+            std::string("no display available (neither DISPLAY nor WAYLAND_DISPLAY is set); ") +
+            NO_DISPLAY_HINT);
 #endif
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw NoWindowError(std::string("no display available (") + SDL_GetError() + "); " + NO_DISPLAY_HINT);
@@ -395,7 +396,8 @@ int RunWindow(const GameOptions& options)
         Log::Debug("Game loaded {:.1f} ms after launch", since());
         GlRenderer renderer(window->Gles, atlas.get());
         Log::Debug("Renderer ready {:.1f} ms after launch", since());
-        auto attachSounds = [&] {
+        auto attachSounds = [&]
+        {
             if (!audio.IsAttached() && sounds.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
             {
                 audio.Attach(OpenAudio(sounds.get()));

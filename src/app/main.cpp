@@ -10,8 +10,8 @@
 #include "app/WindowRunner.h"
 #endif
 #include "platform/core/Engine.h"
-#include "platform/data/Fields.h"
 #include "platform/core/Log.h"
+#include "platform/data/Fields.h"
 
 #include <unistd.h>
 
@@ -55,7 +55,10 @@ int RunHeadless(const GameOptions& options)
 }
 
 #ifdef STARWRECK_WINDOW_BUILD
-int RunWithWindow(const GameOptions& options, char**) { return RunWindow(options); }
+int RunWithWindow(const GameOptions& options, char**)
+{
+    return RunWindow(options);
+}
 #else
 constexpr const char* WINDOW_TWIN = "starwreck-window";
 
@@ -64,9 +67,11 @@ int RunWithWindow(const GameOptions&, char** argv)
 {
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    const std::filesystem::path twin = (error ? std::filesystem::path(argv[0]) : self).parent_path() / WINDOW_TWIN;
+    const std::filesystem::path twin =
+        (error ? std::filesystem::path(argv[0]) : self).parent_path() / WINDOW_TWIN;
     execv(twin.c_str(), argv);
-    std::fprintf(stderr, "starwreck: cannot start the window build %s (%s); run it headless with --headless\n",
+    std::fprintf(stderr,
+                 "starwreck: cannot start the window build %s (%s); run it headless with --headless\n",
                  twin.c_str(), std::strerror(errno));
     return 1;
 }

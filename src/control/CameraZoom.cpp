@@ -1,8 +1,8 @@
 #include "control/CameraZoom.h"
 
 #include "control/CharacterIOMovement.h"
-#include "platform/scene/Camera.h"
 #include "platform/data/Fields.h"
+#include "platform/scene/Camera.h"
 #include "player/Player.h"
 
 #include <algorithm>

@@ -59,13 +59,15 @@ void CharacterAnimationBehaviour::Start()
     Body = GetComponent<Rigidbody>();
     CharacterMovement = GetComponent<CharacterIOMovement>();
     if (!Body || !CharacterMovement)
-        Log::Error("CharacterAnimationBehaviour on '{}' needs a Rigidbody and a CharacterIOMovement on the same "
-                   "object; add them in the scene file.",
-                   Object().Name());
+        Log::Error(
+            "CharacterAnimationBehaviour on '{}' needs a Rigidbody and a CharacterIOMovement on the same "
+            "object; add them in the scene file.",
+            Object().Name());
     if (!m_Animator || !m_ForwardReference || !m_Model)
-        Log::Error("CharacterAnimationBehaviour on '{}' needs m_Animator, m_ForwardReference and m_Model; name "
-                   "them in the scene file.",
-                   Object().Name());
+        Log::Error(
+            "CharacterAnimationBehaviour on '{}' needs m_Animator, m_ForwardReference and m_Model; name "
+            "them in the scene file.",
+            Object().Name());
 }
 
 void CharacterAnimationBehaviour::Update()

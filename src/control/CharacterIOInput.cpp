@@ -1,9 +1,9 @@
 #include "control/CharacterIOInput.h"
 
 #include "control/CharacterIOMovement.h"
+#include "platform/core/Log.h"
 #include "platform/data/Fields.h"
 #include "platform/input/Input.h"
-#include "platform/core/Log.h"
 
 void CharacterIOInput::Describe(Fields<CharacterIOInput>& f)
 {
@@ -14,7 +14,8 @@ void CharacterIOInput::Start()
 {
     m_Movement = GetComponent<CharacterIOMovement>();
     if (!m_Movement)
-        Log::Error("CharacterIOInput on '{}' needs a CharacterIOMovement on the same object; add one in the scene file.",
+        Log::Error("CharacterIOInput on '{}' needs a CharacterIOMovement on the same object; add one in the "
+                   "scene file.",
                    Object().Name());
 }
 

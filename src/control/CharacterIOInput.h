@@ -12,7 +12,7 @@ class CharacterIOMovement;
 
 class CharacterIOInput : public Component
 {
-public:
+  public:
     static void Describe(Fields<CharacterIOInput>& f);
 
     float TimeTapDown() const { return m_TimeTapDown; }
@@ -22,7 +22,7 @@ public:
     void Start() override;
     void Update() override;
 
-private:
+  private:
     float m_TapThreshold = 0.0f;
     float m_TimeTapDown = 0.0f;
     glm::vec2 m_LastTouchPosition{0.0f};

@@ -1,8 +1,8 @@
 #include "control/CharacterIOMovement.h"
 
-#include "platform/data/Fields.h"
 #include "platform/core/Log.h"
 #include "platform/core/Math.h"
+#include "platform/data/Fields.h"
 #include "platform/physics/Rigidbody.h"
 
 #include <algorithm>
@@ -19,10 +19,12 @@ void CharacterIOMovement::Start()
 {
     m_Body = GetComponent<Rigidbody>();
     if (!m_Body)
-        Log::Error("CharacterIOMovement on '{}' needs a Rigidbody on the same object; add one in the scene file.",
-                   Object().Name());
+        Log::Error(
+            "CharacterIOMovement on '{}' needs a Rigidbody on the same object; add one in the scene file.",
+            Object().Name());
     if (!m_Model)
-        Log::Error("CharacterIOMovement on '{}' has no m_Model; name the model node in the scene file.", Object().Name());
+        Log::Error("CharacterIOMovement on '{}' has no m_Model; name the model node in the scene file.",
+                   Object().Name());
 }
 
 void CharacterIOMovement::RunTowards(const glm::vec3& dir, float force)
@@ -103,4 +105,7 @@ void CharacterIOMovement::LockMovement(bool autoStop)
         ForceStop();
 }
 
-void CharacterIOMovement::UnlockMovement() { CanMove = true; }
+void CharacterIOMovement::UnlockMovement()
+{
+    CanMove = true;
+}

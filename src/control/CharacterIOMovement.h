@@ -9,8 +9,8 @@
 // queued, which the simulation applies in the step right after. Idle (not moving), driven (moving,
 // drive vector set) or stopping (moving, timed stop running).
 
-#include "platform/scene/Component.h"
 #include "platform/core/Event.h"
+#include "platform/scene/Component.h"
 
 #include <glm/glm.hpp>
 
@@ -19,7 +19,7 @@ class Rigidbody;
 
 class CharacterIOMovement : public Component
 {
-public:
+  public:
     // Raised at the end of every physics step in which the body was driven.
     Event<> OnMoving;
 
@@ -56,7 +56,7 @@ public:
     void Start() override;
     void FixedUpdate() override;
 
-private:
+  private:
     Routine StopMovement();
 
     float m_Speed = 3.0f;

@@ -2,20 +2,25 @@
 
 #include "control/CharacterIOMovement.h"
 #include "control/Joystick.h"
-#include "platform/data/Fields.h"
 #include "platform/core/Log.h"
+#include "platform/data/Fields.h"
 
-void CharacterInput::Describe(Fields<CharacterInput>& f) { f.Field("m_Joystick", &CharacterInput::m_Joystick); }
+void CharacterInput::Describe(Fields<CharacterInput>& f)
+{
+    f.Field("m_Joystick", &CharacterInput::m_Joystick);
+}
 
 void CharacterInput::Start()
 {
     m_CharacterMovement = GetComponent<CharacterIOMovement>();
     if (!m_CharacterMovement)
-        Log::Error("CharacterInput on '{}' needs a CharacterIOMovement on the same object; add one in the scene file.",
+        Log::Error("CharacterInput on '{}' needs a CharacterIOMovement on the same object; add one in the "
+                   "scene file.",
                    Object().Name());
     if (!m_Joystick)
     {
-        Log::Error("CharacterInput on '{}' has no m_Joystick; name the joystick in the scene file.", Object().Name());
+        Log::Error("CharacterInput on '{}' has no m_Joystick; name the joystick in the scene file.",
+                   Object().Name());
         return;
     }
     m_Joystick->OnActive.Subscribe<&CharacterInput::MoveCharacter>(this);

@@ -3,8 +3,8 @@
 // joystick's right is world +x, its up world +z.
 
 #include "platform/core/Handle.h"
-#include "platform/scene/Component.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/scene/Component.h"
 
 template <class T> class Fields;
 class CharacterIOMovement;
@@ -13,7 +13,7 @@ class JoystickEvent;
 
 class CharacterInput : public Component
 {
-public:
+  public:
     // The two constraint sets of boarding: the passenger is carried, the driven body stays on the ground.
     static constexpr RigidbodyConstraints ALL_FROZEN = RigidbodyConstraints::FreezeAll;
     static constexpr RigidbodyConstraints GROUND_MODE =
@@ -29,7 +29,7 @@ public:
 
     void Start() override;
 
-private:
+  private:
     void MoveCharacter(const JoystickEvent& joystickEvent);
     void StopCharacter();
 

@@ -1,8 +1,8 @@
 #include "control/LookAtCamera.h"
 
-#include "platform/scene/Camera.h"
-#include "platform/data/Fields.h"
 #include "platform/core/Math.h"
+#include "platform/data/Fields.h"
+#include "platform/scene/Camera.h"
 #include "platform/scene/SceneNode.h"
 
 void LookAtCamera::Describe(Fields<LookAtCamera>& f)

@@ -47,7 +47,8 @@ void PlayerAnimationBehaviour::Awake()
 {
     if (!m_Animator)
     {
-        Log::Error("PlayerAnimationBehaviour on '{}' has no m_Animator; name the model's animator in the scene file.",
+        Log::Error("PlayerAnimationBehaviour on '{}' has no m_Animator; name the model's animator in the "
+                   "scene file.",
                    Object().Name());
         return;
     }
@@ -74,8 +75,8 @@ void PlayerAnimationBehaviour::Start()
     }
     else
         Log::Debug("PlayerAnimationBehaviour on '{}': the player has no PlayerOxygen, so walking and flying "
-                     "never switch.",
-                     Object().Name());
+                   "never switch.",
+                   Object().Name());
     PlayerResourceCollector* collector = m_Player->GetPlayerResourceCollector();
     if (collector)
     {
@@ -89,14 +90,15 @@ void PlayerAnimationBehaviour::Start()
     }
     else
         Log::Debug("PlayerAnimationBehaviour on '{}': the player has no PlayerLife, so death and revival are "
-                     "not shown.",
-                     Object().Name());
+                   "not shown.",
+                   Object().Name());
     if (collector)
         collector->OnCollect.Subscribe<&PlayerAnimationBehaviour::TriggerRecoil>(this);
     else
-        Log::Debug("PlayerAnimationBehaviour on '{}': the player has no PlayerResourceCollector, so mining is "
-                     "not shown.",
-                     Object().Name());
+        Log::Debug(
+            "PlayerAnimationBehaviour on '{}': the player has no PlayerResourceCollector, so mining is "
+            "not shown.",
+            Object().Name());
 }
 
 SceneNode* PlayerAnimationBehaviour::AimTarget() const
@@ -126,7 +128,8 @@ void PlayerAnimationBehaviour::AimAtResource()
     const SceneNode& target = m_AimTarget->Node();
     const glm::vec3 targetPosition = target.Position();
     const glm::vec3 modelPosition = m_Model->Position();
-    const glm::vec3 aimPoint = glm::vec3(targetPosition.x, modelPosition.y, targetPosition.z) + target.Forward();
+    const glm::vec3 aimPoint =
+        glm::vec3(targetPosition.x, modelPosition.y, targetPosition.z) + target.Forward();
     const glm::vec3 toAim = aimPoint - modelPosition;
     // Standing on the aim point gives no direction: keep the last aim rather than snap to the world axes.
     if (glm::dot(toAim, toAim) < 1e-10f)

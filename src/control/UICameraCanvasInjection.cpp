@@ -1,10 +1,10 @@
 #include "control/UICameraCanvasInjection.h"
 
-#include "platform/scene/Camera.h"
-#include "platform/ui/Canvas.h"
-#include "platform/data/Fields.h"
 #include "platform/core/Log.h"
+#include "platform/data/Fields.h"
+#include "platform/scene/Camera.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/ui/Canvas.h"
 
 void UICameraCanvasInjection::Describe(Fields<UICameraCanvasInjection>& f)
 {

@@ -14,18 +14,21 @@
 
 template <class T> class ObjectPoolContainer
 {
-public:
+  public:
     bool Used() const { return m_Used; }
     void Consume() { m_Used = true; }
     void Release() { m_Used = false; }
     T Item{};
 
-private:
+  private:
     bool m_Used = false;
 };
 
 // The text form of a pooled item, for the log.
-inline std::string PoolItemText(SceneObject* item) { return item ? item->Name() : std::string(); }
+inline std::string PoolItemText(SceneObject* item)
+{
+    return item ? item->Name() : std::string();
+}
 template <class T> std::string PoolItemText(const T& item)
 {
     if constexpr (std::is_arithmetic_v<T>)
@@ -38,7 +41,7 @@ template <class T> std::string PoolItemText(const T& item)
 
 template <class T> class ObjectPool
 {
-public:
+  public:
     ObjectPool(std::function<T()> factoryFunc, int initialSize) : FactoryFunc(std::move(factoryFunc))
     {
         m_List.reserve(static_cast<size_t>(std::max(0, initialSize)));
@@ -80,7 +83,7 @@ public:
         m_Lookup.erase(it);
     }
 
-private:
+  private:
     void Warm(int capacity)
     {
         for (int i = 0; i < capacity; ++i)

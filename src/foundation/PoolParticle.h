@@ -7,11 +7,11 @@ template <class T> class Fields;
 
 class PoolParticle : public Component
 {
-public:
+  public:
     static void Describe(Fields<PoolParticle>& f);
     void OnEnable() override;
 
-private:
+  private:
     Routine ReturnAfterDuration();
     float m_Duration = 1.0f;
 };

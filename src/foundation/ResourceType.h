@@ -16,12 +16,11 @@ enum class ResourceType
     INFINITYUM = 6
 };
 
-constexpr std::array<const char*, 7> RESOURCE_TYPE_NAMES{"IRON",         "NICKEL",      "GOLD",      "PLATINUM",
-                                                         "TIME_CRYSTAL", "QUANTUORIUM", "INFINITYUM"};
-constexpr std::array<ResourceType, 7> ALL_RESOURCE_TYPES{ResourceType::IRON,        ResourceType::NICKEL,
-                                                         ResourceType::GOLD,        ResourceType::PLATINUM,
-                                                         ResourceType::TIME_CRYSTAL, ResourceType::QUANTUORIUM,
-                                                         ResourceType::INFINITYUM};
+constexpr std::array<const char*, 7> RESOURCE_TYPE_NAMES{
+    "IRON", "NICKEL", "GOLD", "PLATINUM", "TIME_CRYSTAL", "QUANTUORIUM", "INFINITYUM"};
+constexpr std::array<ResourceType, 7> ALL_RESOURCE_TYPES{
+    ResourceType::IRON,         ResourceType::NICKEL,      ResourceType::GOLD,      ResourceType::PLATINUM,
+    ResourceType::TIME_CRYSTAL, ResourceType::QUANTUORIUM, ResourceType::INFINITYUM};
 
 // Scene and asset files name a kind by its enumerator name (or its number).
 template <class E> struct EnumNames;

@@ -1,7 +1,7 @@
 #include "foundation/SavedArrays.h"
 
-#include "platform/save/Base64.h"
 #include "platform/core/Log.h"
+#include "platform/save/Base64.h"
 #include "platform/save/PreferenceStore.h"
 
 #include <bit>

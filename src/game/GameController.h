@@ -5,6 +5,6 @@
 
 class GameController : public Component
 {
-public:
+  public:
     void Start() override;
 };

@@ -2,9 +2,9 @@
 
 #include "control/CameraShake.h"
 #include "control/CameraZoom.h"
+#include "platform/data/Fields.h"
 #include "platform/scene/Camera.h"
 #include "platform/ui/Canvas.h"
-#include "platform/data/Fields.h"
 #include "player/DropableResource.h"
 #include "player/ObjectPositionSaver.h"
 #include "player/Player.h"
@@ -36,7 +36,8 @@ void GameInstaller::Describe(Fields<GameInstaller>& f)
 // template is held by handle: a factory kept past its scene makes nothing rather than reading freed memory.
 template <class T> static std::function<T*()> CopyOf(Scene& scene, T* prefab)
 {
-    return [&scene, prefab = Handle<T>(prefab)]() -> T* {
+    return [&scene, prefab = Handle<T>(prefab)]() -> T*
+    {
         T* source = prefab.Get();
         if (!source)
             return nullptr;

@@ -20,11 +20,11 @@ class Spaceship;
 
 class GameInstaller : public SceneInstaller
 {
-public:
+  public:
     static void Describe(Fields<GameInstaller>& f);
     void InstallBindings() override;
 
-private:
+  private:
     Player* m_Player = nullptr;
     Canvas* m_MainCanvas = nullptr;
     RectTransform* m_Wallet = nullptr;

@@ -7,8 +7,8 @@
 // Entering a walkable breathable area gives the short stopping time of the ship, leaving the last one
 // (or the shuttle switching the tank) the long one of open space.
 
-#include "platform/scene/Component.h"
 #include "platform/core/Event.h"
+#include "platform/scene/Component.h"
 
 #include <functional>
 

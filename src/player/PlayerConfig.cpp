@@ -1,7 +1,7 @@
 #include "player/PlayerConfig.h"
 
-#include "platform/data/Fields.h"
 #include "platform/core/Log.h"
+#include "platform/data/Fields.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "player/PlayerFXController.h"
 
-#include "platform/data/Fields.h"
 #include "platform/core/Log.h"
+#include "platform/data/Fields.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/ParticleEffect.h"
 

@@ -103,7 +103,8 @@ Routine PlayerLife::ExtraTime()
     {
         m_ExtraTimeCounter += DeltaTime();
         if (m_DarkVignette)
-            m_DarkVignette->SetColor(Blend(from, to, m_VignetteCurve.Evaluate(m_ExtraTimeCounter / m_ExtraTime)));
+            m_DarkVignette->SetColor(
+                Blend(from, to, m_VignetteCurve.Evaluate(m_ExtraTimeCounter / m_ExtraTime)));
         if (!Oxygen()->CanConsume())
             co_return; // aboard the shuttle: paused, the counter and the vignette kept
         co_await NextFrame{};
@@ -187,10 +188,12 @@ Routine PlayerLife::ShowPopupDelayed()
         DeathPopupClosed();
         co_return;
     }
-    popup->Show([self = Handle<PlayerLife>(this)] {
-        if (PlayerLife* life = self.Get())
-            life->DeathPopupClosed();
-    });
+    popup->Show(
+        [self = Handle<PlayerLife>(this)]
+        {
+            if (PlayerLife* life = self.Get())
+                life->DeathPopupClosed();
+        });
 }
 
 void PlayerLife::DeathPopupClosed()
@@ -231,7 +234,8 @@ void PlayerLife::TriggerFadeAnimationSequence()
         return;
     }
     StartRoutine(m_DeathFade->Animate(
-        [self = Handle<PlayerLife>(this)] {
+        [self = Handle<PlayerLife>(this)]
+        {
             if (PlayerLife* life = self.Get())
                 life->ReviveAndTeleport();
         },
@@ -255,14 +259,16 @@ void PlayerLife::PlayerLifted()
     StopRoutine(m_CarryRoutine);
     // The astronaut is back in control at the spawn point as the hand lets go; the hand's own end
     // (OnFinish) only switches the hand off, so a hand animation cut short cannot leave them dead.
-    m_CarryRoutine = StartRoutine(m_Player->LerpToSpawnPoint(m_LerpDuration, [self = Handle<PlayerLife>(this)] {
-        PlayerLife* life = self.Get();
-        if (!life)
-            return;
-        if (life->m_GodHand)
-            life->m_GodHand->TriggerRelease();
-        life->Revive();
-    }));
+    m_CarryRoutine = StartRoutine(m_Player->LerpToSpawnPoint(m_LerpDuration,
+                                                             [self = Handle<PlayerLife>(this)]
+                                                             {
+                                                                 PlayerLife* life = self.Get();
+                                                                 if (!life)
+                                                                     return;
+                                                                 if (life->m_GodHand)
+                                                                     life->m_GodHand->TriggerRelease();
+                                                                 life->Revive();
+                                                             }));
 }
 
 void PlayerLife::Revive()
@@ -279,5 +285,6 @@ void PlayerLife::Revive()
 void PlayerLife::SetVignetteAlpha(float alpha)
 {
     if (m_DarkVignette)
-        m_DarkVignette->SetColor({m_DarkVignette->color.x, m_DarkVignette->color.y, m_DarkVignette->color.z, alpha});
+        m_DarkVignette->SetColor(
+            {m_DarkVignette->color.x, m_DarkVignette->color.y, m_DarkVignette->color.z, alpha});
 }

@@ -17,7 +17,8 @@ constexpr float TWO_PI = 6.28318530718f;
 
 void PlayerSounds::Describe(Fields<PlayerSounds>& f)
 {
-    f.Inject("m_Player", &PlayerSounds::m_Player).Field("m_HeartbeatSeconds", &PlayerSounds::m_HeartbeatSeconds);
+    f.Inject("m_Player", &PlayerSounds::m_Player)
+        .Field("m_HeartbeatSeconds", &PlayerSounds::m_HeartbeatSeconds);
 }
 
 void PlayerSounds::Start()

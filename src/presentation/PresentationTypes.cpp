@@ -12,16 +12,16 @@
 #include "presentation/LoopScaleSinusoidStrecth.h"
 #include "presentation/MarkerShip.h"
 #include "presentation/MaterialTilingAnimator.h"
+#include "presentation/PauseMenu.h"
 #include "presentation/Popup.h"
+#include "presentation/ScalePunch.h"
+#include "presentation/SettingsPanel.h"
 #include "presentation/ShuttlePopup.h"
 #include "presentation/TriggerEvent.h"
 #include "presentation/TutorialPopup.h"
 #include "presentation/animatorRandomSpeed.h"
 #include "presentation/cycleTYsinAnim.h"
 #include "presentation/rotateObjectAnim.h"
-#include "presentation/PauseMenu.h"
-#include "presentation/ScalePunch.h"
-#include "presentation/SettingsPanel.h"
 
 void RegisterPresentationTypes()
 {

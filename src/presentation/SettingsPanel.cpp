@@ -25,11 +25,26 @@ void SettingsPanel::OnEnable()
     Refresh();
 }
 
-void SettingsPanel::ToggleSoundEffects() { Toggle(static_cast<size_t>(GameSetting::SoundEffects)); }
-void SettingsPanel::ToggleMusic() { Toggle(static_cast<size_t>(GameSetting::Music)); }
-void SettingsPanel::ToggleVibration() { Toggle(static_cast<size_t>(GameSetting::Vibration)); }
-void SettingsPanel::ToggleDailyReminders() { Toggle(static_cast<size_t>(GameSetting::DailyReminders)); }
-void SettingsPanel::ToggleQuietHours() { Toggle(static_cast<size_t>(GameSetting::QuietHours)); }
+void SettingsPanel::ToggleSoundEffects()
+{
+    Toggle(static_cast<size_t>(GameSetting::SoundEffects));
+}
+void SettingsPanel::ToggleMusic()
+{
+    Toggle(static_cast<size_t>(GameSetting::Music));
+}
+void SettingsPanel::ToggleVibration()
+{
+    Toggle(static_cast<size_t>(GameSetting::Vibration));
+}
+void SettingsPanel::ToggleDailyReminders()
+{
+    Toggle(static_cast<size_t>(GameSetting::DailyReminders));
+}
+void SettingsPanel::ToggleQuietHours()
+{
+    Toggle(static_cast<size_t>(GameSetting::QuietHours));
+}
 
 void SettingsPanel::ToggleTextSize()
 {

@@ -41,8 +41,8 @@ struct FrameData
     std::vector<ParticleInstance> ParticlesAlpha;
     std::vector<ParticleInstance> ParticlesAdditive;
     std::vector<ParticleInstance> Shadows; // contact shadows: centre and radius, colour and opacity
-    std::vector<QuadVertex> Canvas; // canvas units, origin at the centre, in drawing order
-    std::vector<CanvasView> Views;  // in drawing order
+    std::vector<QuadVertex> Canvas;        // canvas units, origin at the centre, in drawing order
+    std::vector<CanvasView> Views;         // in drawing order
 
     void Clear()
     {

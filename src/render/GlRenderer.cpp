@@ -436,8 +436,8 @@ void GlRenderer::Impl::DrawWorld(const Scene& scene, const Camera& camera, const
     const bool map = mapHeight > 0.0f;
     double time = scene.GetEngine().Clock().Time();
     BuildWorldDraws(
-        scene, camera, time, Atlas(), [this](const std::string& name, int& parts) { return FindMesh(name, parts); },
-        Frame);
+        scene, camera, time, Atlas(),
+        [this](const std::string& name, int& parts) { return FindMesh(name, parts); }, Frame);
     glm::mat4 viewProj = projection * camera.ViewMatrix();
     if (map)
         CullSmallDraws(Frame.Meshes, MeshRadius, camera.Node().Position(), camera.fieldOfView, mapHeight,
@@ -485,9 +485,9 @@ void GlRenderer::Impl::DrawCameraView(const Scene& scene, const CanvasView& v, c
     glClearColor(v.Background.x, v.Background.y, v.Background.z, v.Background.w);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const Camera& camera = *v.ViewCamera;
-    const glm::mat4 projection =
-        glm::perspective(glm::radians(camera.fieldOfView), static_cast<float>(size.x) / static_cast<float>(size.y),
-                         camera.nearClipPlane, camera.farClipPlane);
+    const glm::mat4 projection = glm::perspective(glm::radians(camera.fieldOfView),
+                                                  static_cast<float>(size.x) / static_cast<float>(size.y),
+                                                  camera.nearClipPlane, camera.farClipPlane);
     std::swap(Frame, ViewFrame); // the main frame's canvas stays aside meanwhile
     Frame.Clear();
     DrawWorld(scene, camera, projection, settings, v.Max.y - v.Min.y);

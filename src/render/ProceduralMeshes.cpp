@@ -57,17 +57,17 @@ void AstronautArm(MeshBuilder& b, const glm::mat4& at = glm::mat4(1.0f))
 
 void AstronautLeg(MeshBuilder& b, const glm::mat4& at = glm::mat4(1.0f))
 {
-    b.Box(at * Place({0, -0.27f, 0}, {0.22f, 0.55f, 0.26f}), WHITE);     // leg
+    b.Box(at * Place({0, -0.27f, 0}, {0.22f, 0.55f, 0.26f}), WHITE);    // leg
     b.Box(at * Place({0, -0.55f, 0.04f}, {0.25f, 0.12f, 0.34f}), DARK); // boot
 }
 
 // The mining gun in the right glove, barrel along the arm (down at rest, forward when aimed).
 void AstronautGun(MeshBuilder& b)
 {
-    b.Box(Place({0, -0.02f, 0.07f}, {0.11f, 0.16f, 0.15f}), DARK);                       // receiver
-    b.Cylinder(Place({0, -0.19f, 0.07f}, {0.08f, 0.26f, 0.08f}), SUIT_GREY, 8);          // barrel
+    b.Box(Place({0, -0.02f, 0.07f}, {0.11f, 0.16f, 0.15f}), DARK);                          // receiver
+    b.Cylinder(Place({0, -0.19f, 0.07f}, {0.08f, 0.26f, 0.08f}), SUIT_GREY, 8);             // barrel
     b.Cylinder(Place({0, -0.33f, 0.07f}, {0.1f, 0.05f, 0.1f}), vec4(0.35f, 0.9f, 1, 1), 8); // emitter
-    b.Box(Place({0, 0.02f, 0.17f}, {0.05f, 0.08f, 0.06f}), ORANGE);                      // power cell
+    b.Box(Place({0, 0.02f, 0.17f}, {0.05f, 0.08f, 0.06f}), ORANGE);                         // power cell
 }
 
 // Two flames hanging from the jetpack's nozzles (the node sits at nozzle height), drawn additively.
@@ -77,7 +77,8 @@ void AstronautJetpackFlame(MeshBuilder& b)
     {
         b.Cylinder(Place({side * 0.17f, -0.3f, 0}, {0.19f, 0.6f, 0.19f}), vec4(1.0f, 0.42f, 0.1f, 1), 8, 1.0f,
                    0.0f); // outer flame
-        b.Cylinder(Place({side * 0.17f, -0.16f, 0}, {0.1f, 0.32f, 0.1f}), vec4(1.0f, 0.92f, 0.65f, 1), 6, 1.0f,
+        b.Cylinder(Place({side * 0.17f, -0.16f, 0}, {0.1f, 0.32f, 0.1f}), vec4(1.0f, 0.92f, 0.65f, 1), 6,
+                   1.0f,
                    0.0f); // hot core
     }
 }
@@ -284,8 +285,8 @@ void Nose(MeshBuilder& b)
     b.Box(Place({0, 0.6f, 20.4f}, {8.0f, 1.2f, 4.0f}), HULL_DARK);
     b.Box(Place({0, 0.6f, 22.6f}, {4.0f, 1.2f, 1.6f}, {0, 45, 0}), HULL_DARK);
     b.Sphere(Place({0, 1.3f, 21.2f}, {5.0f, 1.7f, 3.6f}), Glowing(GLASS, 0.35f), 1); // lit from inside
-    b.Box(Place({0, 2.2f, 21.2f}, {0.25f, 0.3f, 3.4f}), HULL);              // glass frame
-    b.Cylinder(Place({-2.8f, 2.4f, 19.4f}, {0.12f, 2.4f, 0.12f}), HULL, 6); // mast
+    b.Box(Place({0, 2.2f, 21.2f}, {0.25f, 0.3f, 3.4f}), HULL);                       // glass frame
+    b.Cylinder(Place({-2.8f, 2.4f, 19.4f}, {0.12f, 2.4f, 0.12f}), HULL, 6);          // mast
     b.Cylinder(Place({-2.8f, 3.6f, 19.4f}, {1.1f, 0.3f, 1.1f}, {25, 0, 0}), HULL, 10, 1.0f, 0.2f); // dish
 }
 

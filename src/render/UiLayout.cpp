@@ -4,8 +4,8 @@
 #include "platform/render/TextLabel.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/ui/Canvas.h"
 #include "platform/ui/CameraView.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "render/TextureAtlas.h"
 
@@ -76,8 +76,9 @@ void AppendRadial(const CanvasWalk& w, const SceneObject& o, Bounds r, const glm
     auto vertex = [&](glm::vec2 unit)
     {
         glm::vec2 t = (unit + 1.0f) * 0.5f; // 0..1 across and up
-        return QuadVertex{
-            w.Space.ToCanvas(o, centre + unit * half), {glm::mix(uv.x, uv.z, t.x), glm::mix(uv.w, uv.y, t.y)}, color};
+        return QuadVertex{w.Space.ToCanvas(o, centre + unit * half),
+                          {glm::mix(uv.x, uv.z, t.x), glm::mix(uv.w, uv.y, t.y)},
+                          color};
     };
     constexpr float EIGHTH = 0.7853982f;
     const float end = fill * 8.0f * EIGHTH;

@@ -31,9 +31,10 @@ void MiningSounds::Start()
 {
     if (!m_Collector)
     {
-        Log::Error("MiningSounds on '{}' needs m_Collector (the astronaut's PlayerResourceCollector); set it in "
-                   "the scene file.",
-                   Object().Name());
+        Log::Error(
+            "MiningSounds on '{}' needs m_Collector (the astronaut's PlayerResourceCollector); set it in "
+            "the scene file.",
+            Object().Name());
         return;
     }
     m_Collector->OnCollect.Subscribe<&MiningSounds::Collected>(this);
@@ -58,7 +59,8 @@ void MiningSounds::Update()
 {
     const bool firing = IsFiring();
     if (firing && !m_Hum)
-        m_Hum = GetEngine().Audio().StartLoop(Sounds::LASER_HUM, AudioBus::Effects, HUM_VOLUME, HumPitch(Level()));
+        m_Hum = GetEngine().Audio().StartLoop(Sounds::LASER_HUM, AudioBus::Effects, HUM_VOLUME,
+                                              HumPitch(Level()));
     else if (!firing && m_Hum)
         StopHum();
 }

@@ -1,10 +1,10 @@
 #include "resources/ResourceMiningUI.h"
 
 #include "platform/data/Fields.h"
-#include "platform/ui/FloatText.h"
-#include "platform/scene/SceneObject.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextLabel.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/FloatText.h"
 
 #include <algorithm>
 

@@ -2,10 +2,10 @@
 // A floating "+N" label with the kind's icon that rises one unit above a node at every mining hit and
 // fades along its curve, then reports OnFinish so its pool can reuse it. Made by its factory.
 
-#include "platform/scene/Component.h"
-#include "platform/data/DiContainer.h"
-#include "platform/core/Event.h"
 #include "platform/animation/AnimationCurve.h"
+#include "platform/core/Event.h"
+#include "platform/data/DiContainer.h"
+#include "platform/scene/Component.h"
 
 #include <glm/glm.hpp>
 

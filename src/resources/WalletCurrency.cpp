@@ -1,10 +1,10 @@
 #include "resources/WalletCurrency.h"
 
-#include "platform/data/Fields.h"
-#include "platform/ui/FloatText.h"
 #include "platform/core/Log.h"
-#include "platform/scene/SceneObject.h"
+#include "platform/data/Fields.h"
 #include "platform/render/TextLabel.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/FloatText.h"
 
 void WalletCurrency::Describe(Fields<WalletCurrency>& f)
 {

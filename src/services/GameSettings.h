@@ -34,8 +34,8 @@ class GameSettings
     static constexpr float LARGE_TEXT_SCALE = 1.25f;
     static constexpr const char* TEXT_SIZE_KEY = "SETTING_TEXT_SIZE_KEY";
     static constexpr std::array<const char*, static_cast<size_t>(GameSetting::Count)> KEYS{
-        "SETTING_SOUND_EFFECTS_KEY", "SETTING_MUSIC_KEY", "SETTING_VIBRATION_KEY", "SETTING_DAILY_REMINDERS_KEY",
-        "SETTING_QUIET_HOURS_KEY"};
+        "SETTING_SOUND_EFFECTS_KEY", "SETTING_MUSIC_KEY", "SETTING_VIBRATION_KEY",
+        "SETTING_DAILY_REMINDERS_KEY", "SETTING_QUIET_HOURS_KEY"};
 
     explicit GameSettings(Engine& engine) : m_Engine(engine) {}
 

@@ -1,7 +1,7 @@
 #include "services/ServiceTypes.h"
 
-#include "services/SocialSdkInitializer.h"
 #include "platform/data/Fields.h"
+#include "services/SocialSdkInitializer.h"
 
 void RegisterServiceTypes()
 {

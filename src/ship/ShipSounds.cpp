@@ -42,7 +42,8 @@ void ShipSounds::WatchStashAreas()
             continue;
         const size_t index = m_Areas.size();
         m_Areas.push_back({stash, 0.0});
-        stash->OnStartSpendResources.Subscribe(LifeReference(), [this, index] { m_Areas[index].DripStart = GameTime(); });
+        stash->OnStartSpendResources.Subscribe(LifeReference(),
+                                               [this, index] { m_Areas[index].DripStart = GameTime(); });
         stash->OnSpendResource.Subscribe(LifeReference(), [this, index] { Dripped(index); });
         stash->OnUnlock().AddListener(LifeReference(), [this] { Unlocked(); });
     }
@@ -101,7 +102,8 @@ void ShipSounds::UpdateThruster()
 {
     const bool moving = m_ShuttleMovement && m_ShuttleMovement->IsMoving();
     if (moving && !m_Thruster)
-        m_Thruster = GetEngine().Audio().StartLoop(Sounds::SHUTTLE_THRUSTER, AudioBus::Effects, THRUSTER_VOLUME, 1.0f);
+        m_Thruster =
+            GetEngine().Audio().StartLoop(Sounds::SHUTTLE_THRUSTER, AudioBus::Effects, THRUSTER_VOLUME, 1.0f);
     else if (!moving && m_Thruster)
     {
         GetEngine().Audio().StopLoop(m_Thruster);

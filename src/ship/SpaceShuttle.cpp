@@ -96,10 +96,12 @@ void SpaceShuttle::OfferBoarding(bool offer)
         m_ShuttlePopup->CloseButtons();
         return;
     }
-    m_ShuttlePopup->ShowEnterButton([shuttle = Handle<SpaceShuttle>(this)] {
-        if (SpaceShuttle* s = shuttle.Get())
-            s->PlayerEnterShuttle();
-    });
+    m_ShuttlePopup->ShowEnterButton(
+        [shuttle = Handle<SpaceShuttle>(this)]
+        {
+            if (SpaceShuttle* s = shuttle.Get())
+                s->PlayerEnterShuttle();
+        });
 }
 
 void SpaceShuttle::PlayerEnterShuttle()

@@ -53,16 +53,19 @@ void TutorialController::Awake()
     STEP_OXYGEN_SAVE_KEY = SaveKeys::TutorialStepCompleted("OXYGEN");
     const std::string& name = Object().Name();
     if (!m_StoryTelling)
-        Log::Error("TutorialController '{}' needs m_StoryTelling, the opening story; set it in the scene file.",
-                   name);
+        Log::Error(
+            "TutorialController '{}' needs m_StoryTelling, the opening story; set it in the scene file.",
+            name);
     if (!m_MachineStashArea)
-        Log::Error("TutorialController '{}' needs m_MachineStashArea, the machine's stash area; set it in the "
-                   "scene file.",
-                   name);
+        Log::Error(
+            "TutorialController '{}' needs m_MachineStashArea, the machine's stash area; set it in the "
+            "scene file.",
+            name);
     if (!m_Arrow)
-        Log::Error("TutorialController '{}' needs m_Arrow, the guide line (a LineRenderer); set it in the scene "
-                   "file.",
-                   name);
+        Log::Error(
+            "TutorialController '{}' needs m_Arrow, the guide line (a LineRenderer); set it in the scene "
+            "file.",
+            name);
 }
 
 bool TutorialController::IsStored(const std::string& key) const

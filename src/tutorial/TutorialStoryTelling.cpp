@@ -2,10 +2,10 @@
 
 #include "foundation/SaveKeys.h"
 #include "platform/data/Fields.h"
-#include "platform/save/PreferenceStore.h"
-#include "platform/scene/SceneObject.h"
 #include "platform/render/CanvasGroup.h"
 #include "platform/render/TextLabel.h"
+#include "platform/save/PreferenceStore.h"
+#include "platform/scene/SceneObject.h"
 
 #include <algorithm>
 

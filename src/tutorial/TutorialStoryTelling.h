@@ -3,9 +3,9 @@
 // each held for a while; then OnCompleted is raised, the panel fades out over 2 seconds and the story is
 // remembered as told. Quitting during the fade tells it again at the next run.
 
-#include "platform/scene/Component.h"
-#include "platform/data/DataAsset.h"
 #include "platform/core/Event.h"
+#include "platform/data/DataAsset.h"
+#include "platform/scene/Component.h"
 
 #include <string>
 #include <vector>

@@ -1,9 +1,9 @@
 #include "tutorial/TutorialTypes.h"
 
+#include "platform/data/Fields.h"
 #include "tutorial/CharacterIOMovementTutorial.h"
 #include "tutorial/TutorialController.h"
 #include "tutorial/TutorialStoryTelling.h"
-#include "platform/data/Fields.h"
 
 void RegisterTutorialTypes()
 {

@@ -3,9 +3,9 @@
 // values. The current level lives only in the saved state and is read at every query, so every component
 // sharing the asset sees the same level at once.
 
-#include "platform/data/DataAsset.h"
-#include "platform/core/Event.h"
 #include "foundation/ResourceCost.h"
+#include "platform/core/Event.h"
+#include "platform/data/DataAsset.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 // One track in the upgrade panel: its level ("LEVEL 2", "LEVEL MAX"), the cost of its next level as cost
-// labels, and the upgrade button. The item turns grey (and its texts lose their weight) while the next level is unaffordable and follows
-// every change of the inventory until the track is at its last level.
+// labels, and the upgrade button. The item turns grey (and its texts lose their weight) while the next level
+// is unaffordable and follows every change of the inventory until the track is at its last level.
 
 #include "platform/scene/Component.h"
 

@@ -28,7 +28,7 @@ constexpr int SEEDS[] = {11, 4242, 900001};
 
 class BotRunTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         dir = fs::temp_directory_path() / ("starwreck-bot-" + std::to_string(::getpid()) + "-" +
@@ -42,9 +42,10 @@ protected:
     nlohmann::json Bot(int seed, const std::string& until, int frames, ShellResult* result = nullptr)
     {
         const fs::path summary = dir / ("summary-" + until + ".json");
-        const ShellResult run = Shell(ShellQuote(STARWRECK_EXE) + " --headless --bot --until " + until + " --seed " +
-                                  std::to_string(seed) + " --frames " + std::to_string(frames) + " --save-dir " +
-                                  ShellQuote((dir / "save").string()) + " --bot-summary " + ShellQuote(summary.string()));
+        const ShellResult run =
+            Shell(ShellQuote(STARWRECK_EXE) + " --headless --bot --until " + until + " --seed " +
+                  std::to_string(seed) + " --frames " + std::to_string(frames) + " --save-dir " +
+                  ShellQuote((dir / "save").string()) + " --bot-summary " + ShellQuote(summary.string()));
         if (result)
             *result = run;
         EXPECT_EQ(run.Status, 0) << run.Output;
@@ -115,7 +116,8 @@ void WriteFarIronScene(const fs::path& file)
     std::ifstream in(fs::path(STARWRECK_ASSET_DIR) / "scenes" / "level.json");
     nlohmann::json scene = nlohmann::json::parse(in);
     int moved = 0;
-    std::function<void(nlohmann::json&)> visit = [&](nlohmann::json& object) {
+    std::function<void(nlohmann::json&)> visit = [&](nlohmann::json& object)
+    {
         const std::string name = object.value("name", "");
         if (object.contains("components"))
             for (auto& component : object["components"])
@@ -150,9 +152,10 @@ TEST_F(BotRunTest, RidesTheShuttleThroughItsButtonsWhenThatIsQuicker)
 {
     WriteFarIronScene(dir / "far-iron.json");
     const fs::path summary = dir / "summary.json";
-    const ShellResult run = Shell(ShellQuote(STARWRECK_EXE) + " --headless --bot --seed 3 --frames 3600 --scene " +
-                                  ShellQuote((dir / "far-iron.json").string()) + " --save-dir " +
-                                  ShellQuote((dir / "save").string()) + " --bot-summary " + ShellQuote(summary.string()));
+    const ShellResult run =
+        Shell(ShellQuote(STARWRECK_EXE) + " --headless --bot --seed 3 --frames 3600 --scene " +
+              ShellQuote((dir / "far-iron.json").string()) + " --save-dir " +
+              ShellQuote((dir / "save").string()) + " --bot-summary " + ShellQuote(summary.string()));
     ASSERT_EQ(run.Status, 0) << run.Output;
     // Close by, walking wins; to the far iron, the ride does, and it is boarded and left by tapping the
     // popup's buttons, the iron mined after getting out.
@@ -212,8 +215,9 @@ TEST_F(BotRunTest, BalanceReportSummarisesTwoSeeds)
     if (Shell("command -v gnuplot").Status != 0)
         GTEST_SKIP() << "gnuplot is not installed (scripts/install-deps installs it)";
     const fs::path script = fs::path(STARWRECK_ASSET_DIR).parent_path() / "scripts" / "balance-report";
-    const ShellResult run = Shell("STARWRECK_EXE=" + ShellQuote(STARWRECK_EXE) + " BALANCE_OUT=" + ShellQuote(dir.string()) +
-                              " " + ShellQuote(script.string()) + " 2");
+    const ShellResult run =
+        Shell("STARWRECK_EXE=" + ShellQuote(STARWRECK_EXE) + " BALANCE_OUT=" + ShellQuote(dir.string()) +
+              " " + ShellQuote(script.string()) + " 2");
     ASSERT_EQ(run.Status, 0) << run.Output;
     std::ifstream in(dir / "report.md");
     const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -227,7 +231,8 @@ TEST_F(BotRunTest, BalanceReportSummarisesTwoSeeds)
 TEST_F(BotRunTest, BalanceReportRefusesABadCount)
 {
     const fs::path script = fs::path(STARWRECK_ASSET_DIR).parent_path() / "scripts" / "balance-report";
-    const ShellResult run = Shell("BALANCE_OUT=" + ShellQuote(dir.string()) + " " + ShellQuote(script.string()) + " zero");
+    const ShellResult run =
+        Shell("BALANCE_OUT=" + ShellQuote(dir.string()) + " " + ShellQuote(script.string()) + " zero");
     EXPECT_EQ(run.Status, 2);
     EXPECT_THAT(run.Output, HasSubstr("N must be a whole number above 0, not 'zero'"));
 }

@@ -43,7 +43,7 @@ namespace
 // What a player is promised: a kill loses at most the last 5 s of play (300 frames).
 constexpr int AUTOSAVE_FRAMES = 300;
 constexpr int KILLS = 6;
-constexpr int LONGEST_RUN = 2 * 60 * 60; // frames between two kills at most
+constexpr int LONGEST_RUN = 2 * 60 * 60;    // frames between two kills at most
 constexpr int LEVEL2_FRAMES = 45 * 60 * 60; // all the play to level 2, kills included (about 25 min unkilled)
 constexpr uint32_t PLANS[] = {1, 2, 3};
 
@@ -113,14 +113,18 @@ std::string Difference(const State& found, const State& expected)
     std::string text;
     for (const auto& [key, value] : expected)
         if (auto it = found.find(key); it == found.end() || !Same(it->second, value))
-            text += fmt::format(" {}: {} instead of {};", key, it == found.end() ? "none" : Text(it->second), Text(value));
+            text += fmt::format(" {}: {} instead of {};", key, it == found.end() ? "none" : Text(it->second),
+                                Text(value));
     for (const auto& [key, value] : found)
         if (!expected.contains(key))
             text += fmt::format(" {}: {} instead of none;", key, Text(value));
     return text;
 }
 
-bool Equal(const State& a, const State& b) { return Difference(a, b).empty(); }
+bool Equal(const State& a, const State& b)
+{
+    return Difference(a, b).empty();
+}
 
 // A flush inside a frame keeps a state between the one before the frame and the one after it: every key
 // as it was before or as it is after.
@@ -130,7 +134,8 @@ bool Between(const State& saved, const State& before, const State& after)
     {
         auto was = before.find(key);
         auto is = after.find(key);
-        if (is == after.end() || !(Same(value, is->second) || (was != before.end() && Same(value, was->second))))
+        if (is == after.end() ||
+            !(Same(value, is->second) || (was != before.end() && Same(value, was->second))))
             return false;
     }
     for (const auto& [key, value] : before)
@@ -165,7 +170,8 @@ std::vector<Logged> ProgressLines(const std::string& output)
         R"(\[Bot\] progress frame (\d+) \([0-9.]+ s\): (paid (\S+), unlocked (\S+), upgrades (\S+), tutorial (\S+), carried ([^,;]+))(, goal reached)?;([^\n]*)\n)");
     std::vector<Logged> lines;
     State state;
-    for (auto it = std::sregex_iterator(output.begin(), output.end(), line); it != std::sregex_iterator(); ++it)
+    for (auto it = std::sregex_iterator(output.begin(), output.end(), line); it != std::sregex_iterator();
+         ++it)
     {
         const std::smatch& m = *it;
         std::istringstream changed(m[9]);
@@ -250,7 +256,8 @@ class CrashResumeTest : public ::testing::Test
         ASSERT_FALSE(lines.empty()) << run.Output;
         EXPECT_EQ(lines.front().Frame, 0);
         EXPECT_TRUE(Equal(lines.front().Saved, StateOf(before)))
-            << "the launch did not start from the saved state; it had" << Difference(lines.front().Saved, StateOf(before));
+            << "the launch did not start from the saved state; it had"
+            << Difference(lines.front().Saved, StateOf(before));
         if (unlogged)
         {
             EXPECT_TRUE(NoLessProgress(lines.front(), *unlogged))
@@ -274,7 +281,8 @@ TEST_F(CrashResumeTest, RunsKilledAtRandomFramesResumeLosingAtMostTheAutosaveInt
     for (uint32_t seed : plans)
     {
         const Plan plan = MakePlan(seed);
-        SCOPED_TRACE(fmt::format("plan {} (game seed {}; STARWRECK_CRASH_PLAN={} repeats it)", seed, plan.GameSeed, seed));
+        SCOPED_TRACE(fmt::format("plan {} (game seed {}; STARWRECK_CRASH_PLAN={} repeats it)", seed,
+                                 plan.GameSeed, seed));
         fs::remove_all(Save());
         int played = 0;
         std::optional<Logged> unlogged;
@@ -305,14 +313,16 @@ TEST_F(CrashResumeTest, RunsKilledAtRandomFramesResumeLosingAtMostTheAutosaveInt
             const Verdict verdict = Match(lines, StateOf(after), killedAfter);
             const int lost = killedAfter - verdict.LastFrame;
             const std::string held = verdict.Held ? verdict.Held->Figures : "the last frame's, not logged";
-            EXPECT_LE(lost, AUTOSAVE_FRAMES + 1) << "the save holds the state of frame " << verdict.LastFrame
-                                                 << " (" << held << "), " << lost << " frames before the kill";
+            EXPECT_LE(lost, AUTOSAVE_FRAMES + 1)
+                << "the save holds the state of frame " << verdict.LastFrame << " (" << held << "), " << lost
+                << " frames before the kill";
             worstLoss = std::max(worstLoss, lost);
             unlogged = verdict.Held ? std::nullopt : std::optional<Logged>(lines.back());
-            std::printf("plan %u, kill %zu after frame %d (%.2f s), write %d: the save holds frame %d%s (%s), "
-                        "%.2f s of play lost\n",
-                        seed, k + 1, killedAfter, killedAfter / 60.0, kill.Write, verdict.LastFrame,
-                        verdict.InsideAFrame ? " and part of the next" : "", held.c_str(), lost / 60.0);
+            std::printf(
+                "plan %u, kill %zu after frame %d (%.2f s), write %d: the save holds frame %d%s (%s), "
+                "%.2f s of play lost\n",
+                seed, k + 1, killedAfter, killedAfter / 60.0, kill.Write, verdict.LastFrame,
+                verdict.InsideAFrame ? " and part of the next" : "", held.c_str(), lost / 60.0);
         }
         // The last launch plays on from the last kill's save to level 2.
         const SavedState before = ReadSave();

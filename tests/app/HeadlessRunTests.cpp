@@ -25,23 +25,31 @@ namespace
 {
 using RunResult = ShellResult;
 
-std::string Quote(const std::string& text) { return ShellQuote(text); }
+std::string Quote(const std::string& text)
+{
+    return ShellQuote(text);
+}
 
-RunResult Starwreck(const std::string& arguments) { return Shell(Quote(STARWRECK_EXE) + " " + arguments); }
+RunResult Starwreck(const std::string& arguments)
+{
+    return Shell(Quote(STARWRECK_EXE) + " " + arguments);
+}
 
 class HeadlessRunTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() /
-              ("starwreck-run-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() / ("starwreck-run-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
-    std::string SaveArgs() const { return "--headless --frames 120 --seed 7 --save-dir " + Quote(dir.string()); }
+    std::string SaveArgs() const
+    {
+        return "--headless --frames 120 --seed 7 --save-dir " + Quote(dir.string());
+    }
     fs::path dir;
 };
 
@@ -50,8 +58,11 @@ TEST_F(HeadlessRunTest, StartsTheShippedLevelReportsAndSaves)
     const RunResult run = Starwreck(SaveArgs());
     ASSERT_EQ(run.Status, 0) << run.Output;
     EXPECT_THAT(run.Output, HasSubstr("[Analytics] Game Started"));
-    const std::regex reminder(R"(\[LocalNotificationHelper\] Trying to Schedule notification D[123] on \d{4}-\d\d-\d\d \d\d:\d\d:\d\d)");
-    EXPECT_EQ(std::distance(std::sregex_iterator(run.Output.begin(), run.Output.end(), reminder), std::sregex_iterator()), 3)
+    const std::regex reminder(
+        R"(\[LocalNotificationHelper\] Trying to Schedule notification D[123] on \d{4}-\d\d-\d\d \d\d:\d\d:\d\d)");
+    EXPECT_EQ(std::distance(std::sregex_iterator(run.Output.begin(), run.Output.end(), reminder),
+                            std::sregex_iterator()),
+              3)
         << run.Output;
     EXPECT_TRUE(fs::exists(dir / "save.sqlite"));
     EXPECT_TRUE(fs::exists(dir / "analytics.sqlite"));
@@ -94,8 +105,9 @@ TEST_F(HeadlessRunTest, ASceneWithAMistakeExitsWithOneLineNamingFilePathAndProbl
     std::ofstream(bad) << level;
     const RunResult run = Starwreck(SaveArgs() + " --scene " + Quote(bad.string()));
     EXPECT_NE(run.Status, 0);
-    EXPECT_THAT(run.Output, ::testing::MatchesRegex(".*bad level\\.json: /objects/[0-9]+/components/0/m_LogStatsu: unknown "
-                                                    "field 'm_LogStatsu' of PoolManager\n"));
+    EXPECT_THAT(run.Output, ::testing::MatchesRegex(
+                                ".*bad level\\.json: /objects/[0-9]+/components/0/m_LogStatsu: unknown "
+                                "field 'm_LogStatsu' of PoolManager\n"));
     EXPECT_EQ(std::count(run.Output.begin(), run.Output.end(), '\n'), 1) << run.Output;
 }
 
@@ -103,7 +115,8 @@ TEST_F(HeadlessRunTest, BadOptionsAreRefusedAndHelpListsTheOptions)
 {
     const RunResult help = Starwreck("--help");
     EXPECT_EQ(help.Status, 0);
-    for (const char* option : {"--headless", "--frames", "--save-dir", "--scene", "--seed", "--fresh", "--input"})
+    for (const char* option :
+         {"--headless", "--frames", "--save-dir", "--scene", "--seed", "--fresh", "--input"})
         EXPECT_THAT(help.Output, HasSubstr(option));
     const RunResult bad = Starwreck("--frames lots");
     EXPECT_EQ(bad.Status, 2);
@@ -133,15 +146,17 @@ TEST_F(HeadlessRunTest, WithoutASaveDirTheSaveGoesToThePreferenceFolder)
         fs::path Expected;
     };
     const std::vector<Case> cases = {
-        {"XDG_DATA_HOME set", "HOME=" + Quote((dir / "home").string()) + " XDG_DATA_HOME=" + Quote((dir / "data").string()),
+        {"XDG_DATA_HOME set",
+         "HOME=" + Quote((dir / "home").string()) + " XDG_DATA_HOME=" + Quote((dir / "data").string()),
          dir / "data" / "Starwreck" / "Starwreck"},
-        {"HOME only", "HOME=" + Quote((dir / "home").string()), dir / "home" / ".local" / "share" / "Starwreck" / "Starwreck"},
+        {"HOME only", "HOME=" + Quote((dir / "home").string()),
+         dir / "home" / ".local" / "share" / "Starwreck" / "Starwreck"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.Name);
-        const std::string command =
-            "env -u XDG_DATA_HOME " + c.Environment + " " + Quote(STARWRECK_EXE) + " --headless --frames 2 --seed 7 2>&1";
+        const std::string command = "env -u XDG_DATA_HOME " + c.Environment + " " + Quote(STARWRECK_EXE) +
+                                    " --headless --frames 2 --seed 7 2>&1";
         EXPECT_EQ(std::system(command.c_str()), 0);
         EXPECT_TRUE(fs::exists(c.Expected / "save.sqlite"));
         EXPECT_TRUE(fs::exists(c.Expected / "starwreck.log"));

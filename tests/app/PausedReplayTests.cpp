@@ -37,7 +37,8 @@ std::string Capture(const std::string& text, const std::string& pattern)
 
 TEST(PausedReplayTest, AScriptPausesAndResumesThroughTheMenuAndItsRecordingReplaysToTheSameEnd)
 {
-    const fs::path dir = fs::temp_directory_path() / ("starwreck-paused-" + std::to_string(std::random_device{}()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("starwreck-paused-" + std::to_string(std::random_device{}()));
     fs::create_directories(dir);
     // Walk, tap the pause button (top left), wait two seconds, tap Resume, walk again.
     std::ofstream(dir / "in.txt") << "at 0.3\npress 270 200\nmove 270 400 1.0\nrelease\n"
@@ -45,9 +46,10 @@ TEST(PausedReplayTest, AScriptPausesAndResumesThroughTheMenuAndItsRecordingRepla
                                      "press 270 500\nwait 0.1\nrelease 270 500\nwait 0.5\n"
                                      "press 270 300\nmove 200 500 1.0\nrelease\nwait 0.5\n";
     const std::string d = dir.string();
-    const std::string recorded = RunHeadless("--save-dir " + d + "/a --fresh --input " + d + "/in.txt --record " + d +
-                                             "/run.rec --print-digest");
-    const std::string replayed = RunHeadless("--save-dir " + d + "/b --fresh --replay " + d + "/run.rec --print-digest");
+    const std::string recorded = RunHeadless("--save-dir " + d + "/a --fresh --input " + d +
+                                             "/in.txt --record " + d + "/run.rec --print-digest");
+    const std::string replayed =
+        RunHeadless("--save-dir " + d + "/b --fresh --replay " + d + "/run.rec --print-digest");
     fs::remove_all(dir);
 
     const std::string digest = Capture(recorded, "(Digest [0-9a-f]+)");

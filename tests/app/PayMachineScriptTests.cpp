@@ -48,7 +48,7 @@ TEST(PayMachineScriptTest, TheScriptedWalkPaysTheMachinesStashAreaAndTheSaveKeep
     }
 
     const std::string output = RunGame("'" + std::string(STARWRECK_EXE) + "' --headless --seed 3 --input '" +
-                                   SCRIPT.string() + "' --save-dir '" + dir.string() + "'");
+                                       SCRIPT.string() + "' --save-dir '" + dir.string() + "'");
 
     EXPECT_THAT(output, HasSubstr("[Analytics] RoomFix:Machine:IRON\n"));
     EXPECT_THAT(output, HasSubstr("[Analytics] RoomFix:Machine:Fixed\n"));

@@ -16,8 +16,8 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
-using ::testing::Not;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace
 {
@@ -46,19 +46,21 @@ std::vector<std::string> TutorialReports(const std::string& output)
 
 TEST(TutorialWalkScriptTest, AFreshSaveWalkedThroughTheTutorialReportsEveryStepInOrder)
 {
-    const fs::path dir = fs::temp_directory_path() / ("starwreck-tutorial-walk-" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("starwreck-tutorial-walk-" + std::to_string(::getpid()));
     const auto [output, status] = RunScript(WALK, dir);
     ASSERT_EQ(status, 0) << output;
 
     const std::vector<std::string> expected = {
-        "[Analytics] Tutorial Started (01-Story)",   "[Analytics] Tutorial Started (02-Machine)",
-        "[Analytics] Tutorial Finish (01-Story)",    "[Analytics] Tutorial Finish (02-Machine)",
-        "[Analytics] Tutorial Started (03-Mining)",  "[Analytics] Tutorial Started (04-Repair)",
-        "[Analytics] Tutorial Finish (03-Mining)",   "[Analytics] Tutorial Finish (04-Repair)",
+        "[Analytics] Tutorial Started (01-Story)",  "[Analytics] Tutorial Started (02-Machine)",
+        "[Analytics] Tutorial Finish (01-Story)",   "[Analytics] Tutorial Finish (02-Machine)",
+        "[Analytics] Tutorial Started (03-Mining)", "[Analytics] Tutorial Started (04-Repair)",
+        "[Analytics] Tutorial Finish (03-Mining)",  "[Analytics] Tutorial Finish (04-Repair)",
     };
     const std::vector<std::string> reports = TutorialReports(output);
     ASSERT_GE(reports.size(), expected.size()) << output;
-    EXPECT_EQ(std::vector<std::string>(reports.begin(), reports.begin() + expected.size()), expected) << output;
+    EXPECT_EQ(std::vector<std::string>(reports.begin(), reports.begin() + expected.size()), expected)
+        << output;
     EXPECT_THAT(output, Not(HasSubstr("error: ")));
     {
         auto store = PreferenceStore::Open(dir / "save.sqlite");
@@ -71,7 +73,8 @@ TEST(TutorialWalkScriptTest, AFreshSaveWalkedThroughTheTutorialReportsEveryStepI
 
 TEST(TutorialWalkScriptTest, StayingInOpenSpaceRunsTheTankDryAndKillsTheAstronaut)
 {
-    const fs::path dir = fs::temp_directory_path() / ("starwreck-stay-in-space-" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("starwreck-stay-in-space-" + std::to_string(::getpid()));
     const auto [output, status] = RunScript(STAY_IN_SPACE, dir);
     ASSERT_EQ(status, 0) << output;
     EXPECT_THAT(output, HasSubstr("[Analytics] PlayerDeath"));

@@ -63,13 +63,15 @@ TEST(WindowAudioTest, AScriptedMiningWalkIsHeardWithTheLasersHumAndNeverClips)
     const fs::path script = fs::path(__FILE__).parent_path() / "data" / "mine_iron_node.input";
     int status = -1;
     const std::string output =
-        RunShell("xvfb-run -a -s '-screen 0 540x960x24' env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + Quote(wav.string()) +
-                " ASAN_OPTIONS=detect_leaks=0 " + Quote(STARWRECK_EXE) + " --seed 1 --fresh --frames 300 --input " +
-                Quote(script.string()) + " --save-dir " + Quote((dir / "save").string()),
-            status);
+        RunShell("xvfb-run -a -s '-screen 0 540x960x24' env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" +
+                     Quote(wav.string()) + " ASAN_OPTIONS=detect_leaks=0 " + Quote(STARWRECK_EXE) +
+                     " --seed 1 --fresh --frames 300 --input " + Quote(script.string()) + " --save-dir " +
+                     Quote((dir / "save").string()),
+                 status);
     ASSERT_EQ(status, 0) << output;
     EXPECT_EQ(output.find("No audio device"), std::string::npos) << output;
-    ASSERT_NE(output.find("[Analytics] ResourceCollected:IRON"), std::string::npos) << "the walk did not mine";
+    ASSERT_NE(output.find("[Analytics] ResourceCollected:IRON"), std::string::npos)
+        << "the walk did not mine";
 
     const std::vector<float> mix = ReadSamples(wav);
     fs::remove_all(dir);

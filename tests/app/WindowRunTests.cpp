@@ -175,9 +175,9 @@ TEST_F(WindowRunTest, AfterTheStoryTheGuideLineIsDrawnFromTheAstronaut)
         store->Flush();
     }
     const fs::path shot = m_Dir / "line.png";
-    RunOutcome run = Starwreck("SDL_VIDEODRIVER=offscreen", "--seed 1 --frames 30 --screenshot " +
-                                                                Quote(shot.string()) + " --save-dir " +
-                                                                Quote((m_Dir / "save").string()));
+    RunOutcome run =
+        Starwreck("SDL_VIDEODRIVER=offscreen", "--seed 1 --frames 30 --screenshot " + Quote(shot.string()) +
+                                                   " --save-dir " + Quote((m_Dir / "save").string()));
     ASSERT_EQ(run.Status, 0) << run.Output;
     EXPECT_THAT(run.Output, HasSubstr("[Analytics] Tutorial Started (02-Machine)"));
 

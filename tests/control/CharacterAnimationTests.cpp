@@ -141,7 +141,8 @@ TEST_F(PlayerAnimationTest, MiningAimsTheModelAtTheNodeAndEndingItRestoresTheRes
     EXPECT_TRUE(m_Animator->GetBool("Is Mining"));
     EXPECT_EQ(m_Behaviour->AimTarget(), &Node("A"));
     Frames(1);
-    const glm::vec3 toAim = glm::normalize(glm::vec3(-2, 0, 4) - glm::vec3(rig.Position().x, 0, rig.Position().z));
+    const glm::vec3 toAim =
+        glm::normalize(glm::vec3(-2, 0, 4) - glm::vec3(rig.Position().x, 0, rig.Position().z));
     EXPECT_NEAR(glm::dot(rig.Forward(), toAim), 1.0f, 1e-4f);
     const float expectedAngle = Heading(rig) - Heading(Node("Astronaut Model"));
     EXPECT_NEAR(m_Animator->GetFloat("Angle"), expectedAngle, 1e-3f);
@@ -222,7 +223,8 @@ class CharacterAnimationTest : public testing::Test
                 {"m_ForwardReference", "Heading"},
                 {"m_Model", "Walker Model"}}}},
              {"children",
-              {{{"name", "Heading"}}, {{"name", "Walker Model"}, {"components", {{{"type", "Animator"}}}}}}}}};
+              {{{"name", "Heading"}},
+               {{"name", "Walker Model"}, {"components", {{{"type", "Animator"}}}}}}}}};
         m_Engine->LoadScene({{"objects", objects}}, "walker.json");
         m_Engine->Frame(FRAME);
     }
@@ -262,14 +264,15 @@ TEST_F(CharacterAnimationTest, AngleIsTheShortTurnFromTheTravelHeadingToTheModel
     {
         float Travel, Model, Angle;
     };
-    const Case cases[] = {{340, 15, 35},  {15, 340, -35},  {-170, 170, -20}, {170, -170, 20}, {359, 1, 2},
-                          {90, 300, -150}, {-175, 160, -25}, {200, 200, 0},   {30, 200, 170}};
+    const Case cases[] = {{340, 15, 35},   {15, 340, -35},   {-170, 170, -20}, {170, -170, 20}, {359, 1, 2},
+                          {90, 300, -150}, {-175, 160, -25}, {200, 200, 0},    {30, 200, 170}};
     for (const Case& c : cases)
     {
         Find("Heading").Node().SetRotation(Yaw(c.Travel));
         Find("Walker Model").Node().SetRotation(Yaw(c.Model));
         Drive({0, 0, 0});
-        EXPECT_NEAR(Params().GetFloat("Angle"), c.Angle, 1e-3f) << "travel " << c.Travel << ", model " << c.Model;
+        EXPECT_NEAR(Params().GetFloat("Angle"), c.Angle, 1e-3f)
+            << "travel " << c.Travel << ", model " << c.Model;
     }
 }
 } // namespace

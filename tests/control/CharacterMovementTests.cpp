@@ -6,10 +6,10 @@
 #include "control/ControlTypes.h"
 #include "control/Joystick.h"
 #include "platform/core/Engine.h"
-#include "platform/input/Input.h"
 #include "platform/core/PlatformTypes.h"
-#include "platform/scene/Scene.h"
+#include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/scene/Scene.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -22,7 +22,8 @@ namespace
 {
 constexpr float FRAME = 1.0f / 60.0f;
 
-nlohmann::json Mover(const std::string& name, glm::vec3 at, nlohmann::json constraints, nlohmann::json extra = nlohmann::json::array())
+nlohmann::json Mover(const std::string& name, glm::vec3 at, nlohmann::json constraints,
+                     nlohmann::json extra = nlohmann::json::array())
 {
     nlohmann::json components = {{{"type", "Rigidbody"}, {"constraints", constraints}},
                                  {{"type", "CharacterIOMovement"}, {"m_Model", name + " Model"}}};
@@ -36,7 +37,7 @@ nlohmann::json Mover(const std::string& name, glm::vec3 at, nlohmann::json const
 
 class MovementTest : public testing::Test
 {
-protected:
+  protected:
     static void SetUpTestSuite()
     {
         RegisterPlatformTypes();
@@ -54,7 +55,10 @@ protected:
         m_Movement = Get<CharacterIOMovement>("Astronaut");
         m_Body = Get<Rigidbody>("Astronaut");
     }
-    template <class T> T* Get(const std::string& name) { return m_Engine.GetScene().Find(name)->GetComponent<T>(); }
+    template <class T> T* Get(const std::string& name)
+    {
+        return m_Engine.GetScene().Find(name)->GetComponent<T>();
+    }
     SceneNode& Node(const std::string& name) { return m_Engine.GetScene().Find(name)->Node(); }
     void Frames(int n)
     {
@@ -128,12 +132,14 @@ TEST_F(MovementTest, DrivenBodyTravelsAtTheClampedVelocityPlusTheQueuedDriveVect
         auto* movement = Get<CharacterIOMovement>("Body");
         auto* body = Get<Rigidbody>("Body");
         int moving = 0;
-        movement->OnMoving.Subscribe([&] {
-            ++moving;
-            // Inside the step the queued change is not part of the velocity yet.
-            EXPECT_NEAR(body->Velocity().z, std::min(c.Force, 1.0f) * 3.0f, 1e-4f);
-            EXPECT_EQ(body->PendingVelocityChange(), glm::vec3(0, 0, 3));
-        });
+        movement->OnMoving.Subscribe(
+            [&]
+            {
+                ++moving;
+                // Inside the step the queued change is not part of the velocity yet.
+                EXPECT_NEAR(body->Velocity().z, std::min(c.Force, 1.0f) * 3.0f, 1e-4f);
+                EXPECT_EQ(body->PendingVelocityChange(), glm::vec3(0, 0, 3));
+            });
         body->SetVelocity({0, c.Vertical, 0});
         movement->RunTowards({0, 0, 1}, c.Force); // already facing +z: no turn
         Frames(60);
@@ -205,19 +211,22 @@ TEST_F(MovementTest, LockWithoutAutoStopKeepsDrivingUntilStopped)
 
 class CharacterInputTest : public MovementTest
 {
-protected:
+  protected:
     void SetUp() override
     {
-        nlohmann::json canvas = {{"name", "Canvas"},
-                                 {"components", {{{"type", "Canvas"}}}},
-                                 {"children",
-                                  {{{"name", "Joystick"},
-                                    {"components",
-                                     {{{"type", "RectTransform"}, {"sizeDelta", {200, 200}}},
-                                      {{"type", "Image"}},
-                                      {{"type", "Joystick"}, {"joystickBase", "Joystick"}, {"joystickButton", "Knob"},
-                                       {"startActive", true}}}},
-                                    {"children", {{{"name", "Knob"}, {"components", {{{"type", "Image"}}}}}}}}}}};
+        nlohmann::json canvas = {
+            {"name", "Canvas"},
+            {"components", {{{"type", "Canvas"}}}},
+            {"children",
+             {{{"name", "Joystick"},
+               {"components",
+                {{{"type", "RectTransform"}, {"sizeDelta", {200, 200}}},
+                 {{"type", "Image"}},
+                 {{"type", "Joystick"},
+                  {"joystickBase", "Joystick"},
+                  {"joystickButton", "Knob"},
+                  {"startActive", true}}}},
+               {"children", {{{"name", "Knob"}, {"components", {{{"type", "Image"}}}}}}}}}}};
         m_Engine.SetScreenSize({1080, 1920});
         Load({canvas,
               Mover("Astronaut", {0, 0, 0}, {"FreezePositionY", "FreezeRotation"},

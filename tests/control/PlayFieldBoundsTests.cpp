@@ -113,13 +113,14 @@ TEST(PlayFieldBoundsAloneTest, ABodyTakenAwayIsNoLongerPushed)
     RegisterPlatformTypes();
     RegisterControlTypes();
     Engine engine;
-    engine.LoadScene({{"objects",
-                       {{{"name", "Drifter"},
-                         {"position", {20, 0, 0}},
-                         {"components",
-                          {{{"type", "Rigidbody"}, {"constraints", {"FreezePositionY", "FreezeRotation"}}},
-                           {{"type", "PlayFieldBounds"}, {"m_Min", {-10, 0, -10}}, {"m_Max", {10, 0, 10}}}}}}}}},
-                     "bounds-alone-test.json");
+    engine.LoadScene(
+        {{"objects",
+          {{{"name", "Drifter"},
+            {"position", {20, 0, 0}},
+            {"components",
+             {{{"type", "Rigidbody"}, {"constraints", {"FreezePositionY", "FreezeRotation"}}},
+              {{"type", "PlayFieldBounds"}, {"m_Min", {-10, 0, -10}}, {"m_Max", {10, 0, 10}}}}}}}}},
+        "bounds-alone-test.json");
     engine.Frame(FRAME);
     SceneObject& drifter = *engine.GetScene().Find("Drifter");
     engine.GetScene().Destroy(*drifter.GetComponent<Rigidbody>());

@@ -40,7 +40,8 @@ Position RunAndReadPosition(const fs::path& dir, const fs::path& script, int fra
     }
     std::smatch m;
     Position p;
-    if (std::regex_search(output, m, std::regex(R"(Player position \((-?[0-9.]+), (-?[0-9.]+), (-?[0-9.]+)\))")))
+    if (std::regex_search(output, m,
+                          std::regex(R"(Player position \((-?[0-9.]+), (-?[0-9.]+), (-?[0-9.]+)\))")))
         p = {std::stof(m[1]), std::stof(m[2]), std::stof(m[3]), true};
     else
         ADD_FAILURE() << "no position in the log:\n" << output;
@@ -55,9 +56,9 @@ TEST(ShippedSceneWalkTest, DragWalksTheAstronautThatWayAndItStopsAfterRelease)
     // The joystick appears 0.2 s after the press, under the finger; then the finger drags right.
     std::ofstream(script) << "at 0.5\npress 270 300\nhold 0.3\nmove 370 300 0.25\nhold 2\nrelease\n";
 
-    const Position released = RunAndReadPosition(dir, script, 183);  // 3.05 s: the release frame
-    const Position almost = RunAndReadPosition(dir, script, 225);    // 0.7 s later: still slowing down
-    const Position rested = RunAndReadPosition(dir, script, 232);    // 0.8 s and a frame later
+    const Position released = RunAndReadPosition(dir, script, 183); // 3.05 s: the release frame
+    const Position almost = RunAndReadPosition(dir, script, 225);   // 0.7 s later: still slowing down
+    const Position rested = RunAndReadPosition(dir, script, 232);   // 0.8 s and a frame later
     const Position later = RunAndReadPosition(dir, script, 300);
     fs::remove_all(dir);
 

@@ -28,9 +28,11 @@ namespace
 // process. Folders left by processes that ended without cleaning up (a crash found, a run stopped) go first.
 const fs::path& ScratchFolder()
 {
-    static const fs::path folder = [] {
+    static const fs::path folder = []
+    {
         std::error_code error;
-        const fs::path base = fs::is_directory("/dev/shm", error) ? fs::path("/dev/shm") : fs::temp_directory_path();
+        const fs::path base =
+            fs::is_directory("/dev/shm", error) ? fs::path("/dev/shm") : fs::temp_directory_path();
         const std::string prefix = "starwreck-fuzz-save-";
         for (const auto& entry : fs::directory_iterator(base, error))
         {

@@ -48,7 +48,10 @@ class FirstSessionTest : public ShippedLevelFixture
             total += entry->Amount();
         return total;
     }
-    std::vector<DropableResource*> Pickups() { return Get<ObjectPositionSaver>("Pickups").DropableResources(); }
+    std::vector<DropableResource*> Pickups()
+    {
+        return Get<ObjectPositionSaver>("Pickups").DropableResources();
+    }
 
     std::vector<std::string> TutorialReports(const LogCapture& log)
     {
@@ -67,10 +70,10 @@ TEST_F(FirstSessionTest, TutorialThenDeathInSpaceThenTheDropsWaitWhereTheyFell)
     Play(InputScript::Load(TUTORIAL_WALK), 1.0);
 
     const std::vector<std::string> expected = {
-        "[Analytics] Tutorial Started (01-Story)",   "[Analytics] Tutorial Started (02-Machine)",
-        "[Analytics] Tutorial Finish (01-Story)",    "[Analytics] Tutorial Finish (02-Machine)",
-        "[Analytics] Tutorial Started (03-Mining)",  "[Analytics] Tutorial Started (04-Repair)",
-        "[Analytics] Tutorial Finish (03-Mining)",   "[Analytics] Tutorial Finish (04-Repair)"};
+        "[Analytics] Tutorial Started (01-Story)",  "[Analytics] Tutorial Started (02-Machine)",
+        "[Analytics] Tutorial Finish (01-Story)",   "[Analytics] Tutorial Finish (02-Machine)",
+        "[Analytics] Tutorial Started (03-Mining)", "[Analytics] Tutorial Started (04-Repair)",
+        "[Analytics] Tutorial Finish (03-Mining)",  "[Analytics] Tutorial Finish (04-Repair)"};
     ASSERT_EQ(TutorialReports(log), expected);
     EXPECT_TRUE(Get<PlayerLife>("Astronaut").IsAlive()) << "the tutorial walk never runs the tank dry";
     EXPECT_TRUE(Object("Oxygen Bar").ActiveInHierarchy()) << "leaving the deck showed the tank";
@@ -80,9 +83,10 @@ TEST_F(FirstSessionTest, TutorialThenDeathInSpaceThenTheDropsWaitWhereTheyFell)
     float carriedAtDeath = -1.0f;
     float carriedBeforeDeath = 0.0f;
     life.OnDeath.Subscribe(life.LifeReference(), [&](PlayerLife*) { carriedAtDeath = Carried(); });
-    Get<PlayerOxygen>("Astronaut").OnOxygenLow.Subscribe(life.LifeReference(),
-                                                         [&] { carriedBeforeDeath = Carried(); });
-    Play(InputScript::Parse("press 270 480\nhold 0.3\nmove 270 380 0.2\nhold 5\nrelease\n", "space walk"), 0.0);
+    Get<PlayerOxygen>("Astronaut")
+        .OnOxygenLow.Subscribe(life.LifeReference(), [&] { carriedBeforeDeath = Carried(); });
+    Play(InputScript::Parse("press 270 480\nhold 0.3\nmove 270 380 0.2\nhold 5\nrelease\n", "space walk"),
+         0.0);
     for (int i = 0; i < 60 * 60 && life.IsAlive(); ++i)
         m_Engine->Frame(FRAME);
     ASSERT_FALSE(life.IsAlive()) << "a minute in space empties the tank and the extra time";
@@ -102,7 +106,8 @@ TEST_F(FirstSessionTest, TutorialThenDeathInSpaceThenTheDropsWaitWhereTheyFell)
     ASSERT_TRUE(life.IsAlive());
     EXPECT_EQ(Object("Astronaut").Node().Position(), Object("Player Spawn").Node().Position());
     const std::vector<std::string> reports = TutorialReports(log);
-    const std::vector<std::string> oxygen(reports.begin() + static_cast<long>(expected.size()), reports.end());
+    const std::vector<std::string> oxygen(reports.begin() + static_cast<long>(expected.size()),
+                                          reports.end());
     EXPECT_EQ(oxygen, (std::vector<std::string>{"[Analytics] Tutorial Started (Custom01-Oxygen)",
                                                 "[Analytics] Tutorial Failed (Custom01-Oxygen)",
                                                 "[Analytics] Tutorial Started (Custom01-Oxygen)"}))

@@ -22,7 +22,7 @@ namespace
 {
 class GameInstallerTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         RegisterGameTypes();

@@ -41,8 +41,10 @@ class OxygenTest : public SurvivalTest
     {
         std::vector<std::string> journal;
         oxygen.OnBreathableAreaEnter.Subscribe([&journal] { journal.push_back("breathable enter"); });
-        oxygen.OnWalkableAreaEnter.Subscribe([&journal](PlayerOxygen*) { journal.push_back("walkable enter"); });
-        oxygen.OnWalkableAreaExit.Subscribe([&journal](PlayerOxygen*) { journal.push_back("walkable exit"); });
+        oxygen.OnWalkableAreaEnter.Subscribe([&journal](PlayerOxygen*)
+                                             { journal.push_back("walkable enter"); });
+        oxygen.OnWalkableAreaExit.Subscribe([&journal](PlayerOxygen*)
+                                            { journal.push_back("walkable exit"); });
         return journal;
     }
     bool Shown(const std::string& name) { return Object(name).ActiveSelf(); }
@@ -121,12 +123,13 @@ TEST_F(OxygenTest, ThePulseRunsFromOnePerSecondAtTheThresholdToFiveWhenEmpty)
         int UpgradeLevel; // the tank's maximum: 20, 25 (level 2) or 40 (level 3)
         float Tank;
         float PulsesPerSecond; // 0: above the threshold, no pulse
-    } cases[] = {{40, 1, 8.0f, 1.0f},  {40, 1, 4.0f, 3.0f},  {40, 1, 2.0f, 4.0f}, {40, 1, 0.0f, 5.0f},
-                 {40, 1, 8.5f, 0.0f},  {20, 2, 5.0f, 1.0f},  {20, 2, 2.5f, 3.0f}, {10, 3, 1.0f, 4.0f},
-                 {0, 1, 0.0f, 5.0f}};
+    } cases[] = {{40, 1, 8.0f, 1.0f}, {40, 1, 4.0f, 3.0f}, {40, 1, 2.0f, 4.0f},
+                 {40, 1, 0.0f, 5.0f}, {40, 1, 8.5f, 0.0f}, {20, 2, 5.0f, 1.0f},
+                 {20, 2, 2.5f, 3.0f}, {10, 3, 1.0f, 4.0f}, {0, 1, 0.0f, 5.0f}};
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << c.Percentage << "% of level " << c.UpgradeLevel << " at " << c.Tank);
+        SCOPED_TRACE(testing::Message()
+                     << c.Percentage << "% of level " << c.UpgradeLevel << " at " << c.Tank);
         m_Engine = MakeEngine();
         SurvivalSetup setup;
         setup.PercentageToDanger = c.Percentage;
@@ -138,7 +141,9 @@ TEST_F(OxygenTest, ThePulseRunsFromOnePerSecondAtTheThresholdToFiveWhenEmpty)
         Oxygen().SetCurrentOxygen(c.Tank);
         const float before = Oxygen().DangerAnimationCounter();
         Frame(0.1f);
-        const float expected = c.PulsesPerSecond == 0.0f ? 0.0f : before + 0.1f * c.PulsesPerSecond * 2 * std::numbers::pi_v<float>;
+        const float expected = c.PulsesPerSecond == 0.0f
+                                   ? 0.0f
+                                   : before + 0.1f * c.PulsesPerSecond * 2 * std::numbers::pi_v<float>;
         EXPECT_NEAR(Oxygen().DangerAnimationCounter(), expected, 1e-4f);
     }
 }
@@ -152,7 +157,7 @@ TEST_F(OxygenTest, ThePulseBlendsTowardsTheDangerColourOnThePositiveHalfOfEachPe
     Image& fill = Get<Image>("Oxygen Fill");
     EXPECT_EQ(fill.color, glm::vec4(0, 0, 1, 1)) << "the default colour above the threshold";
     Oxygen().SetCurrentOxygen(5.0f); // at the threshold: one pulse per second
-    Frames(5, 0.05f);               // a quarter period: the peak
+    Frames(5, 0.05f);                // a quarter period: the peak
     EXPECT_NEAR(fill.color.x, 1.0f, 1e-5f);
     EXPECT_NEAR(fill.color.z, 0.0f, 1e-5f);
     Frames(10, 0.05f); // three quarters: the negative half shows the default colour
@@ -264,16 +269,19 @@ TEST_F(OxygenTest, AnUpgradeFillsTheTankToTheNewMaximumAndTheBarShowsTheUpgradeI
 
 TEST_F(OxygenTest, AnEnterAnimationIsPickedFromAllOfTheAreasAnimations)
 {
-    Load({}, [](nlohmann::json& scene) {
-        scene["objects"].push_back(
-            {{"name", "Crew"},
-             {"components",
-              {{{"type", "Animator"}},
-               {{"type", "BreathingSystemAnimationBehaviour"}, {"m_EnterAnimations", 3}, {"m_Animator", "Crew"}}}}});
-        for (auto& o : scene["objects"])
-            if (o["name"] == "Ship")
-                o["components"][1]["m_Animator"] = "Crew";
-    });
+    Load({},
+         [](nlohmann::json& scene)
+         {
+             scene["objects"].push_back({{"name", "Crew"},
+                                         {"components",
+                                          {{{"type", "Animator"}},
+                                           {{"type", "BreathingSystemAnimationBehaviour"},
+                                            {"m_EnterAnimations", 3},
+                                            {"m_Animator", "Crew"}}}}});
+             for (auto& o : scene["objects"])
+                 if (o["name"] == "Ship")
+                     o["components"][1]["m_Animator"] = "Crew";
+         });
     Frame(0.1f);
     Animator& animator = Get<Animator>("Crew");
     int seen[4] = {};

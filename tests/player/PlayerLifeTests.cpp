@@ -157,7 +157,8 @@ TEST_F(PlayerLifeTest, EachRevivalEndsAliveAtTheSpawnPointWithTheTankStillEmpty)
         const char* Setting;
         bool Fade;
         bool Hand;
-    } cases[] = {{"Teleport", false, false}, {"Fade", true, false}, {"Fade", false, false}, {"Lerp", true, true}};
+    } cases[] = {
+        {"Teleport", false, false}, {"Fade", true, false}, {"Fade", false, false}, {"Lerp", true, true}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.Setting << (c.Fade ? " with" : " without") << " a fade overlay");

@@ -2,10 +2,10 @@
 
 #include "control/CharacterIOMovement.h"
 #include "platform/core/Log.h"
-#include "platform/scene/SceneObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/ParticleEffect.h"
+#include "platform/scene/SceneObject.h"
 #include "player/Player.h"
 #include "player/PlayerBackpack.h"
 #include "player/PlayerFXController.h"

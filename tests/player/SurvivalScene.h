@@ -6,15 +6,15 @@
 #include "../resources/EconomyTestSupport.h"
 
 #include "control/CameraZoom.h"
-#include "platform/scene/Camera.h"
 #include "platform/physics/Collider.h"
+#include "platform/scene/Camera.h"
 #include "platform/ui/Image.h"
 #include "player/PlayerConfig.h"
 #include "player/PlayerLife.h"
 #include "player/PlayerOxygen.h"
 #include "presentation/ShuttlePopup.h"
-#include "ship/SpaceShuttle.h"
 #include "resources/PlayerInventory.h"
+#include "ship/SpaceShuttle.h"
 #include "upgrades/UpgradeData.h"
 
 #include <gtest/gtest.h>
@@ -93,9 +93,11 @@ inline nlohmann::json SurvivalScene(const SurvivalSetup& s)
             {"m_MainCamera", "Main Camera"}}}}},
         {{"name", "Rig"},
          {"components", {{{"type", "CameraZoom"}}}},
-         {"children", {{{"name", "Main Camera"}, {"tag", "MainCamera"}, {"components", {{{"type", "Camera"}}}}}}}},
+         {"children",
+          {{{"name", "Main Camera"}, {"tag", "MainCamera"}, {"components", {{{"type", "Camera"}}}}}}}},
         {{"name", "Shuttle Popup"},
-         {"components", {{{"type", "ShuttlePopup"}, {"m_EnterButton", "Board Button"}, {"m_ExitButton", "Leave Button"}}}}},
+         {"components",
+          {{{"type", "ShuttlePopup"}, {"m_EnterButton", "Board Button"}, {"m_ExitButton", "Leave Button"}}}}},
         {{"name", "Board Button"}, {"active", false}},
         {{"name", "Leave Button"}, {"active", false}},
         {{"name", "Death Popup"}, {"components", {{{"type", "DeathPopup"}}}}},
@@ -109,7 +111,8 @@ inline nlohmann::json SurvivalScene(const SurvivalSetup& s)
         {{"name", "Fade"}, {"components", {{{"type", "Image"}}, {{"type", "AlphaAnimator"}}}}},
         {{"name", "God Hand"},
          {"active", false},
-         {"components", {{{"type", "GodHandAnimationBehaviour"}, {"m_Animator", "God Hand"}}, {{"type", "Animator"}}}}},
+         {"components",
+          {{{"type", "GodHandAnimationBehaviour"}, {"m_Animator", "God Hand"}}, {{"type", "Animator"}}}}},
         {{"name", "Full Effect"}, {"active", false}},
         {{"name", "Shuttle"},
          {"position", {10, 0, 0}},
@@ -165,7 +168,9 @@ inline nlohmann::json SurvivalScene(const SurvivalSetup& s)
         AreaObject("Ship", true, {"Ship Exit Sign"}),
         AreaObject("Bridge", true, {"Bridge Exit Sign"}),
         AreaObject("Air Station", false, {"Station Light"}),
-        {{"name", "Rock"}, {"tag", "Resource"}, {"components", {{{"type", "SphereCollider"}, {"isTrigger", true}}}}}};
+        {{"name", "Rock"},
+         {"tag", "Resource"},
+         {"components", {{{"type", "SphereCollider"}, {"isTrigger", true}}}}}};
     return {{"objects", objects}};
 }
 
@@ -191,7 +196,8 @@ class SurvivalTest : public testing::Test
                 list.push_back({{"m_Amount", a}});
             return list;
         };
-        AddAsset<UpgradeData>(*m_Engine, "OxygenUpgrade", {{"m_name", "Oxygen"}, {"m_Levels", levels({0, 5, 20})}});
+        AddAsset<UpgradeData>(*m_Engine, "OxygenUpgrade",
+                              {{"m_name", "Oxygen"}, {"m_Levels", levels({0, 5, 20})}});
         AddAsset<UpgradeData>(*m_Engine, "SpeedUpgrade", {{"m_name", "Speed"}, {"m_Levels", levels({0})}});
         AddAsset<UpgradeData>(*m_Engine, "MiningUpgrade", {{"m_name", "Mining"}, {"m_Levels", levels({0})}});
         nlohmann::json scene = SurvivalScene(s);

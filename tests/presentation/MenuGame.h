@@ -28,7 +28,10 @@ class MemoryNotifications final : public ILocalNotifications
 {
   public:
     void RegisterChannel(const NotificationChannel&) override {}
-    void Schedule(const Notification& notification, const std::string&, int id) override { Pending[id] = notification; }
+    void Schedule(const Notification& notification, const std::string&, int id) override
+    {
+        Pending[id] = notification;
+    }
     void Cancel(int id) override { Pending.erase(id); }
     NotificationStatus Status(int id) const override
     {
@@ -99,7 +102,8 @@ class ScratchDir
 {
   public:
     ScratchDir()
-        : m_Path(std::filesystem::temp_directory_path() / ("starwreck-menu-" + std::to_string(std::random_device{}())))
+        : m_Path(std::filesystem::temp_directory_path() /
+                 ("starwreck-menu-" + std::to_string(std::random_device{}())))
     {
         std::filesystem::create_directories(m_Path);
     }

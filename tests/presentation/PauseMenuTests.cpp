@@ -27,8 +27,12 @@ Snapshot Take(MenuGame& g)
 {
     const PlayerOxygen& oxygen = g.Get<PlayerOxygen>("Astronaut");
     const PlayerLife& life = g.Get<PlayerLife>("Astronaut");
-    return {g.Engine->Clock().Time(),      g.Engine->Clock().FrameCount(), oxygen.CurrentOxygen(),
-            life.ExtraTimeCounter(),       life.IsAlive(),                 life.IsExtraTimeRunning(),
+    return {g.Engine->Clock().Time(),
+            g.Engine->Clock().FrameCount(),
+            oxygen.CurrentOxygen(),
+            life.ExtraTimeCounter(),
+            life.IsAlive(),
+            life.IsExtraTimeRunning(),
             g.Object("Astronaut").Node().Position()};
 }
 
@@ -86,7 +90,8 @@ TEST(PauseMenuTest, TheMenuAnswersThePointerWhilePausedAndTheGearPausesAndComesB
     EXPECT_EQ(game.Engine->Audio().BusVolume(AudioBus::Music), 0.0f);
     EXPECT_EQ(game.Get<TextLabel>("Settings Music State").Text(), "OFF");
     game.Frames(300);
-    EXPECT_EQ(game.Engine->Store().PendingChanges(), 0u) << "a setting is written within seconds, paused or not";
+    EXPECT_EQ(game.Engine->Store().PendingChanges(), 0u)
+        << "a setting is written within seconds, paused or not";
     game.Tap("Settings Done Button");
     EXPECT_TRUE(game.Object("Pause Panel").ActiveInHierarchy()) << "back to the pause panel it came from";
     EXPECT_TRUE(game.Engine->IsGamePaused());
@@ -94,7 +99,8 @@ TEST(PauseMenuTest, TheMenuAnswersThePointerWhilePausedAndTheGearPausesAndComesB
     game.Tap("Pause Resume Button");
     EXPECT_FALSE(game.Engine->IsGamePaused());
     EXPECT_FALSE(game.Object("Pause Panel").ActiveInHierarchy());
-    EXPECT_EQ(before, game.Object("Astronaut").Node().Position()) << "taps on the menu never walk the astronaut";
+    EXPECT_EQ(before, game.Object("Astronaut").Node().Position())
+        << "taps on the menu never walk the astronaut";
 
     game.Tap("Settings Button");
     EXPECT_TRUE(game.Engine->IsGamePaused()) << "the settings stop the game too";

@@ -166,7 +166,8 @@ TEST(TextLayoutTest, AlignsLinesInTheirBoxAndScalesWithTheFontSize)
 TEST(TextLayoutTest, LinesWiderThanTheBoxWrapAtSpaces)
 {
     FontMetrics font = FixedFont(); // letters 8 wide, a space 4, at size 10
-    const auto Lines = [&](const char* text, float box) {
+    const auto Lines = [&](const char* text, float box)
+    {
         std::vector<float> baselines;
         for (const GlyphQuad& q : LayoutText(font, text, 10.0f, TextAlignment::Left, box))
             if (baselines.empty() || q.Max.y != baselines.back())
@@ -179,11 +180,10 @@ TEST(TextLayoutTest, LinesWiderThanTheBoxWrapAtSpaces)
         float Box;
         size_t Lines;
     } cases[] = {
-        {"ab ab ab", 0.0f, 1},   // no box: never wraps
-        {"ab ab ab", 100.0f, 1}, // fits (56 wide)
-        {"ab ab ab", 40.0f, 2},  // "ab ab" is 36 wide, the third word goes below
-        {"ab ab ab", 20.0f, 3},
-        {"aaaaaaaa b", 20.0f, 2}, // a word wider than the box keeps its own line
+        {"ab ab ab", 0.0f, 1},                             // no box: never wraps
+        {"ab ab ab", 100.0f, 1},                           // fits (56 wide)
+        {"ab ab ab", 40.0f, 2},                            // "ab ab" is 36 wide, the third word goes below
+        {"ab ab ab", 20.0f, 3},  {"aaaaaaaa b", 20.0f, 2}, // a word wider than the box keeps its own line
         {"ab\nab ab", 40.0f, 2},
     };
     for (const auto& c : cases)

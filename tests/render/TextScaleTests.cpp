@@ -32,7 +32,8 @@ TEST(TextScaleTest, TheEngineTextScaleEnlargesCanvasLabelsAndLeavesTheAuthoredSi
     t.Load(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
       {"name": "Word", "components": [{"type": "RectTransform", "sizeDelta": [800, 200]},
           {"type": "TextLabel", "text": "Hg", "fontSize": 60}]}]}]})");
-    auto layout = [&] {
+    auto layout = [&]
+    {
         std::vector<QuadVertex> out;
         BuildCanvasQuads(t.GetScene(), *atlas, out);
         return out;

@@ -1,10 +1,10 @@
 #include "MiningScene.h"
 
-#include "platform/core/Log.h"
-#include "platform/scene/SceneObject.h"
 #include "platform/animation/Animator.h"
+#include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/ui/Image.h"
 #include "resources/CollectableResource.h"
 

@@ -3,12 +3,12 @@
 // small installer binding what the economy's components ask the container for.
 
 #include "game/GameTypes.h"
-#include "platform/data/AssetLibrary.h"
 #include "platform/core/Engine.h"
+#include "platform/data/AssetLibrary.h"
 #include "platform/data/Fields.h"
+#include "platform/data/SceneInstaller.h"
 #include "platform/save/PreferenceStore.h"
 #include "platform/scene/Scene.h"
-#include "platform/data/SceneInstaller.h"
 #include "platform/scene/SceneObject.h"
 #include "player/Player.h"
 #include "presentation/DeathPopup.h"

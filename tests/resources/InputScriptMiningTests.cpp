@@ -3,8 +3,8 @@
 
 #include "EconomyTestSupport.h"
 
-#include "platform/input/InputScript.h"
 #include "platform/core/Log.h"
+#include "platform/input/InputScript.h"
 #include "resources/CollectableResource.h"
 
 #include <gtest/gtest.h>

@@ -5,10 +5,10 @@
 #include "MiningScene.h"
 
 #include "platform/core/Log.h"
-#include "platform/scene/SceneObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/TextLabel.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/services/DesktopHaptics.h"
 #include "resources/CollectableResource.h"
 #include "resources/PlayerResourceCollector.h"

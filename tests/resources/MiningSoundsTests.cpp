@@ -75,7 +75,8 @@ TEST_F(MiningSoundsTest, TheHumFollowsCollectionBeingSwitchedAndRisesWithTheMini
 
     m_Engine->Assets().Find<UpgradeData>("MiningUpgrade")->Upgrade();
     ASSERT_NE(Hum(), nullptr);
-    EXPECT_FLOAT_EQ(Hum()->Pitch, MiningSounds::HumPitch(2)) << "the hum of a sounding laser is retuned at once";
+    EXPECT_FLOAT_EQ(Hum()->Pitch, MiningSounds::HumPitch(2))
+        << "the hum of a sounding laser is retuned at once";
     EXPECT_GT(MiningSounds::HumPitch(2), MiningSounds::HumPitch(1));
 
     // A later dig starts at the level's pitch.

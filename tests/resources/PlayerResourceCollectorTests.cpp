@@ -1,10 +1,10 @@
 #include "MiningScene.h"
 
 #include "platform/core/Log.h"
-#include "platform/scene/SceneObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/TextLabel.h"
+#include "platform/scene/SceneObject.h"
 #include "resources/CollectableResource.h"
 #include "resources/PlayerResourceCollector.h"
 
@@ -86,7 +86,8 @@ TEST_F(PlayerResourceCollectorTest, TheLastHitLeavesTheNodeBeforeTheInventoryHea
         [&]
         {
             m_Events.push_back("amount");
-            EXPECT_TRUE(capture.Contains("[Analytics] ResourceCollected:IRON")) << "the node's hit is done first";
+            EXPECT_TRUE(capture.Contains("[Analytics] ResourceCollected:IRON"))
+                << "the node's hit is done first";
         });
     Inventory().OnResourcesUpdated.Subscribe([this] { m_Events.push_back("inventory"); });
     m_Collector->OnCollect.Subscribe(

@@ -1,9 +1,9 @@
 #include "MiningScene.h"
 
-#include "platform/scene/SceneObject.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextLabel.h"
+#include "platform/scene/SceneObject.h"
 #include "resources/ResourceMiningUI.h"
 #include "resources/ResourceMiningUIPool.h"
 

@@ -185,7 +185,8 @@ TEST_F(ShippedLevelTest, ARespawningNodeIsSolidExactlyWhileItsRockShows)
     m_Engine->Store().SetFloat("RESOURCE_2_KEY_RESPAWN", 0.5f);
     m_Engine->LoadScene(ASSETS + "/scenes/level.json");
     RunFrames(*m_Engine, 2);
-    CollectableResource& node = *FindAny(m_Engine->GetScene(), "Iron Node 2")->GetComponent<CollectableResource>();
+    CollectableResource& node =
+        *FindAny(m_Engine->GetScene(), "Iron Node 2")->GetComponent<CollectableResource>();
     ASSERT_TRUE(node.IsRespawnable());
     Collider& solid = *FindAny(m_Engine->GetScene(), "Iron Node 2 Solid")->GetComponent<Collider>();
     EXPECT_TRUE(node.IsDepleted());

@@ -34,9 +34,11 @@ struct SwitchCase
 const SwitchCase SWITCHES[] = {
     {GameSetting::SoundEffects, "sound effects",
      [](MenuGame& g) { return g.Engine->Audio().BusVolume(AudioBus::Effects) == 1.0f; }},
-    {GameSetting::Music, "music", [](MenuGame& g) { return g.Engine->Audio().BusVolume(AudioBus::Music) == 1.0f; }},
+    {GameSetting::Music, "music",
+     [](MenuGame& g) { return g.Engine->Audio().BusVolume(AudioBus::Music) == 1.0f; }},
     {GameSetting::Vibration, "vibration", VibrationReachesTheMotor},
-    {GameSetting::DailyReminders, "daily reminders", [](MenuGame& g) { return g.Notifications->Pending.size() == 3; }},
+    {GameSetting::DailyReminders, "daily reminders",
+     [](MenuGame& g) { return g.Notifications->Pending.size() == 3; }},
 };
 
 TEST(GameSettingsTest, EachSwitchReachesItsServiceAtOnceAndBack)
@@ -95,8 +97,8 @@ TEST(GameSettingsTest, QuietHoursOffKeepsANightReminderAtItsHourAndOnMovesItToTh
     EXPECT_EQ(LocalHour(game.Notifications->Pending.at(2).FireTime), 8);
 }
 
-const char* ROWS[] = {"Settings Sound Effects", "Settings Music", "Settings Vibration", "Settings Reminders",
-                      "Settings Quiet Hours", "Settings Text Size"};
+const char* ROWS[] = {"Settings Sound Effects", "Settings Music",       "Settings Vibration",
+                      "Settings Reminders",     "Settings Quiet Hours", "Settings Text Size"};
 
 TEST(GameSettingsTest, WhatThePanelSetSurvivesARestartAndHoldsBeforeTheLaunchSetsTheReminders)
 {
@@ -114,7 +116,8 @@ TEST(GameSettingsTest, WhatThePanelSetSurvivesARestartAndHoldsBeforeTheLaunchSet
     EXPECT_EQ(second.Engine->Audio().BusVolume(AudioBus::Effects), 0.0f);
     EXPECT_EQ(second.Engine->Audio().BusVolume(AudioBus::Music), 0.0f);
     EXPECT_FALSE(VibrationReachesTheMotor(second));
-    EXPECT_TRUE(second.Notifications->Pending.empty()) << "the launch sets no reminder the player switched off";
+    EXPECT_TRUE(second.Notifications->Pending.empty())
+        << "the launch sets no reminder the player switched off";
     EXPECT_FALSE(LocalNotificationHelper::Settings(*second.Engine).QuietHours);
     EXPECT_EQ(second.Engine->TextScale(), GameSettings::LARGE_TEXT_SCALE);
 
@@ -126,7 +129,8 @@ TEST(GameSettingsTest, WhatThePanelSetSurvivesARestartAndHoldsBeforeTheLaunchSet
         EXPECT_EQ(state.Text(), textSize ? "LARGE" : "OFF") << row;
         // Told by more than colour: the word, the weight and the icon's shape.
         EXPECT_EQ(state.IsBold(), textSize) << row;
-        EXPECT_EQ(second.Get<Image>(std::string(row) + " Icon").sprite.Name(), textSize ? "Circle" : "Ring") << row;
+        EXPECT_EQ(second.Get<Image>(std::string(row) + " Icon").sprite.Name(), textSize ? "Circle" : "Ring")
+            << row;
     }
 }
 

@@ -8,8 +8,8 @@
 #include "platform/audio/SoundNames.h"
 #include "resources/PlayerInventory.h"
 #include "ship/ShipSounds.h"
-#include "ship/SpaceshipDoor.h"
 #include "ship/Spaceship.h"
+#include "ship/SpaceshipDoor.h"
 #include "ship/StashArea.h"
 
 #include <vector>
@@ -52,7 +52,9 @@ TEST_F(ShipSoundsTest, EveryPaidUnitDripsHigherAsTheDripSpeedsUp)
     {
         double Elapsed;
         float Pitch;
-    } ramp[] = {{0.0, 1.0f}, {1.0, 0.5f * (1.0f + ShipSounds::DRIP_PITCH_RISE)}, {2.0, ShipSounds::DRIP_PITCH_RISE},
+    } ramp[] = {{0.0, 1.0f},
+                {1.0, 0.5f * (1.0f + ShipSounds::DRIP_PITCH_RISE)},
+                {2.0, ShipSounds::DRIP_PITCH_RISE},
                 {9.0, ShipSounds::DRIP_PITCH_RISE}};
     for (const auto& r : ramp)
         EXPECT_FLOAT_EQ(ShipSounds::DripPitch(r.Elapsed, 2.0f), r.Pitch) << r.Elapsed;
@@ -75,7 +77,8 @@ TEST_F(ShipSoundsTest, EachUnlockHasItsFanfareTheShipsRiseOnlyTheBiggerOneAndARe
     ASSERT_EQ(ship.CurrentLevel(), 2);
     ASSERT_EQ(Played(Sounds::LEVEL_UP_FANFARE), 1u);
     EXPECT_EQ(Audio().OneShots(Sounds::LEVEL_UP_FANFARE).front().Frame, levelUpFrame);
-    EXPECT_EQ(Played(Sounds::UNLOCK_FANFARE), levelOne.size()) << "the last area's own fanfare gives way to the ship's";
+    EXPECT_EQ(Played(Sounds::UNLOCK_FANFARE), levelOne.size())
+        << "the last area's own fanfare gives way to the ship's";
 
     Launch();
     RunFrames(*m_Engine, 30);

@@ -1,8 +1,8 @@
 #pragma once
 // A component that writes every handler call into a shared journal, for tests of the lifecycle order.
 
-#include "platform/scene/Component.h"
 #include "platform/data/Fields.h"
+#include "platform/scene/Component.h"
 
 #include <string>
 #include <vector>
@@ -20,11 +20,14 @@ struct Journal
 
 class Recorder : public Component
 {
-public:
+  public:
     std::string label = "?";
     bool recordTicks = true;
 
-    static void Describe(Fields<Recorder>& f) { f.Field("label", &Recorder::label).Field("ticks", &Recorder::recordTicks); }
+    static void Describe(Fields<Recorder>& f)
+    {
+        f.Field("label", &Recorder::label).Field("ticks", &Recorder::recordTicks);
+    }
     static void Register() { RegisterType<Recorder>("Recorder"); }
 
     void Note(const std::string& what) { Journal::Current().Entries.push_back(label + "." + what); }

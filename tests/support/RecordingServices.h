@@ -17,7 +17,7 @@ struct ServiceCalls
 
 class RecordingAnalytics : public IAnalyticsService
 {
-public:
+  public:
     explicit RecordingAnalytics(std::shared_ptr<ServiceCalls> calls) : m_Calls(std::move(calls)) {}
     void Initialize() override
     {
@@ -25,30 +25,36 @@ public:
         m_Calls->Calls.push_back("analytics.Initialize");
     }
     bool IsInitialized() const override { return m_Initialized; }
-    void SendDesignEvent(const std::string& eventName) override { m_Calls->Calls.push_back("event " + eventName); }
+    void SendDesignEvent(const std::string& eventName) override
+    {
+        m_Calls->Calls.push_back("event " + eventName);
+    }
 
-private:
+  private:
     std::shared_ptr<ServiceCalls> m_Calls;
     bool m_Initialized = false;
 };
 
 class RecordingFacade : public IPublishingFacade
 {
-public:
+  public:
     explicit RecordingFacade(std::shared_ptr<ServiceCalls> calls) : m_Calls(std::move(calls)) {}
     void GameplayStarted() override { m_Calls->Calls.push_back("facade.GameplayStarted"); }
-    void TutorialStepStarted(const std::string& step) override { m_Calls->Calls.push_back("facade.StepStarted " + step); }
+    void TutorialStepStarted(const std::string& step) override
+    {
+        m_Calls->Calls.push_back("facade.StepStarted " + step);
+    }
     void TutorialStepFailed() override { m_Calls->Calls.push_back("facade.StepFailed"); }
     void TutorialStepCompleted() override { m_Calls->Calls.push_back("facade.StepCompleted"); }
 
-private:
+  private:
     std::shared_ptr<ServiceCalls> m_Calls;
 };
 
 // Initialisation completes only when the test says so.
 class ManualSocialSdk : public ISocialSdk
 {
-public:
+  public:
     explicit ManualSocialSdk(std::shared_ptr<ServiceCalls> calls) : m_Calls(std::move(calls)) {}
     bool IsInitialized() const override { return m_Initialized; }
     void Initialize(std::function<void()> onInitialized) override
@@ -66,7 +72,7 @@ public:
             done();
     }
 
-private:
+  private:
     std::shared_ptr<ServiceCalls> m_Calls;
     bool m_Initialized = false;
     std::vector<std::function<void()>> m_Pending;

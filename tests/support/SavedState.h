@@ -14,8 +14,8 @@
 struct SavedState
 {
     bool Exists = false;
-    std::string Integrity;  // what PRAGMA integrity_check answers: "ok" for a sound file
-    std::string Problem;    // empty, or what made the rows unreadable
+    std::string Integrity; // what PRAGMA integrity_check answers: "ok" for a sound file
+    std::string Problem;   // empty, or what made the rows unreadable
     std::vector<std::pair<std::string, PreferenceStore::StoredValue>> Entries; // in key (byte) order
 };
 
@@ -24,8 +24,9 @@ namespace SavedStateDetail
 inline void ReadRows(sqlite3* db, SavedState& state)
 {
     sqlite3_stmt* rows = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT key, kind, int_value, float_value, text_value FROM prefs ORDER BY key;", -1,
-                           &rows, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db,
+                           "SELECT key, kind, int_value, float_value, text_value FROM prefs ORDER BY key;",
+                           -1, &rows, nullptr) != SQLITE_OK)
     {
         state.Problem = sqlite3_errmsg(db);
         return;
@@ -67,7 +68,8 @@ inline SavedState ReadSavedState(const std::filesystem::path& file, const std::f
     if (sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         state.Problem = db ? sqlite3_errmsg(db) : "cannot open";
     sqlite3_stmt* check = nullptr;
-    if (state.Problem.empty() && sqlite3_prepare_v2(db, "PRAGMA integrity_check;", -1, &check, nullptr) == SQLITE_OK &&
+    if (state.Problem.empty() &&
+        sqlite3_prepare_v2(db, "PRAGMA integrity_check;", -1, &check, nullptr) == SQLITE_OK &&
         sqlite3_step(check) == SQLITE_ROW)
         state.Integrity = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
     sqlite3_finalize(check);

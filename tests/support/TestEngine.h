@@ -13,7 +13,7 @@
 
 class TestEngine
 {
-public:
+  public:
     static constexpr float FRAME = 1.0f / 60.0f;
 
     explicit TestEngine(EngineServices services = {}, uint32_t seed = 1)
@@ -47,6 +47,6 @@ public:
         return *c;
     }
 
-private:
+  private:
     std::unique_ptr<Engine> m_Engine;
 };

@@ -24,32 +24,40 @@ const std::vector<std::string> NODES = {"Node A", "Node B", "Node C"};
 const glm::vec3 MACHINE_AT{10.0f, 0.0f, 0.0f};
 const glm::vec3 INSIDE_SHIP{0.0f, 0.0f, 40.0f};
 
-std::string Started(const std::string& step) { return "Tutorial Started (" + step + ")"; }
-std::string Finished(const std::string& step) { return "Tutorial Finish (" + step + ")"; }
-std::string Failed(const std::string& step) { return "Tutorial Failed (" + step + ")"; }
+std::string Started(const std::string& step)
+{
+    return "Tutorial Started (" + step + ")";
+}
+std::string Finished(const std::string& step)
+{
+    return "Tutorial Finish (" + step + ")";
+}
+std::string Failed(const std::string& step)
+{
+    return "Tutorial Failed (" + step + ")";
+}
 
 nlohmann::json TutorialScene()
 {
     std::vector<nlohmann::json> objects;
-    objects.push_back(
-        {{"name", "Story"},
-         {"components",
-          {{{"type", "TutorialStoryTelling"},
-            {"m_Story", {{{"m_Message", "Mayday"}, {"m_Duration", 0.5}, {"m_Instant", true}}}},
-            {"m_Content", "Story Panel"},
-            {"m_Label", "Story Panel"},
-            {"m_CanvasGroup", "Story Panel"}}}},
-         {"children",
-          {{{"name", "Story Panel"},
-            {"active", false},
-            {"components", {{{"type", "CanvasGroup"}}, {{"type", "TextLabel"}}}}}}}});
+    objects.push_back({{"name", "Story"},
+                       {"components",
+                        {{{"type", "TutorialStoryTelling"},
+                          {"m_Story", {{{"m_Message", "Mayday"}, {"m_Duration", 0.5}, {"m_Instant", true}}}},
+                          {"m_Content", "Story Panel"},
+                          {"m_Label", "Story Panel"},
+                          {"m_CanvasGroup", "Story Panel"}}}},
+                       {"children",
+                        {{{"name", "Story Panel"},
+                          {"active", false},
+                          {"components", {{{"type", "CanvasGroup"}}, {{"type", "TextLabel"}}}}}}}});
     objects.push_back(StashObject({.Name = "Machine Stash", .Id = 1, .Position = MACHINE_AT}));
     for (const char* door : {"Door 1", "Door 2"})
-        objects.push_back(
-            {{"name", door},
-             {"position", {0, 0, 34}},
-             {"components",
-              {{{"type", "SpaceshipDoor"}}, {{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {2, 1, 1}}}}}});
+        objects.push_back({{"name", door},
+                           {"position", {0, 0, 34}},
+                           {"components",
+                            {{{"type", "SpaceshipDoor"}},
+                             {{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {2, 1, 1}}}}}});
     for (size_t i = 0; i < NODES.size(); ++i)
         objects.push_back(NodeObject({.Name = NODES[i],
                                       .Id = 11 + static_cast<int>(i),
@@ -59,7 +67,8 @@ nlohmann::json TutorialScene()
     objects.push_back({{"name", "Guide Line"}, {"components", {{{"type", "LineRenderer"}}}}});
     objects.push_back({{"name", "Exit Signs"}});
     objects.push_back({{"name", "Oxygen Bar"}});
-    objects.push_back({{"name", "Movement Hint"}, {"components", {{{"type", "CharacterIOMovementTutorial"}}}}});
+    objects.push_back(
+        {{"name", "Movement Hint"}, {"components", {{{"type", "CharacterIOMovementTutorial"}}}}});
     objects.push_back({{"name", "Tutorial"},
                        {"components",
                         {{{"type", "TutorialController"},
@@ -146,7 +155,10 @@ class TutorialControllerTest : public ShipSceneTest
     PlayerOxygen& Oxygen() { return Get<PlayerOxygen>("Astronaut"); }
     PlayerLife& Life() { return Get<PlayerLife>("Astronaut"); }
     Spaceship& Ship() { return Get<Spaceship>("Spaceship"); }
-    bool Stored(const std::string& step) { return Store().GetInt("TUTORIAL_STEP" + step + "_COMPLETED") == 1; }
+    bool Stored(const std::string& step)
+    {
+        return Store().GetInt("TUTORIAL_STEP" + step + "_COMPLETED") == 1;
+    }
 
     static std::vector<std::string> DoneUpTo(int lastStep)
     {
@@ -280,7 +292,8 @@ TEST_F(TutorialControllerTest, OnlyAStoredOneCompletesAStep)
 {
     for (int stored : {0, 2, -1})
     {
-        LaunchTutorial(DoneUpTo(1), [&](PreferenceStore& s) { s.SetInt("TUTORIAL_STEP2_COMPLETED", stored); });
+        LaunchTutorial(DoneUpTo(1),
+                       [&](PreferenceStore& s) { s.SetInt("TUTORIAL_STEP2_COMPLETED", stored); });
         EXPECT_EQ(TakeReports(), Reports{Started("02-Machine")}) << stored;
         EXPECT_FALSE(Get<TutorialController>("Tutorial").Step2Completed()) << stored;
     }
@@ -397,8 +410,7 @@ TEST_F(TutorialControllerTest, AMachinePaidInFullDuringMiningFinishesTheRepairSt
 
     for (const std::string& node : NODES)
         Deplete(node);
-    EXPECT_EQ(TakeReports(),
-              (Reports{Started("04-Repair"), Finished("04-Repair"), Finished("03-Mining")}));
+    EXPECT_EQ(TakeReports(), (Reports{Started("04-Repair"), Finished("04-Repair"), Finished("03-Mining")}));
     EXPECT_TRUE(Stored("4"));
     EXPECT_FALSE(LineShown());
     EXPECT_FALSE(Get<StashArea>("Machine Stash").OnSpendResource.HasSubscribers());

@@ -1,8 +1,8 @@
 #include "../resources/EconomyTestSupport.h"
 
-#include "platform/scene/SceneObject.h"
 #include "platform/render/CanvasGroup.h"
 #include "platform/render/TextLabel.h"
+#include "platform/scene/SceneObject.h"
 #include "tutorial/TutorialStoryTelling.h"
 
 #include <gtest/gtest.h>

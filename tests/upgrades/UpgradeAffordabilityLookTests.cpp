@@ -19,7 +19,8 @@ TEST(UpgradeAffordabilityLookTest, AnUnaffordableTrackTitleIsGreyAndRegularAndAn
     EXPECT_NE(title.Color(), authored);
 
     PlayerInventory& inventory = *game.Engine->Assets().Find<PlayerInventory>("PlayerInventory");
-    for (ResourceType kind : {ResourceType::IRON, ResourceType::NICKEL, ResourceType::GOLD, ResourceType::PLATINUM})
+    for (ResourceType kind :
+         {ResourceType::IRON, ResourceType::NICKEL, ResourceType::GOLD, ResourceType::PLATINUM})
         inventory.AddResource(kind, 500.0f);
     EXPECT_TRUE(title.IsBold());
     EXPECT_EQ(title.Color(), authored);

@@ -26,7 +26,8 @@ TEST_F(UpgradeSoundsTest, AnUpgradeBoughtThroughItsButtonSoundsAndEveryClickClic
     EXPECT_EQ(Played(Sounds::UPGRADE_BOUGHT), 0u);
 
     PlayerInventory& inventory = *m_Engine->Assets().Find<PlayerInventory>("PlayerInventory");
-    for (ResourceType kind : {ResourceType::IRON, ResourceType::NICKEL, ResourceType::GOLD, ResourceType::PLATINUM})
+    for (ResourceType kind :
+         {ResourceType::IRON, ResourceType::NICKEL, ResourceType::GOLD, ResourceType::PLATINUM})
         inventory.AddResource(kind, 500.0f);
     mining.Click();
     EXPECT_EQ(Played(Sounds::UI_CLICK), 2u);

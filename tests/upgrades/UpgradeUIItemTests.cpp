@@ -207,7 +207,8 @@ TEST_F(UpgradeUIItemTest, APurchaseBeforeThePanelWasEverShownKeepsTheAuthoredCol
     EXPECT_TRUE(IsGrey("Oxygen"));
     Inventory().AddResource(ResourceType::IRON, 8);
     Inventory().AddResource(ResourceType::NICKEL, 3);
-    EXPECT_EQ(Get<Image>("Oxygen Item").color, ITEM_BLUE) << "the grey of the early purchase is not taken as authored";
+    EXPECT_EQ(Get<Image>("Oxygen Item").color, ITEM_BLUE)
+        << "the grey of the early purchase is not taken as authored";
     EXPECT_EQ(Get<TextLabel>("Oxygen Item Title").Color(), TITLE_YELLOW);
 }
 

@@ -1,5 +1,7 @@
 #include "app/bot/AutoPlayer.h"
 
+#include "control/CharacterIOMovement.h"
+#include "control/CharacterInput.h"
 #include "foundation/ResourceType.h"
 #include "foundation/SaveKeys.h"
 #include "platform/core/Engine.h"
@@ -15,8 +17,6 @@
 #include "player/Player.h"
 #include "player/PlayerLife.h"
 #include "player/PlayerOxygen.h"
-#include "control/CharacterIOMovement.h"
-#include "control/CharacterInput.h"
 #include "resources/CollectableResource.h"
 #include "resources/PlayerInventory.h"
 #include "ship/SpaceShuttle.h"
@@ -55,22 +55,22 @@ constexpr double CHECK_SECONDS = 0.1;
 constexpr double REPLAN_SECONDS = 2.0;
 constexpr double JOYSTICK_SHOW_SECONDS = 0.25; // the joystick appears 0.2 s after a press
 constexpr double TAP_GAP_SECONDS = 0.5;
-constexpr float DRAG_PIXELS_SHARE = 0.11f;     // of the screen width: well past the dead zone
+constexpr float DRAG_PIXELS_SHARE = 0.11f; // of the screen width: well past the dead zone
 constexpr float WAYPOINT_REACHED = 0.35f;
 constexpr float MINING_REACH = 1.6f;
 // Trigger volumes are entered before their centre is reached: the astronaut's own volume has a size.
 constexpr float GUIDE_REACH = 0.6f;
 constexpr float DROP_REACH = 0.5f;
-constexpr float AIR_REACH = 1.0f;            // the mining volume reaches 2.5 from the astronaut
-constexpr float OXYGEN_MARGIN = 5.0f;           // seconds of air kept in hand
+constexpr float AIR_REACH = 1.0f;     // the mining volume reaches 2.5 from the astronaut
+constexpr float OXYGEN_MARGIN = 5.0f; // seconds of air kept in hand
 constexpr float LESSON_MARGIN = 2.0f;
 constexpr float LESSON_DISTANCE = 3.5f;
-constexpr float PATH_DETOUR = 1.4f;             // straight distance to path length, for quick estimates
+constexpr float PATH_DETOUR = 1.4f; // straight distance to path length, for quick estimates
 constexpr float STUCK_SECONDS = 6.0f;
 constexpr double SET_ASIDE_SECONDS = 30.0;
 constexpr float CLEARANCE_MARGIN = 0.35f;
 constexpr float ORBIT_DISTANCE = 1.3f;
-constexpr float GLIDE_SHARE = 0.4f;  // of the speed: how far a glide to a halt goes
+constexpr float GLIDE_SHARE = 0.4f; // of the speed: how far a glide to a halt goes
 constexpr float ARRIVE_SLACK = 0.6f;
 constexpr float ORBIT_COSINE = 0.6f;
 constexpr float ORBIT_MIN_SPEED = 1.0f;
@@ -87,14 +87,17 @@ constexpr const char* LEAVE_LABEL = "leave the shuttle";
 // never "arrived at", the tap ends the walk.
 constexpr float BOARD_REACH = 0.3f;
 constexpr float RIDE_ARRIVE = 1.2f;
-constexpr float SHUTTLE_STILL = 0.4f;  // slow enough to get out
-constexpr float BOARD_SECONDS = 0.6f;  // tap, then the joystick shows up and the shuttle gets going
-constexpr float LEAVE_SECONDS = 0.9f;  // glide to a halt, tap, and the astronaut gets going
-constexpr float RIDE_MARGIN = 1.0f;    // a ride must save this much to be worth the bother
+constexpr float SHUTTLE_STILL = 0.4f; // slow enough to get out
+constexpr float BOARD_SECONDS = 0.6f; // tap, then the joystick shows up and the shuttle gets going
+constexpr float LEAVE_SECONDS = 0.9f; // glide to a halt, tap, and the astronaut gets going
+constexpr float RIDE_MARGIN = 1.0f;   // a ride must save this much to be worth the bother
 constexpr float UNREACHABLE = 1e6f;
 constexpr float SPEED_SMOOTHING = 0.05f;
 
-glm::vec2 Ground(const glm::vec3& p) { return {p.x, p.z}; }
+glm::vec2 Ground(const glm::vec3& p)
+{
+    return {p.x, p.z};
+}
 
 float Owed(const PreferenceStore& store, const StashArea& area, ResourceType kind)
 {
@@ -109,9 +112,12 @@ const char* UntilName(BotOptions::Until until)
 {
     switch (until)
     {
-    case BotOptions::Until::Tutorial: return "tutorial";
-    case BotOptions::Until::End: return "end";
-    default: return "level2";
+    case BotOptions::Until::Tutorial:
+        return "tutorial";
+    case BotOptions::Until::End:
+        return "end";
+    default:
+        return "level2";
     }
 }
 } // namespace
@@ -130,7 +136,10 @@ AutoPlayer::AutoPlayer(Engine& engine, BotOptions options)
     Log::Debug("[Bot] playing until {}", UntilName(m_Options.Goal));
 }
 
-double AutoPlayer::Now() const { return m_Engine.Clock().Time(); }
+double AutoPlayer::Now() const
+{
+    return m_Engine.Clock().Time();
+}
 
 // Kept by handle: looking it up is a walk over the whole scene, and the astronaut may be replaced.
 Player* AutoPlayer::FindPlayer() const
@@ -428,7 +437,8 @@ std::optional<AutoPlayer::Goal> AutoPlayer::GuideGoal() const
     for (const CollectableResource* node : m_Engine.GetScene().FindAll<CollectableResource>())
         if (glm::length(Ground(node->Node().Position()) - end) < 0.5f)
             return Goal{GoalKind::Guide, end, MINING_REACH, "guide: mine " + node->Object().Name()};
-    return Goal{GoalKind::Guide, end, GUIDE_REACH, fmt::format("guide: walk to ({:.1f}, {:.1f})", end.x, end.y)};
+    return Goal{GoalKind::Guide, end, GUIDE_REACH,
+                fmt::format("guide: walk to ({:.1f}, {:.1f})", end.x, end.y)};
 }
 
 std::vector<std::pair<glm::vec2, std::string>> AutoPlayer::AirTargets(bool shipOnly) const
@@ -491,8 +501,9 @@ std::optional<AutoPlayer::Goal> AutoPlayer::LessonGoal() const
     for (int i = 0; i < 400 && inside.Distance(spot) < 1e-3f; ++i)
         spot += toward * 0.25f;
     spot = m_Grid.NearestFree(spot + toward * LESSON_DISTANCE).value_or(spot);
-    return Goal{GoalKind::Lesson, spot, GUIDE_REACH,
-                fmt::format("wait at ({:.1f}, {:.1f}) outside the ship for the oxygen lesson", spot.x, spot.y)};
+    return Goal{
+        GoalKind::Lesson, spot, GUIDE_REACH,
+        fmt::format("wait at ({:.1f}, {:.1f}) outside the ship for the oxygen lesson", spot.x, spot.y)};
 }
 
 float AutoPlayer::OxygenNeededAlongPath(glm::vec2 from) const
@@ -533,7 +544,8 @@ std::optional<AutoPlayer::Goal> AutoPlayer::AirGoal()
     {
         // For the lesson, the walk is measured along the path, so the tank can be let down to the low
         // mark safely; otherwise a quick estimate and a wide margin do.
-        const float need = lesson ? OxygenNeededAlongPath(PlayerPos()) : OxygenNeededToBreathe(PlayerPos(), false);
+        const float need =
+            lesson ? OxygenNeededAlongPath(PlayerPos()) : OxygenNeededToBreathe(PlayerPos(), false);
         const bool go = lesson ? (level < oxygen->DangerThreshold() || level <= need + LESSON_MARGIN)
                                : level <= need + OXYGEN_MARGIN;
         if (!go)
@@ -587,7 +599,8 @@ std::optional<AutoPlayer::Goal> AutoPlayer::EconomyGoal()
         return std::nullopt;
     std::vector<StashArea*> candidates = Candidates();
     const PreferenceStore& store = m_Engine.Store();
-    auto totalOwed = [&](const StashArea& area) {
+    auto totalOwed = [&](const StashArea& area)
+    {
         float sum = 0.0f;
         for (ResourceType kind : ALL_RESOURCE_TYPES)
             sum += Owed(store, area, kind);
@@ -707,12 +720,14 @@ void AutoPlayer::PlanTrip(const Goal& goal)
                              goal.Kind == GoalKind::Guide;
     const SpaceShuttle* shuttle = FindShuttle();
     const Player* player = FindPlayer();
-    auto setAside = [&](const char* label) {
+    auto setAside = [&](const char* label)
+    {
         return std::any_of(m_SetAside.begin(), m_SetAside.end(),
                            [&](const auto& s) { return s.first == label && s.second > Now(); });
     };
     // Already there (refilling on the spot): nowhere to go.
-    if (!worthRiding || glm::length(goal.Target - PlayerPos()) <= goal.Arrive || !shuttle || !player || !m_HasGrid || setAside(BOARD_LABEL) || setAside(RIDE_LABEL))
+    if (!worthRiding || glm::length(goal.Target - PlayerPos()) <= goal.Arrive || !shuttle || !player ||
+        !m_HasGrid || setAside(BOARD_LABEL) || setAside(RIDE_LABEL))
         return;
     RefreshShuttleGrid();
     const glm::vec2 parked = Ground(shuttle->Node().Position());
@@ -731,8 +746,10 @@ void AutoPlayer::PlanTrip(const Goal& goal)
                                                : (engine ? engine->MaxSpeed() : walkSetting) * m_WalkSpeed /
                                                      std::max(walkSetting, 0.5f);
     const bool riding = Riding();
-    const float onFoot = (riding ? LEAVE_SECONDS : 0.0f) + PathSeconds(m_Grid, PlayerPos(), goal.Target, m_WalkSpeed);
-    const float toShuttle = riding ? 0.0f : PathSeconds(m_Grid, PlayerPos(), parked, m_WalkSpeed) + BOARD_SECONDS;
+    const float onFoot =
+        (riding ? LEAVE_SECONDS : 0.0f) + PathSeconds(m_Grid, PlayerPos(), goal.Target, m_WalkSpeed);
+    const float toShuttle =
+        riding ? 0.0f : PathSeconds(m_Grid, PlayerPos(), parked, m_WalkSpeed) + BOARD_SECONDS;
     const float ride = PathSeconds(m_ShuttleGrid, parked, *stop, rideSpeed);
     const float rest = LEAVE_SECONDS + PathSeconds(m_Grid, *stop, goal.Target, m_WalkSpeed);
     const float byShuttle = toShuttle + ride + rest;
@@ -741,10 +758,11 @@ void AutoPlayer::PlanTrip(const Goal& goal)
     m_Trip.Boarded = riding;
     if (onFoot >= UNREACHABLE && byShuttle >= UNREACHABLE)
         return;
-    Log::Debug("[Bot] {:.1f} s: {} for '{}': {:.1f} s by shuttle ({:.1f} to it at ({:.1f}, {:.1f}), {:.1f} aboard, "
-               "{:.1f} from the stop at ({:.1f}, {:.1f})) against {:.1f} s on foot ({:.1f} and {:.1f} units/s)",
-               Now(), m_Trip.ByShuttle ? "ride" : "walk", goal.Label, byShuttle, toShuttle, parked.x, parked.y, ride,
-               rest, stop->x, stop->y, onFoot, m_WalkSpeed, rideSpeed);
+    Log::Debug(
+        "[Bot] {:.1f} s: {} for '{}': {:.1f} s by shuttle ({:.1f} to it at ({:.1f}, {:.1f}), {:.1f} aboard, "
+        "{:.1f} from the stop at ({:.1f}, {:.1f})) against {:.1f} s on foot ({:.1f} and {:.1f} units/s)",
+        Now(), m_Trip.ByShuttle ? "ride" : "walk", goal.Label, byShuttle, toShuttle, parked.x, parked.y, ride,
+        rest, stop->x, stop->y, onFoot, m_WalkSpeed, rideSpeed);
 }
 
 // The part of the trip to do now: walk to the shuttle and board, ride to the stop, get out, walk.
@@ -783,7 +801,8 @@ namespace
 std::pair<glm::vec2, glm::vec2> FieldBounds(Scene& scene, const std::vector<NavObstacle>& obstacles)
 {
     glm::vec2 lo(-10.0f), hi(10.0f);
-    auto extend = [&](glm::vec2 p) {
+    auto extend = [&](glm::vec2 p)
+    {
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
     };
@@ -807,7 +826,8 @@ void AutoPlayer::RefreshGrid()
     const std::vector<NavObstacle> obstacles = NavGrid::SolidObstacles(m_Engine.GetScene(), ignore);
     float radius = 0.4f;
     if (const Collider* body = player ? player->CollisionVolume() : nullptr)
-        radius = body->Footprint().Radius * std::max(player->Node().LocalScale().x, player->Node().LocalScale().z);
+        radius =
+            body->Footprint().Radius * std::max(player->Node().LocalScale().x, player->Node().LocalScale().z);
     const auto [lo, hi] = FieldBounds(m_Engine.GetScene(), obstacles);
     m_Grid = NavGrid(obstacles, radius + CLEARANCE_MARGIN, lo, hi);
     m_TightGrid = NavGrid(obstacles, radius, lo, hi);
@@ -856,9 +876,9 @@ void AutoPlayer::Steer(const Goal& goal)
     const glm::vec2 at = BodyPos();
     // Squeezed into a gap narrower than the margin (a glide can carry it there), the way out is planned
     // on the map with no margin, where its own cell is free.
-    const NavGrid& grid = goal.Kind == GoalKind::Ride                       ? m_ShuttleGrid
+    const NavGrid& grid = goal.Kind == GoalKind::Ride                    ? m_ShuttleGrid
                           : m_Grid.IsFree(at) || !m_TightGrid.IsFree(at) ? m_Grid
-                                                                          : m_TightGrid;
+                                                                         : m_TightGrid;
     const float distance = glm::length(goal.Target - at);
     if (m_StepAwayUntil > Now())
     {
@@ -899,8 +919,8 @@ void AutoPlayer::Steer(const Goal& goal)
     }
     else if (Now() - m_BestTime > STUCK_SECONDS)
     {
-        Log::Debug("[Bot] {:.1f} s: stuck on '{}' at ({:.1f}, {:.1f}); trying something else", Now(), goal.Label,
-                   at.x, at.y);
+        Log::Debug("[Bot] {:.1f} s: stuck on '{}' at ({:.1f}, {:.1f}); trying something else", Now(),
+                   goal.Label, at.x, at.y);
         m_SetAside.push_back({goal.Label, Now() + SET_ASIDE_SECONDS});
         BackOff();
         m_NextDecision = Now();
@@ -957,8 +977,8 @@ glm::vec2 AutoPlayer::Heading() const
 {
     const Player* player = FindPlayer();
     const CharacterIOMovement* mover = Mover();
-    const SceneNode* model = mover ? (mover->Model() ? mover->Model() : &mover->Node())
-                                   : (player ? &player->Node() : nullptr);
+    const SceneNode* model =
+        mover ? (mover->Model() ? mover->Model() : &mover->Node()) : (player ? &player->Node() : nullptr);
     if (!model)
         return glm::vec2(0.0f);
     const glm::vec2 forward = Ground(model->Forward());
@@ -976,7 +996,8 @@ void AutoPlayer::BackOff()
         const float angle = static_cast<float>(i) * 0.3926991f;
         const glm::vec2 d(std::cos(angle), std::sin(angle));
         const glm::vec2 to = at + d * STEP_AWAY;
-        const float score = -glm::dot(d, m_LastWanted) + (m_Grid.LineIsFree(at + d * 0.5f, to) ? 10.0f : 0.0f) +
+        const float score = -glm::dot(d, m_LastWanted) +
+                            (m_Grid.LineIsFree(at + d * 0.5f, to) ? 10.0f : 0.0f) +
                             (m_TightGrid.LineIsFree(at, at + d * 0.5f) ? 5.0f : 0.0f);
         if (score > bestScore)
         {
@@ -994,7 +1015,8 @@ void AutoPlayer::StepAway(glm::vec2 from)
     const glm::vec2 at = PlayerPos();
     glm::vec2 away = at - from;
     away = glm::dot(away, away) > 1e-4f ? glm::normalize(away) : glm::vec2(1.0f, 0.0f);
-    const glm::vec2 to = m_HasGrid ? m_Grid.NearestFree(at + away * STEP_AWAY).value_or(at) : at + away * STEP_AWAY;
+    const glm::vec2 to =
+        m_HasGrid ? m_Grid.NearestFree(at + away * STEP_AWAY).value_or(at) : at + away * STEP_AWAY;
     Log::Debug("[Bot] {:.1f} s: step off the target and back", Now());
     m_StepAwayTo = to;
     m_StepAwayUntil = Now() + 1.5;
@@ -1046,7 +1068,8 @@ void AutoPlayer::Finish()
     std::string mined;
     for (size_t i = 0; i < ALL_RESOURCE_TYPES.size(); ++i)
         if (m_Mined[i] > 0.0f)
-            mined += fmt::format("{}{} {}", mined.empty() ? "" : ", ", m_Mined[i], ToString(ALL_RESOURCE_TYPES[i]));
+            mined += fmt::format("{}{} {}", mined.empty() ? "" : ", ", m_Mined[i],
+                                 ToString(ALL_RESOURCE_TYPES[i]));
     std::string steps;
     for (const Milestone& m : m_Milestones)
         steps += fmt::format("{}{} at {:.1f} s", steps.empty() ? "" : "; ", m.Name, m.Time);
@@ -1057,8 +1080,8 @@ void AutoPlayer::Finish()
         return;
     std::string json = fmt::format("{{\"seed\": {}, \"until\": \"{}\", \"finished\": {}, \"time\": {:.3f}, "
                                    "\"deaths\": {}, \"rides\": {}, \"milestones\": [",
-                                   m_Options.Seed, UntilName(m_Options.Goal), m_Finished ? "true" : "false", Now(),
-                                   m_Deaths, m_Rides);
+                                   m_Options.Seed, UntilName(m_Options.Goal), m_Finished ? "true" : "false",
+                                   Now(), m_Deaths, m_Rides);
     for (size_t i = 0; i < m_Milestones.size(); ++i)
         json += fmt::format("{}{{\"name\": \"{}\", \"time\": {:.3f}}}", i ? ", " : "", m_Milestones[i].Name,
                             m_Milestones[i].Time);
@@ -1077,5 +1100,6 @@ void AutoPlayer::Finish()
     std::ofstream out(m_Options.SummaryFile, std::ios::binary | std::ios::trunc);
     out << json;
     if (!out.flush())
-        throw std::runtime_error(fmt::format("cannot write the bot summary {}", m_Options.SummaryFile.string()));
+        throw std::runtime_error(
+            fmt::format("cannot write the bot summary {}", m_Options.SummaryFile.string()));
 }

@@ -39,7 +39,7 @@ struct BotOptions
 
 class AutoPlayer
 {
-public:
+  public:
     AutoPlayer(Engine& engine, BotOptions options);
 
     // Reads the game and queues this frame's pointer actions; call before each frame.
@@ -60,7 +60,7 @@ public:
     int Deaths() const { return m_Deaths; }
     int ShuttleRides() const { return m_Rides; }
 
-private:
+  private:
     enum class GoalKind
     {
         None,

@@ -78,7 +78,8 @@ std::string BotProgress::Figures() const
         else if (flag && Framed(key, "UPGRADE_", "_LEVEL"))
             upgrades += *flag;
         else if (flag && *flag == 1 &&
-                 (Framed(key, "TUTORIAL_STEP", "_COMPLETED") || key == SaveKeys::TUTORIAL_STORY_TELLING_SAVE_KEY))
+                 (Framed(key, "TUTORIAL_STEP", "_COMPLETED") ||
+                  key == SaveKeys::TUTORIAL_STORY_TELLING_SAVE_KEY))
             ++tutorial;
     }
     return fmt::format("paid {}, unlocked {}, upgrades {}, tutorial {}, carried {}", paid, unlocked, upgrades,

@@ -14,22 +14,27 @@
 
 namespace
 {
-glm::vec2 Ground(const glm::vec3& p) { return {p.x, p.z}; }
+glm::vec2 Ground(const glm::vec3& p)
+{
+    return {p.x, p.z};
+}
 
 bool IsSolidInWorld(const Collider& c, const std::vector<const SceneObject*>& ignore)
 {
     if (!c.IsAttached() || c.IsTrigger())
         return false;
-    return std::none_of(ignore.begin(), ignore.end(), [&](const SceneObject* o) {
-        return o && (&c.Object() == o || c.Node().IsChildOf(o->Node()));
-    });
+    return std::none_of(ignore.begin(), ignore.end(),
+                        [&](const SceneObject* o)
+                        { return o && (&c.Object() == o || c.Node().IsChildOf(o->Node())); });
 }
 
-template <class F> void ForEachSolid(const Scene& scene, const std::vector<const SceneObject*>& ignore, F&& visit)
+template <class F>
+void ForEachSolid(const Scene& scene, const std::vector<const SceneObject*>& ignore, F&& visit)
 {
     for (const auto& object : scene.Objects())
         for (const auto& component : object->Components())
-            if (const auto* c = dynamic_cast<const Collider*>(component.get()); c && IsSolidInWorld(*c, ignore))
+            if (const auto* c = dynamic_cast<const Collider*>(component.get());
+                c && IsSolidInWorld(*c, ignore))
                 visit(*c);
 }
 
@@ -56,7 +61,10 @@ NavObstacle ToObstacle(const Collider& c)
 }
 } // namespace
 
-NavObstacle NavGrid::FootprintOf(const Collider& collider) { return ToObstacle(collider); }
+NavObstacle NavGrid::FootprintOf(const Collider& collider)
+{
+    return ToObstacle(collider);
+}
 
 float NavObstacle::Distance(glm::vec2 p) const
 {
@@ -68,7 +76,8 @@ float NavObstacle::Distance(glm::vec2 p) const
     return glm::length(p - (Corner + s * EdgeU + t * EdgeV));
 }
 
-std::vector<NavObstacle> NavGrid::SolidObstacles(const Scene& scene, const std::vector<const SceneObject*>& ignore)
+std::vector<NavObstacle> NavGrid::SolidObstacles(const Scene& scene,
+                                                 const std::vector<const SceneObject*>& ignore)
 {
     std::vector<NavObstacle> obstacles;
     ForEachSolid(scene, ignore, [&](const Collider& c) { obstacles.push_back(ToObstacle(c)); });
@@ -79,13 +88,16 @@ uint64_t NavGrid::SolidSignature(const Scene& scene, const std::vector<const Sce
 {
     uint64_t hash = 14695981039346656037ull;
     auto mix = [&](uint64_t v) { hash = (hash ^ v) * 1099511628211ull; };
-    ForEachSolid(scene, ignore, [&](const Collider& c) {
-        mix(c.Id());
-        // Where it stands, to a cell: a body that moves (the shuttle, once ridden) blocks other cells.
-        const glm::vec2 p = Ground(c.Node().Position());
-        mix(static_cast<uint64_t>(static_cast<int64_t>(std::lround(p.x / CELL))));
-        mix(static_cast<uint64_t>(static_cast<int64_t>(std::lround(p.y / CELL))));
-    });
+    ForEachSolid(scene, ignore,
+                 [&](const Collider& c)
+                 {
+                     mix(c.Id());
+                     // Where it stands, to a cell: a body that moves (the shuttle, once ridden) blocks other
+                     // cells.
+                     const glm::vec2 p = Ground(c.Node().Position());
+                     mix(static_cast<uint64_t>(static_cast<int64_t>(std::lround(p.x / CELL))));
+                     mix(static_cast<uint64_t>(static_cast<int64_t>(std::lround(p.y / CELL))));
+                 });
     return hash;
 }
 
@@ -109,7 +121,8 @@ NavGrid::NavGrid(const std::vector<NavObstacle>& obstacles, float clearance, glm
 
 glm::ivec2 NavGrid::CellOf(glm::vec2 p) const
 {
-    return {static_cast<int>(std::floor((p.x - m_Min.x) / CELL)), static_cast<int>(std::floor((p.y - m_Min.y) / CELL))};
+    return {static_cast<int>(std::floor((p.x - m_Min.x) / CELL)),
+            static_cast<int>(std::floor((p.y - m_Min.y) / CELL))};
 }
 
 glm::vec2 NavGrid::CentreOf(glm::ivec2 c) const
@@ -172,7 +185,8 @@ std::optional<glm::vec2> NavGrid::NearestReachable(glm::vec2 start, glm::vec2 go
             bestDistance = d;
             best = CentreOf(c);
         }
-        for (const glm::ivec2 step : {glm::ivec2(1, 0), glm::ivec2(-1, 0), glm::ivec2(0, 1), glm::ivec2(0, -1)})
+        for (const glm::ivec2 step :
+             {glm::ivec2(1, 0), glm::ivec2(-1, 0), glm::ivec2(0, 1), glm::ivec2(0, -1)})
         {
             const glm::ivec2 n = c + step;
             if (FreeCell(n.x, n.y) && !seen[Index(n.x, n.y)])
@@ -193,7 +207,8 @@ std::vector<glm::ivec2> NavGrid::AStar(glm::ivec2 from, glm::ivec2 to) const
     std::vector<int> cameFrom(n, -1);
     using Entry = std::pair<float, int>;
     std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
-    auto heuristic = [&](int x, int y) {
+    auto heuristic = [&](int x, int y)
+    {
         const float dx = std::abs(static_cast<float>(x - to.x)), dy = std::abs(static_cast<float>(y - to.y));
         return std::max(dx, dy) + 0.41421356f * std::min(dx, dy);
     };
@@ -214,7 +229,8 @@ std::vector<glm::ivec2> NavGrid::AStar(glm::ivec2 from, glm::ivec2 to) const
             {
                 const int x = cx + dx, y = cy + dy;
                 // No corner cutting: a diagonal step needs both side cells free.
-                if ((dx == 0 && dy == 0) || !FreeCell(x, y) || !FreeCell(cx + dx, cy) || !FreeCell(cx, cy + dy))
+                if ((dx == 0 && dy == 0) || !FreeCell(x, y) || !FreeCell(cx + dx, cy) ||
+                    !FreeCell(cx, cy + dy))
                     continue;
                 const float step = (dx != 0 && dy != 0) ? 1.41421356f : 1.0f;
                 const int next = Index(x, y);

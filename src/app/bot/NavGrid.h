@@ -34,12 +34,13 @@ struct NavObstacle
 
 class NavGrid
 {
-public:
+  public:
     static constexpr float CELL = 0.25f;
 
     // The solid colliders held by the physics world now, except those on or under the ignored objects
     // (the astronaut; the shuttle, for the shuttle's own map).
-    static std::vector<NavObstacle> SolidObstacles(const Scene& scene, const std::vector<const SceneObject*>& ignore);
+    static std::vector<NavObstacle> SolidObstacles(const Scene& scene,
+                                                   const std::vector<const SceneObject*>& ignore);
     // A collider's footprint on the ground, in world (x, z).
     static NavObstacle FootprintOf(const Collider& collider);
     // A fingerprint of which solid colliders are in the world and where (to a cell), to tell when to
@@ -65,7 +66,7 @@ public:
     int Width() const { return m_Width; }
     int Height() const { return m_Height; }
 
-private:
+  private:
     int Index(int x, int y) const { return y * m_Width + x; }
     bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < m_Width && y < m_Height; }
     bool FreeCell(int x, int y) const { return Inside(x, y) && !m_Blocked[Index(x, y)]; }

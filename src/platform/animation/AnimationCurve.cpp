@@ -152,7 +152,7 @@ void FieldCodec<AnimationCurve, void>::Load(const nlohmann::json& v, AnimationCu
                      fmt::format("expected a curve key (a list or an object), found {}", JsonTypeName(v[i])));
         if (i > 0 && !(keys[i].Key.Time > keys[i - 1].Key.Time))
             ctx.Fail(DataPath(keyPath, "time"), fmt::format("key times must rise: {} does not come after {}",
-                                                    keys[i].Key.Time, keys[i - 1].Key.Time));
+                                                            keys[i].Key.Time, keys[i - 1].Key.Time));
     }
     FillLinearTangents(keys);
     std::vector<Keyframe> frames;

@@ -1,9 +1,9 @@
 #include "platform/animation/AnimationTypes.h"
 
-#include "platform/data/Fields.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/FeedbackPlayer.h"
 #include "platform/animation/PoseRig.h"
+#include "platform/data/Fields.h"
 
 void RegisterAnimationTypes()
 {

@@ -96,7 +96,7 @@ void PoseRig::Awake()
     if (!m_Animator)
         Log::Error("PoseRig on '{}' needs an Animator on the same object; add one in the scene file.",
                    Object().Name());
-    m_Ids = {Animator::StringToHash(m_SpeedParameter), Animator::StringToHash(m_FlyingParameter),
+    m_Ids = {Animator::StringToHash(m_SpeedParameter),  Animator::StringToHash(m_FlyingParameter),
              Animator::StringToHash(m_MiningParameter), Animator::StringToHash(m_DeadTrigger),
              Animator::StringToHash(m_ReviveTrigger),   Animator::StringToHash(m_RecoilTrigger)};
     const SceneNode* limbs[LIMB_COUNT] = {m_Body, m_Torso, m_LeftArm, m_RightArm, m_LeftLeg, m_RightLeg};
@@ -137,7 +137,8 @@ void PoseRig::Advance(float dt)
     m_Swing = MoveTowards(m_Swing, swing, step);
     m_FlyWeight = MoveTowards(m_FlyWeight, m_Animator->GetBool(m_Ids[FLYING]) ? 1.0f : 0.0f, step);
     m_MiningWeight = MoveTowards(m_MiningWeight, m_Animator->GetBool(m_Ids[MINING]) ? 1.0f : 0.0f, step);
-    m_GunWeight = MoveTowards(m_GunWeight, std::clamp(m_Animator->GetLayerWeight(m_GunLayer), 0.0f, 1.0f), step);
+    m_GunWeight =
+        MoveTowards(m_GunWeight, std::clamp(m_Animator->GetLayerWeight(m_GunLayer), 0.0f, 1.0f), step);
     m_DeadWeight = MoveTowards(m_DeadWeight, m_Dead ? 1.0f : 0.0f, step);
     if (m_StrideLength > 0.0f)
         m_StridePhase = std::fmod(m_StridePhase + TAU * speed * dt / m_StrideLength, TAU);
@@ -176,7 +177,7 @@ PoseRig::Pose PoseRig::Compose() const
 void PoseRig::Apply(const Pose& pose)
 {
     SceneNode* limbs[LIMB_COUNT] = {m_Body, m_Torso, m_LeftArm, m_RightArm, m_LeftLeg, m_RightLeg};
-    const glm::vec3* angles[LIMB_COUNT] = {&pose.m_Body,    &pose.m_Torso,   &pose.m_LeftArm,
+    const glm::vec3* angles[LIMB_COUNT] = {&pose.m_Body,     &pose.m_Torso,   &pose.m_LeftArm,
                                            &pose.m_RightArm, &pose.m_LeftLeg, &pose.m_RightLeg};
     for (int i = 0; i < LIMB_COUNT; ++i)
         if (limbs[i])

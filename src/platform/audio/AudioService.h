@@ -34,8 +34,10 @@ class IAudioService
     virtual ~IAudioService() = default;
 
     // Volume is a linear gain (1 = as made); pitch is a playback-rate factor (2 = an octave up).
-    virtual void PlayOneShot(std::string_view clip, AudioBus bus, float volume = 1.0f, float pitch = 1.0f) = 0;
-    virtual LoopHandle StartLoop(std::string_view clip, AudioBus bus, float volume = 1.0f, float pitch = 1.0f) = 0;
+    virtual void PlayOneShot(std::string_view clip, AudioBus bus, float volume = 1.0f,
+                             float pitch = 1.0f) = 0;
+    virtual LoopHandle StartLoop(std::string_view clip, AudioBus bus, float volume = 1.0f,
+                                 float pitch = 1.0f) = 0;
     virtual void AdjustLoop(LoopHandle loop, float volume, float pitch) = 0;
     virtual void StopLoop(LoopHandle loop) = 0;
 

@@ -139,7 +139,8 @@ Mixer::Voice& Mixer::FreeOrStolenVoice()
         if (!v.Samples)
             return v;
     // Quietest first, then oldest; one-shots go before any loop.
-    auto quieter = [this](const Voice& a, const Voice& b) {
+    auto quieter = [this](const Voice& a, const Voice& b)
+    {
         if (a.Loop != b.Loop)
             return !a.Loop;
         const float ga = Target(a), gb = Target(b);
@@ -234,7 +235,8 @@ float Mixer::SoftClip(float x)
 
 int Mixer::SoundingVoices() const
 {
-    return static_cast<int>(std::count_if(m_Voices.begin(), m_Voices.end(), [](const Voice& v) { return v.Samples; }));
+    return static_cast<int>(
+        std::count_if(m_Voices.begin(), m_Voices.end(), [](const Voice& v) { return v.Samples; }));
 }
 
 bool Mixer::IsSounding(LoopHandle loop) const

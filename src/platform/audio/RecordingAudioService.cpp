@@ -49,7 +49,8 @@ void RecordingAudioService::StopLoop(LoopHandle loop)
     auto it = m_Loops.find(loop.Id);
     if (it == m_Loops.end())
         return;
-    Record({AudioCall::Kind::StopLoop, it->second.Clip, it->second.Bus, it->second.Volume, it->second.Pitch, 0, loop});
+    Record({AudioCall::Kind::StopLoop, it->second.Clip, it->second.Bus, it->second.Volume, it->second.Pitch,
+            0, loop});
     m_Loops.erase(it);
 }
 

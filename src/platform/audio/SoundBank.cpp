@@ -160,7 +160,8 @@ class ClipWriter
     }
 
     // Adds a sine gliding from `fromHz` to `toHz` over `glideSeconds`, its level an ADSR over `seconds`.
-    void Chirp(float seconds, float fromHz, float toHz, float glideSeconds, float gain, const float (&adsr)[4])
+    void Chirp(float seconds, float fromHz, float toHz, float glideSeconds, float gain,
+               const float (&adsr)[4])
     {
         Oscillator osc(m_Rate);
         for (size_t i = 0; i < static_cast<size_t>(seconds * m_Rate) && i < m_Samples.size(); ++i)
@@ -248,7 +249,8 @@ std::vector<float> HitTick(float sr)
         const float t = w.Time(i);
         const float n = noise.Next();
         const float bright = n - body.Next(n, 1500.0f);
-        w[i] = 0.6f * bright * Percussive(t, 0.0005f, 0.005f) + 0.5f * ping.Next() * Percussive(t, 0.001f, 0.009f);
+        w[i] = 0.6f * bright * Percussive(t, 0.0005f, 0.005f) +
+               0.5f * ping.Next() * Percussive(t, 0.001f, 0.009f);
     }
     return w.Normalised(0.4f);
 }
@@ -417,7 +419,8 @@ std::vector<float> Heartbeat(float sr)
         for (size_t i = static_cast<size_t>(starts[k] * sr); i < w.Size(); ++i)
         {
             const float t = w.Time(i) - starts[k];
-            w[i] += gains[k] * osc.Sine(Glide(k ? 55.0f : 65.0f, 40.0f, t / 0.12f)) * Percussive(t, 0.006f, 0.05f);
+            w[i] += gains[k] * osc.Sine(Glide(k ? 55.0f : 65.0f, 40.0f, t / 0.12f)) *
+                    Percussive(t, 0.006f, 0.05f);
         }
     }
     return w.Normalised(0.6f);
@@ -457,7 +460,8 @@ std::vector<float> UiClick(float sr)
     for (size_t i = 0; i < w.Size(); ++i)
     {
         const float t = w.Time(i);
-        w[i] = tone.Next() * Percussive(t, 0.0005f, 0.004f) + 0.3f * noise.Next() * Percussive(t, 0.0002f, 0.0015f);
+        w[i] = tone.Next() * Percussive(t, 0.0005f, 0.004f) +
+               0.3f * noise.Next() * Percussive(t, 0.0002f, 0.0015f);
     }
     return w.Normalised(0.3f);
 }
@@ -488,7 +492,8 @@ std::vector<float> AmbientMusic(float sr)
         }
     // Sparse bells on a pentatonic scale, at fixed moments.
     const float bellTimes[] = {1.5f, 5.2f, 9.8f, 12.1f, 17.4f, 21.0f, 24.6f, 28.3f, 30.2f};
-    const float bellNotes[] = {659.26f, 783.99f, 523.25f, 880.0f, 587.33f, 659.26f, 523.25f, 783.99f, 587.33f};
+    const float bellNotes[] = {659.26f, 783.99f, 523.25f, 880.0f, 587.33f,
+                               659.26f, 523.25f, 783.99f, 587.33f};
     for (size_t b = 0; b < std::size(bellTimes); ++b)
         w.Bell(bellTimes[b], bellNotes[b], 0.12f, 0.6f);
     w.FoldInto(loopSeconds);

@@ -14,10 +14,10 @@ inline constexpr const char* UPGRADE_BOUGHT = "upgrade_bought";
 inline constexpr const char* SHUTTLE_THRUSTER = "shuttle_thruster"; // loop, while the shuttle moves
 inline constexpr const char* DOOR_OPEN = "door_open";
 inline constexpr const char* DOOR_CLOSE = "door_close";
-inline constexpr const char* OXYGEN_ALARM = "oxygen_alarm";         // one beep; repeated with the pulse
-inline constexpr const char* HEARTBEAT = "heartbeat";               // one beat of the extra time
+inline constexpr const char* OXYGEN_ALARM = "oxygen_alarm"; // one beep; repeated with the pulse
+inline constexpr const char* HEARTBEAT = "heartbeat";       // one beat of the extra time
 inline constexpr const char* DEATH = "death";
 inline constexpr const char* REVIVAL = "revival";
 inline constexpr const char* UI_CLICK = "ui_click";
-inline constexpr const char* AMBIENT_MUSIC = "ambient_music";       // loop, on the music bus
+inline constexpr const char* AMBIENT_MUSIC = "ambient_music"; // loop, on the music bus
 } // namespace Sounds

@@ -138,7 +138,7 @@ void Engine::Frame(double deltaTime)
         m_GamePausedSeconds += frameTime;
         m_Input.BeginFrame();
         m_PausedFrame.Raise();
-        m_Scene->EndFrame(); // what the menu's buttons destroyed goes, as in any frame
+        m_Scene->EndFrame();  // what the menu's buttons destroyed goes, as in any frame
         AutoFlush(frameTime); // settings changed in the menu must survive a kill as well as play does
         return;
     }

@@ -97,7 +97,8 @@ class Engine
     // pause (SetGamePaused) the frame also raises PausedFrame and keeps the save's few-second writes.
     void Frame(double deltaTime);
     // The application went to the background (true) or came back (false): components hear of it, the
-    // sound is held (and comes back where it was), and the save is written on the way out. Repeating the current state does nothing.
+    // sound is held (and comes back where it was), and the save is written on the way out. Repeating the
+    // current state does nothing.
     void SetPaused(bool paused);
     bool IsPaused() const { return m_Paused; }
     // The player's pause: game time, fixed steps, routines and every per-frame handler stop, and the sound

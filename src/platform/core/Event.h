@@ -25,12 +25,15 @@ struct Connection
 
 template <class... Args> class Event
 {
-public:
+  public:
     using Handler = std::function<void(Args...)>;
 
     Connection Subscribe(Handler handler) { return Add({}, nullptr, nullptr, std::move(handler)); }
     // A callback that ends when its owner is destroyed.
-    Connection Subscribe(LifeRef owner, Handler handler) { return Add(owner, nullptr, nullptr, std::move(handler)); }
+    Connection Subscribe(LifeRef owner, Handler handler)
+    {
+        return Add(owner, nullptr, nullptr, std::move(handler));
+    }
 
     // Subscribes a member function; it can be unsubscribed by naming the same object and method.
     template <auto Method, class C> Connection Subscribe(C* instance)
@@ -39,25 +42,31 @@ public:
                    [instance](Args... args) { (instance->*Method)(args...); });
     }
 
-    template <auto Method, class C> void Unsubscribe(C* instance) { RemoveLast(instance, MethodKey<Method>()); }
+    template <auto Method, class C> void Unsubscribe(C* instance)
+    {
+        RemoveLast(instance, MethodKey<Method>());
+    }
 
     void Unsubscribe(Connection connection)
     {
-        MutateList([&](std::vector<Entry>& list) {
-            for (auto it = list.begin(); it != list.end(); ++it)
-                if (it->Id == connection.Id)
-                {
-                    list.erase(it);
-                    return;
-                }
-        });
+        MutateList(
+            [&](std::vector<Entry>& list)
+            {
+                for (auto it = list.begin(); it != list.end(); ++it)
+                    if (it->Id == connection.Id)
+                    {
+                        list.erase(it);
+                        return;
+                    }
+            });
     }
 
     void Raise(Args... args) const
     {
         if (!m_List)
             return;
-        std::shared_ptr<const std::vector<Entry>> snapshot = m_List; // keeps the list alive while handlers mutate
+        std::shared_ptr<const std::vector<Entry>> snapshot =
+            m_List; // keeps the list alive while handlers mutate
         bool sawGone = false;
         for (const Entry& entry : *snapshot)
         {
@@ -85,7 +94,7 @@ public:
     }
     void Clear() { m_List.reset(); }
 
-private:
+  private:
     struct Entry
     {
         uint64_t Id;
@@ -112,20 +121,25 @@ private:
     Connection Add(LifeRef owner, const void* instance, const void* key, Handler handler)
     {
         uint64_t id = ++m_NextId;
-        MutateList([&](std::vector<Entry>& list) { list.push_back({id, owner, instance, key, std::move(handler)}); });
+        MutateList(
+            [&](std::vector<Entry>& list) {
+                list.push_back({id, owner, instance, key, std::move(handler)});
+            });
         return Connection{id};
     }
 
     void RemoveLast(const void* instance, const void* key)
     {
-        MutateList([&](std::vector<Entry>& list) {
-            for (auto it = list.rbegin(); it != list.rend(); ++it)
-                if (it->Instance == instance && it->Key == key)
-                {
-                    list.erase(std::next(it).base());
-                    return;
-                }
-        });
+        MutateList(
+            [&](std::vector<Entry>& list)
+            {
+                for (auto it = list.rbegin(); it != list.rend(); ++it)
+                    if (it->Instance == instance && it->Key == key)
+                    {
+                        list.erase(std::next(it).base());
+                        return;
+                    }
+            });
     }
 
     // Copy-on-write, so that a raise in progress keeps iterating its own snapshot. Subscriptions of
@@ -157,9 +171,11 @@ private:
 // Ends its subscription when it goes out of scope.
 template <class... Args> class ScopedConnection
 {
-public:
+  public:
     ScopedConnection() = default;
-    ScopedConnection(Event<Args...>& event, Connection connection) : m_Event(&event), m_Connection(connection) {}
+    ScopedConnection(Event<Args...>& event, Connection connection) : m_Event(&event), m_Connection(connection)
+    {
+    }
     ScopedConnection(ScopedConnection&& other) noexcept { *this = std::move(other); }
     ScopedConnection& operator=(ScopedConnection&& other) noexcept
     {
@@ -178,7 +194,7 @@ public:
         m_Connection = {};
     }
 
-private:
+  private:
     Event<Args...>* m_Event = nullptr;
     Connection m_Connection;
 };

@@ -18,9 +18,11 @@ struct LogState
 
 LogState& State()
 {
-    static LogState state = [] {
+    static LogState state = []
+    {
         LogState s;
-        s.Console = std::make_shared<spdlog::logger>("console", std::make_shared<spdlog::sinks::stderr_sink_mt>());
+        s.Console =
+            std::make_shared<spdlog::logger>("console", std::make_shared<spdlog::sinks::stderr_sink_mt>());
         s.Console->set_pattern("%v");
         s.Console->set_level(spdlog::level::trace);
         return s;
@@ -32,9 +34,12 @@ spdlog::level::level_enum ToSpdlog(LogLevel level)
 {
     switch (level)
     {
-    case LogLevel::Debug: return spdlog::level::debug;
-    case LogLevel::Warning: return spdlog::level::warn;
-    case LogLevel::Error: return spdlog::level::err;
+    case LogLevel::Debug:
+        return spdlog::level::debug;
+    case LogLevel::Warning:
+        return spdlog::level::warn;
+    case LogLevel::Error:
+        return spdlog::level::err;
     }
     return spdlog::level::info;
 }
@@ -43,9 +48,12 @@ const char* Prefix(LogLevel level)
 {
     switch (level)
     {
-    case LogLevel::Debug: return "";
-    case LogLevel::Warning: return "warning: ";
-    case LogLevel::Error: return "error: ";
+    case LogLevel::Debug:
+        return "";
+    case LogLevel::Warning:
+        return "warning: ";
+    case LogLevel::Error:
+        return "error: ";
     }
     return "";
 }
@@ -64,7 +72,10 @@ void Write(LogLevel level, std::string_view text)
         s.File->log(ToSpdlog(level), "{}", text);
 }
 
-void SetConsoleLevel(LogLevel level) { State().ConsoleLevel = level; }
+void SetConsoleLevel(LogLevel level)
+{
+    State().ConsoleLevel = level;
+}
 
 bool AttachFile(const std::filesystem::path& file)
 {
@@ -92,7 +103,10 @@ void DetachFile()
 }
 } // namespace Log
 
-LogCapture::LogCapture() { State().Captures.push_back(this); }
+LogCapture::LogCapture()
+{
+    State().Captures.push_back(this);
+}
 
 LogCapture::~LogCapture()
 {
@@ -109,13 +123,16 @@ std::vector<std::string> LogCapture::Texts(LogLevel level) const
     return texts;
 }
 
-bool LogCapture::Contains(std::string_view text) const { return Count(text) > 0; }
+bool LogCapture::Contains(std::string_view text) const
+{
+    return Count(text) > 0;
+}
 
 int LogCapture::CountContaining(std::string_view text) const
 {
-    return static_cast<int>(std::count_if(m_Lines.begin(), m_Lines.end(), [&](const LogLine& line) {
-        return line.Text.find(text) != std::string::npos;
-    }));
+    return static_cast<int>(std::count_if(m_Lines.begin(), m_Lines.end(),
+                                          [&](const LogLine& line)
+                                          { return line.Text.find(text) != std::string::npos; }));
 }
 
 int LogCapture::Count(std::string_view text) const

@@ -27,9 +27,18 @@ namespace Log
 {
 void Write(LogLevel level, std::string_view text);
 
-inline void Debug(std::string_view text) { Write(LogLevel::Debug, text); }
-inline void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
-inline void Error(std::string_view text) { Write(LogLevel::Error, text); }
+inline void Debug(std::string_view text)
+{
+    Write(LogLevel::Debug, text);
+}
+inline void Warning(std::string_view text)
+{
+    Write(LogLevel::Warning, text);
+}
+inline void Error(std::string_view text)
+{
+    Write(LogLevel::Error, text);
+}
 
 template <class... Args> void Debug(fmt::format_string<Args...> f, Args&&... args)
 {
@@ -54,7 +63,7 @@ void DetachFile();
 // Records every line written while it lives; captures nest.
 class LogCapture
 {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -67,7 +76,7 @@ public:
     int CountContaining(std::string_view text) const; // lines with text anywhere in them
     void Clear() { m_Lines.clear(); }
 
-private:
+  private:
     friend void Log::Write(LogLevel, std::string_view);
     std::vector<LogLine> m_Lines;
 };

@@ -6,7 +6,7 @@
 
 class Random
 {
-public:
+  public:
     explicit Random(uint32_t seed = 0) : m_Generator(seed) {}
     void Seed(uint32_t seed) { m_Generator.seed(seed); }
 
@@ -23,6 +23,6 @@ public:
         return min + static_cast<int>(m_Generator() % span);
     }
 
-private:
+  private:
     std::mt19937 m_Generator;
 };

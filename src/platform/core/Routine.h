@@ -46,7 +46,7 @@ struct RoutineHandle
 
 class Routine
 {
-public:
+  public:
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -62,10 +62,8 @@ public:
         promise_type() = default;
         // The object of a member routine (or its first argument) comes here first: keep its life.
         template <class Self, class... A>
-            requires requires(Self& self) { self.LifeReference(); }
-        explicit promise_type(Self& self, A&...) : Body(self.LifeReference())
-        {
-        }
+        requires requires(Self& self) { self.LifeReference(); }
+        explicit promise_type(Self& self, A&...) : Body(self.LifeReference()) {}
 
         RoutineScheduler* Scheduler = nullptr;
         LifeRef Body;
@@ -122,7 +120,7 @@ public:
         return h;
     }
 
-private:
+  private:
     explicit Routine(Handle handle) : m_Handle(handle) {}
     Handle m_Handle;
 };
@@ -130,7 +128,7 @@ private:
 // Runs the routines of one scene. Owners are opaque keys (the component that started them).
 class RoutineScheduler
 {
-public:
+  public:
     RoutineScheduler() = default;
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
@@ -155,7 +153,7 @@ public:
     // The frame's routine phase: resumes every routine whose wait is over, in the order they were started.
     void ResumeAll();
 
-private:
+  private:
     struct Slot
     {
         Routine::Handle Coroutine;

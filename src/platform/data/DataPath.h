@@ -16,7 +16,7 @@
 
 class DataPath
 {
-public:
+  public:
     DataPath() = default;
     DataPath(const char* text) : m_Text(text) {}
     DataPath(std::string text) : m_Text(std::move(text)) {}
@@ -38,7 +38,7 @@ public:
         return text;
     }
 
-private:
+  private:
     void Append(std::string& text) const
     {
         if (!m_Parent)

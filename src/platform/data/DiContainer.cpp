@@ -7,22 +7,30 @@
 
 namespace
 {
-std::string Asker(const std::string& requester) { return requester.empty() ? "" : requester + " needs "; }
+std::string Asker(const std::string& requester)
+{
+    return requester.empty() ? "" : requester + " needs ";
+}
 } // namespace
 
-void DiContainer::Bind(std::type_index type, const std::string& id, void* instance, const std::string& typeName)
+void DiContainer::Bind(std::type_index type, const std::string& id, void* instance,
+                       const std::string& typeName)
 {
     auto key = std::make_pair(type, id);
     if (m_Instances.count(key))
         throw ResolutionError(id.empty() ? fmt::format("{} is bound twice", typeName)
                                          : fmt::format("{} with id \"{}\" is bound twice", typeName, id));
     if (!instance)
-        throw ResolutionError(id.empty() ? fmt::format("the binding of {} has no instance; set it in the scene file", typeName)
-                                         : fmt::format("the binding of {} with id \"{}\" has no instance; set it in the scene file", typeName, id));
+        throw ResolutionError(
+            id.empty()
+                ? fmt::format("the binding of {} has no instance; set it in the scene file", typeName)
+                : fmt::format("the binding of {} with id \"{}\" has no instance; set it in the scene file",
+                              typeName, id));
     m_Instances[key] = instance;
 }
 
-void DiContainer::BindFactoryImpl(std::type_index type, std::shared_ptr<void> factory, const std::string& typeName)
+void DiContainer::BindFactoryImpl(std::type_index type, std::shared_ptr<void> factory,
+                                  const std::string& typeName)
 {
     if (m_Factories.count(type))
         throw ResolutionError(fmt::format("the factory of {} is bound twice", typeName));
@@ -36,18 +44,22 @@ void* DiContainer::Find(std::type_index type, const std::string& id, const std::
     if (it != m_Instances.end())
         return it->second;
     if (id.empty())
-        throw ResolutionError(fmt::format("{}{}, but nothing is bound for {}; bind it in the scene's installer",
-                                          Asker(requester), typeName, typeName));
-    throw ResolutionError(fmt::format("{}{} with id \"{}\", but nothing is bound for it; bind it in the scene's installer",
-                                      Asker(requester), typeName, id));
+        throw ResolutionError(
+            fmt::format("{}{}, but nothing is bound for {}; bind it in the scene's installer",
+                        Asker(requester), typeName, typeName));
+    throw ResolutionError(
+        fmt::format("{}{} with id \"{}\", but nothing is bound for it; bind it in the scene's installer",
+                    Asker(requester), typeName, id));
 }
 
-void* DiContainer::FindFactory(std::type_index type, const std::string& typeName, const std::string& requester) const
+void* DiContainer::FindFactory(std::type_index type, const std::string& typeName,
+                               const std::string& requester) const
 {
     auto it = m_Factories.find(type);
     if (it == m_Factories.end())
-        throw ResolutionError(fmt::format("{}a factory of {}, but none is bound; bind it in the scene's installer",
-                                          Asker(requester), typeName));
+        throw ResolutionError(
+            fmt::format("{}a factory of {}, but none is bound; bind it in the scene's installer",
+                        Asker(requester), typeName));
     return it->second.get();
 }
 

@@ -14,19 +14,19 @@
 
 class ResolutionError : public std::runtime_error
 {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 template <class T> class PlaceholderFactory
 {
-public:
+  public:
     PlaceholderFactory() = default;
     explicit PlaceholderFactory(std::function<T*()> make) : m_Make(std::move(make)) {}
     T* Create() const { return m_Make(); }
     explicit operator bool() const { return static_cast<bool>(m_Make); }
 
-private:
+  private:
     std::function<T*()> m_Make;
 };
 
@@ -39,7 +39,7 @@ template <class T> std::string ServiceName()
 
 class DiContainer
 {
-public:
+  public:
     // Kind single: every request of T without an id gets this instance.
     template <class T> void BindInstance(T* instance) { Bind(typeid(T), "", instance, ServiceName<T>()); }
     // Kind cached under id: answers only requests of T that carry this id.
@@ -49,7 +49,8 @@ public:
     }
     template <class T> void BindFactory(std::function<T*()> make)
     {
-        BindFactoryImpl(typeid(T), std::make_shared<PlaceholderFactory<T>>(std::move(make)), ServiceName<T>());
+        BindFactoryImpl(typeid(T), std::make_shared<PlaceholderFactory<T>>(std::move(make)),
+                        ServiceName<T>());
     }
 
     template <class T> bool HasBinding(const std::string& id = "") const
@@ -69,7 +70,7 @@ public:
     void InjectInto(Component& component);
     void Clear();
 
-private:
+  private:
     void Bind(std::type_index type, const std::string& id, void* instance, const std::string& typeName);
     void BindFactoryImpl(std::type_index type, std::shared_ptr<void> factory, const std::string& typeName);
     void* Find(std::type_index type, const std::string& id, const std::string& typeName,
@@ -91,7 +92,8 @@ template <class T> struct InjectedField<T*>
 };
 template <class T> struct InjectedField<PlaceholderFactory<T>>
 {
-    static PlaceholderFactory<T> Resolve(const DiContainer& c, const std::string&, const std::string& requester)
+    static PlaceholderFactory<T> Resolve(const DiContainer& c, const std::string&,
+                                         const std::string& requester)
     {
         return c.ResolveFactory<T>(requester);
     }

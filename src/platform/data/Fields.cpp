@@ -7,15 +7,23 @@ const char* JsonTypeName(const nlohmann::json& v)
 {
     switch (v.type())
     {
-    case nlohmann::json::value_t::null: return "null";
-    case nlohmann::json::value_t::boolean: return "true/false";
+    case nlohmann::json::value_t::null:
+        return "null";
+    case nlohmann::json::value_t::boolean:
+        return "true/false";
     case nlohmann::json::value_t::number_integer:
-    case nlohmann::json::value_t::number_unsigned: return "a whole number";
-    case nlohmann::json::value_t::number_float: return "a number";
-    case nlohmann::json::value_t::string: return "a text";
-    case nlohmann::json::value_t::array: return "a list";
-    case nlohmann::json::value_t::object: return "an object";
-    default: return "something else";
+    case nlohmann::json::value_t::number_unsigned:
+        return "a whole number";
+    case nlohmann::json::value_t::number_float:
+        return "a number";
+    case nlohmann::json::value_t::string:
+        return "a text";
+    case nlohmann::json::value_t::array:
+        return "a list";
+    case nlohmann::json::value_t::object:
+        return "an object";
+    default:
+        return "something else";
     }
 }
 
@@ -32,8 +40,9 @@ SceneObject* LoadContext::ResolveObject(const nlohmann::json& value, const DataP
     if (it == Objects->end())
         Fail(path, fmt::format("dangling reference: no object has the id '{}'", id));
     if (it->second.size() > 1)
-        Fail(path, fmt::format("ambiguous reference: {} objects have the id '{}'; give the one meant an \"id\"",
-                               it->second.size(), id));
+        Fail(path,
+             fmt::format("ambiguous reference: {} objects have the id '{}'; give the one meant an \"id\"",
+                         it->second.size(), id));
     return it->second.front();
 }
 
@@ -58,7 +67,8 @@ void LoadFloats(const nlohmann::json& v, float* out, int count, LoadContext& ctx
         out[i] = LoadFloat(v[i], ctx, DataPath(path, i));
 }
 
-void FieldCodec<glm::quat>::Load(const nlohmann::json& v, glm::quat& out, LoadContext& ctx, const DataPath& path)
+void FieldCodec<glm::quat>::Load(const nlohmann::json& v, glm::quat& out, LoadContext& ctx,
+                                 const DataPath& path)
 {
     glm::vec3 euler;
     LoadFloats(v, &euler[0], 3, ctx, path);
@@ -94,9 +104,10 @@ void CheckKeys(const nlohmann::json& v, LoadContext& ctx, const DataPath& path)
 {
     for (auto it = v.begin(); it != v.end(); ++it)
         if (it.key() != "target" && it.key() != "component" && it.key() != "method" && it.key() != "argument")
-            ctx.Fail(DataPath(path, it.key()), fmt::format("unknown key '{}' of an event call (target, component, "
-                                                        "method, argument)",
-                                                        it.key()));
+            ctx.Fail(DataPath(path, it.key()),
+                     fmt::format("unknown key '{}' of an event call (target, component, "
+                                 "method, argument)",
+                                 it.key()));
 }
 
 SceneEvent::Call LoadCall(const nlohmann::json& v, LoadContext& ctx, const DataPath& path)
@@ -117,9 +128,10 @@ SceneEvent::Call LoadCall(const nlohmann::json& v, LoadContext& ctx, const DataP
     if (!v.contains("component"))
     {
         if (method != SET_ACTIVE)
-            ctx.Fail(DataPath(path, "method"), fmt::format("objects have only the method SetActive; name a \"component\" "
-                                                   "for '{}'",
-                                                   method));
+            ctx.Fail(DataPath(path, "method"),
+                     fmt::format("objects have only the method SetActive; name a \"component\" "
+                                 "for '{}'",
+                                 method));
         if (!argument || !argument->is_boolean())
             ctx.Fail(path, "SetActive needs an \"argument\" of true or false");
         return call;
@@ -136,7 +148,8 @@ SceneEvent::Call LoadCall(const nlohmann::json& v, LoadContext& ctx, const DataP
                  fmt::format("object '{}' has no {} component", call.TargetObject->Name(), typeName));
     call.Method = type->FindMethod(method);
     if (!call.Method)
-        ctx.Fail(DataPath(path, "method"), fmt::format("{} has no method '{}' that scene events can call", typeName, method));
+        ctx.Fail(DataPath(path, "method"),
+                 fmt::format("{} has no method '{}' that scene events can call", typeName, method));
     std::string problem = call.Method->CheckArgument(argument);
     if (!problem.empty())
         ctx.Fail(path, fmt::format("{}.{} {}", typeName, method, problem));
@@ -144,7 +157,8 @@ SceneEvent::Call LoadCall(const nlohmann::json& v, LoadContext& ctx, const DataP
 }
 } // namespace
 
-void FieldCodec<SceneEvent>::Load(const nlohmann::json& v, SceneEvent& out, LoadContext& ctx, const DataPath& path)
+void FieldCodec<SceneEvent>::Load(const nlohmann::json& v, SceneEvent& out, LoadContext& ctx,
+                                  const DataPath& path)
 {
     if (!v.is_array())
         ctx.Fail(path, fmt::format("expected a list of event calls, found {}", JsonTypeName(v)));

@@ -17,8 +17,8 @@
 // registration, and a registered type that has only its base's Describe does not compile.
 
 #include "platform/core/Text.h"
-#include "platform/data/DataPath.h"
 #include "platform/data/DataAsset.h"
+#include "platform/data/DataPath.h"
 #include "platform/data/DiContainer.h"
 #include "platform/data/TypeInfo.h"
 #include "platform/scene/Scene.h"
@@ -103,7 +103,8 @@ template <> struct FieldCodec<int> : PlainCopy<int>
         constexpr int64_t MIN = std::numeric_limits<int>::min(), MAX = std::numeric_limits<int>::max();
         if (v.is_number_unsigned() ? v.get<uint64_t>() > static_cast<uint64_t>(MAX)
                                    : v.get<int64_t>() < MIN || v.get<int64_t>() > MAX)
-            ctx.Fail(path, fmt::format("expected a whole number from {} to {}, found {}", MIN, MAX, v.dump()));
+            ctx.Fail(path,
+                     fmt::format("expected a whole number from {} to {}, found {}", MIN, MAX, v.dump()));
         out = static_cast<int>(v.get<int64_t>());
     }
 };
@@ -369,8 +370,7 @@ template <class T> class Fields
             Add(m_Info.Fields,
                 FieldInfo{std::move(f.Name),
                           [load = std::move(f.Load)](void* o, const nlohmann::json& v, LoadContext& ctx,
-                                                     const DataPath& path)
-                          { load(Up<B>(o), v, ctx, path); },
+                                                     const DataPath& path) { load(Up<B>(o), v, ctx, path); },
                           [copy = std::move(f.Copy)](const void* from, void* to, CopyContext& ctx)
                           { copy(Up<B>(from), Up<B>(to), ctx); }});
         for (InjectInfo& i : base.Injects)

@@ -14,7 +14,7 @@ using Json = nlohmann::json;
 
 class QuickReader
 {
-public:
+  public:
     explicit QuickReader(std::string_view text) : m_At(text.data()), m_End(text.data() + text.size()) {}
 
     bool Document(Json& out)
@@ -29,7 +29,7 @@ public:
         return m_At == m_End;
     }
 
-private:
+  private:
     void SkipSpace()
     {
         while (m_At != m_End && (*m_At == ' ' || *m_At == '\n' || *m_At == '\r' || *m_At == '\t'))
@@ -120,19 +120,21 @@ private:
         if (!members)
             return false;
         std::string key;
-        return Items('}', [&] {
-            key.clear();
-            if (!String(key))
-                return false;
-            SkipSpace();
-            if (!Take(':'))
-                return false;
-            SkipSpace();
-            // As the library does: a repeated key keeps the later value.
-            Json& slot = members->try_emplace(std::move(key)).first->second;
-            slot = Json();
-            return Value(slot, depth + 1);
-        });
+        return Items('}',
+                     [&]
+                     {
+                         key.clear();
+                         if (!String(key))
+                             return false;
+                         SkipSpace();
+                         if (!Take(':'))
+                             return false;
+                         SkipSpace();
+                         // As the library does: a repeated key keeps the later value.
+                         Json& slot = members->try_emplace(std::move(key)).first->second;
+                         slot = Json();
+                         return Value(slot, depth + 1);
+                     });
     }
 
     bool Array(Json& out, int depth)
@@ -140,11 +142,14 @@ private:
         Json::array_t* const items = Open<Json::array_t>(out, depth, Json::array());
         if (!items)
             return false;
-        return Items(']', [&] {
-            if (items->empty())
-                items->reserve(4); // most lists are a position, a colour or a handful of components
-            return Value(items->emplace_back(), depth + 1);
-        });
+        return Items(']',
+                     [&]
+                     {
+                         if (items->empty())
+                             items->reserve(
+                                 4); // most lists are a position, a colour or a handful of components
+                         return Value(items->emplace_back(), depth + 1);
+                     });
     }
 
     static bool Between(const char* at, unsigned low, unsigned high)
@@ -278,14 +283,30 @@ private:
             const char e = *m_At++;
             switch (e)
             {
-            case '"': out += '"'; break;
-            case '\\': out += '\\'; break;
-            case '/': out += '/'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
+            case '"':
+                out += '"';
+                break;
+            case '\\':
+                out += '\\';
+                break;
+            case '/':
+                out += '/';
+                break;
+            case 'b':
+                out += '\b';
+                break;
+            case 'f':
+                out += '\f';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
             case 'u':
                 if (!Escaped(out))
                     return false;

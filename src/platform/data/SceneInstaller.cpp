@@ -2,4 +2,7 @@
 
 #include "platform/scene/Scene.h"
 
-DiContainer& SceneInstaller::Container() const { return GetScene().Container(); }
+DiContainer& SceneInstaller::Container() const
+{
+    return GetScene().Container();
+}

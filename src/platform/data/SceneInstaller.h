@@ -7,9 +7,9 @@ class DiContainer;
 
 class SceneInstaller : public Component
 {
-public:
+  public:
     virtual void InstallBindings() = 0;
 
-protected:
+  protected:
     DiContainer& Container() const;
 };

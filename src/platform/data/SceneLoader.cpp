@@ -1,9 +1,9 @@
 #include "platform/data/SceneLoader.h"
 
+#include "platform/core/Math.h"
 #include "platform/data/AssetLibrary.h"
 #include "platform/data/Fields.h"
 #include "platform/data/JsonReader.h"
-#include "platform/core/Math.h"
 #include "platform/scene/Scene.h"
 
 #include <deque>
@@ -30,7 +30,8 @@ std::string AbbreviatedPath(const std::string& path)
     return path.substr(0, headEnd) + "/..." + path.substr(tailStart);
 }
 
-const char* const OBJECT_KEYS[] = {"name", "id", "tag", "active", "position", "rotation", "scale", "components", "children"};
+const char* const OBJECT_KEYS[] = {"name",     "id",    "tag",        "active",  "position",
+                                   "rotation", "scale", "components", "children"};
 
 struct PendingComponent
 {
@@ -41,7 +42,7 @@ struct PendingComponent
 
 class Builder
 {
-public:
+  public:
     Builder(Scene& scene, AssetLibrary& assets, const std::string& file) : m_Scene(scene)
     {
         m_Context.File = file;
@@ -52,28 +53,33 @@ public:
     LoadedScene Build(const nlohmann::json& data)
     {
         if (!data.is_object())
-            m_Context.Fail("", fmt::format("expected an object with \"objects\", found {}", JsonTypeName(data)));
+            m_Context.Fail("",
+                           fmt::format("expected an object with \"objects\", found {}", JsonTypeName(data)));
         for (auto it = data.begin(); it != data.end(); ++it)
             if (it.key() != "objects" && it.key() != "templates")
-                m_Context.Fail(DataPath(m_Root, it.key()), fmt::format("unknown key '{}' (a scene has objects and templates)", it.key()));
+                m_Context.Fail(DataPath(m_Root, it.key()),
+                               fmt::format("unknown key '{}' (a scene has objects and templates)", it.key()));
         BuildList(data, "objects", false, m_Result.Roots);
         BuildList(data, "templates", true, m_Result.Templates);
         for (const PendingComponent& p : m_Pending)
-            LoadDescribedObject(p.Made->Type(), p.Made->Type().FromComponent(p.Made), *p.Data, m_Context, *p.Path,
-                                {"type", "enabled"});
+            LoadDescribedObject(p.Made->Type(), p.Made->Type().FromComponent(p.Made), *p.Data, m_Context,
+                                *p.Path, {"type", "enabled"});
         return m_Result;
     }
 
-private:
-    void BuildList(const nlohmann::json& data, const char* key, bool isTemplate, std::vector<SceneObject*>& roots)
+  private:
+    void BuildList(const nlohmann::json& data, const char* key, bool isTemplate,
+                   std::vector<SceneObject*>& roots)
     {
         if (!data.contains(key))
             return;
         const nlohmann::json& list = data[key];
         if (!list.is_array())
-            m_Context.Fail(DataPath(m_Root, key), fmt::format("expected a list of objects, found {}", JsonTypeName(list)));
+            m_Context.Fail(DataPath(m_Root, key),
+                           fmt::format("expected a list of objects, found {}", JsonTypeName(list)));
         for (size_t i = 0; i < list.size(); ++i)
-            roots.push_back(&BuildObject(list[i], nullptr, isTemplate, m_Paths.emplace_back(m_Root, key, i), 1));
+            roots.push_back(
+                &BuildObject(list[i], nullptr, isTemplate, m_Paths.emplace_back(m_Root, key, i), 1));
     }
 
     std::string RequireString(const nlohmann::json& v, const char* key, const DataPath& path)
@@ -91,7 +97,8 @@ private:
             for (const char* k : OBJECT_KEYS)
                 known |= it.key() == k;
             if (!known)
-                m_Context.Fail(DataPath(path, it.key()), fmt::format("unknown key '{}' of a scene object", it.key()));
+                m_Context.Fail(DataPath(path, it.key()),
+                               fmt::format("unknown key '{}' of a scene object", it.key()));
         }
     }
 
@@ -110,16 +117,18 @@ private:
     }
 
     // Recursive, once per level of children: `depth` is bounded by MAX_OBJECT_DEPTH.
-    SceneObject& BuildObject(const nlohmann::json& v, SceneNode* parent, bool isTemplate, const DataPath& path,
-                             int depth)
+    SceneObject& BuildObject(const nlohmann::json& v, SceneNode* parent, bool isTemplate,
+                             const DataPath& path, int depth)
     {
         if (depth > MAX_OBJECT_DEPTH)
-            m_Context.Fail(AbbreviatedPath(path.Text()), fmt::format("scene objects nested deeper than {} levels of children",
-                                             MAX_OBJECT_DEPTH));
+            m_Context.Fail(
+                AbbreviatedPath(path.Text()),
+                fmt::format("scene objects nested deeper than {} levels of children", MAX_OBJECT_DEPTH));
         if (!v.is_object())
             m_Context.Fail(path, fmt::format("expected a scene object, found {}", JsonTypeName(v)));
         CheckObjectKeys(v, path);
-        SceneObject& o = m_Scene.CreateUnbuiltObject(RequireString(v, "name", path), parent, isTemplate && !parent);
+        SceneObject& o =
+            m_Scene.CreateUnbuiltObject(RequireString(v, "name", path), parent, isTemplate && !parent);
         m_Result.AllObjects.push_back(&o);
         std::string id = v.contains("id") ? RequireString(v, "id", path) : o.Name();
         m_Ids[id].push_back(&o);
@@ -138,9 +147,11 @@ private:
         {
             const nlohmann::json& children = v["children"];
             if (!children.is_array())
-                m_Context.Fail(DataPath(path, "children"), fmt::format("expected a list of objects, found {}", JsonTypeName(children)));
+                m_Context.Fail(DataPath(path, "children"),
+                               fmt::format("expected a list of objects, found {}", JsonTypeName(children)));
             for (size_t i = 0; i < children.size(); ++i)
-                BuildObject(children[i], &o.Node(), false, m_Paths.emplace_back(path, "children", i), depth + 1);
+                BuildObject(children[i], &o.Node(), false, m_Paths.emplace_back(path, "children", i),
+                            depth + 1);
         }
         return o;
     }
@@ -184,7 +195,8 @@ private:
 };
 } // namespace
 
-LoadedScene BuildScene(Scene& scene, AssetLibrary& assets, const nlohmann::json& data, const std::string& fileName)
+LoadedScene BuildScene(Scene& scene, AssetLibrary& assets, const nlohmann::json& data,
+                       const std::string& fileName)
 {
     return Builder(scene, assets, fileName).Build(data);
 }
@@ -233,7 +245,7 @@ namespace
 // number out of range or data nested too deep is reported with its path. Stops at the first problem.
 class PathTrackingSax
 {
-public:
+  public:
     using Json = nlohmann::json;
 
     explicit PathTrackingSax(Json& result) : m_Dom(result, false) {}
@@ -242,7 +254,10 @@ public:
     bool boolean(bool v) { return Value(m_Dom.boolean(v)); }
     bool number_integer(Json::number_integer_t v) { return Value(m_Dom.number_integer(v)); }
     bool number_unsigned(Json::number_unsigned_t v) { return Value(m_Dom.number_unsigned(v)); }
-    bool number_float(Json::number_float_t v, const Json::string_t& s) { return Value(m_Dom.number_float(v, s)); }
+    bool number_float(Json::number_float_t v, const Json::string_t& s)
+    {
+        return Value(m_Dom.number_float(v, s));
+    }
     bool string(Json::string_t& v) { return Value(m_Dom.string(v)); }
     bool binary(Json::binary_t& v) { return Value(m_Dom.binary(v)); }
     bool start_object(std::size_t n) { return Open(false) && m_Dom.start_object(n); }
@@ -266,7 +281,7 @@ public:
     // Path and problem of the first error; the problem is empty when there was none.
     const std::pair<std::string, std::string>& Problem() const { return m_Problem; }
 
-private:
+  private:
     struct Level
     {
         bool IsArray = false;

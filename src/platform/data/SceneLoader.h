@@ -34,7 +34,8 @@ constexpr int MAX_OBJECT_DEPTH = 256;
 // needs about twice as many JSON levels). Bounding it keeps every recursive walk of the data safe.
 constexpr int MAX_JSON_DEPTH = 1024;
 
-LoadedScene BuildScene(Scene& scene, AssetLibrary& assets, const nlohmann::json& data, const std::string& fileName);
+LoadedScene BuildScene(Scene& scene, AssetLibrary& assets, const nlohmann::json& data,
+                       const std::string& fileName);
 // Reads and parses a file (ReadTextFile, then ParseJsonText).
 nlohmann::json ReadJsonFile(const std::string& fileName);
 // The bytes of a file; a missing file, a folder or a read error throws SceneLoadError "cannot open the file".

@@ -24,7 +24,8 @@ struct CopyContext;
 struct FieldInfo
 {
     std::string Name;
-    std::function<void(void* object, const nlohmann::json& value, LoadContext& context, const DataPath& path)> Load;
+    std::function<void(void* object, const nlohmann::json& value, LoadContext& context, const DataPath& path)>
+        Load;
     std::function<void(const void* source, void* target, CopyContext& context)> Copy;
 };
 
@@ -67,7 +68,7 @@ std::string DemangledName(const std::type_info& type);
 
 class TypeRegistry
 {
-public:
+  public:
     static TypeRegistry& Global();
 
     const TypeInfo* Find(const std::string& name) const;
@@ -78,7 +79,7 @@ public:
     TypeInfo& Entry(std::type_index type);
     void Rename(TypeInfo& info, const std::string& name);
 
-private:
+  private:
     std::map<std::type_index, std::unique_ptr<TypeInfo>> m_ByType;
     std::map<std::string, TypeInfo*> m_ByName;
 };
@@ -118,4 +119,7 @@ template <class T> const TypeInfo& TypeRegistry::Ensure()
     return info;
 }
 
-template <class T> const TypeInfo& TypeOf() { return TypeRegistry::Global().Ensure<T>(); }
+template <class T> const TypeInfo& TypeOf()
+{
+    return TypeRegistry::Global().Ensure<T>();
+}

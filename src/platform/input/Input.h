@@ -21,10 +21,10 @@ enum class Key
 
 class Input
 {
-public:
-    bool PointerDown() const { return m_Down; }  // went down this frame
-    bool PointerHeld() const { return m_Held; }  // is down (including the frame of the press)
-    bool PointerUp() const { return m_Up; }      // went up this frame
+  public:
+    bool PointerDown() const { return m_Down; } // went down this frame
+    bool PointerHeld() const { return m_Held; } // is down (including the frame of the press)
+    bool PointerUp() const { return m_Up; }     // went up this frame
     // Screen position in pixels, origin at the bottom-left of the window.
     glm::vec2 PointerPosition() const { return m_Position; }
 
@@ -35,7 +35,10 @@ public:
     void QueuePress(glm::vec2 position) { m_Queue.push_back({EventKind::Press, position, Key::Left}); }
     void QueueMove(glm::vec2 position) { m_Queue.push_back({EventKind::Move, position, Key::Left}); }
     void QueueRelease(glm::vec2 position) { m_Queue.push_back({EventKind::Release, position, Key::Left}); }
-    void QueueKey(Key key, bool down) { m_Queue.push_back({down ? EventKind::KeyDown : EventKind::KeyUp, {}, key}); }
+    void QueueKey(Key key, bool down)
+    {
+        m_Queue.push_back({down ? EventKind::KeyDown : EventKind::KeyUp, {}, key});
+    }
 
     // Start of a frame: forget last frame's edges, then apply what was queued since.
     void BeginFrame();
@@ -57,7 +60,7 @@ public:
     // What was queued since the last frame began, oldest first: the next frame applies exactly this.
     const std::vector<QueuedEvent>& Queued() const { return m_Queue; }
 
-private:
+  private:
     std::vector<QueuedEvent> m_Queue;
     glm::vec2 m_Position{0.0f};
     bool m_Down = false;

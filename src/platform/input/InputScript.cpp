@@ -35,7 +35,7 @@ constexpr std::array<std::pair<const char*, Key>, 7> KEY_NAMES{{
 
 class LineParser
 {
-public:
+  public:
     LineParser(std::string name, int line, std::vector<std::string> words)
         : m_Name(std::move(name)), m_Line(line), m_Words(std::move(words))
     {
@@ -52,7 +52,8 @@ public:
     void ExpectArgs(size_t min, size_t max, const char* usage) const
     {
         if (ArgCount() < min || ArgCount() > max)
-            Fail(fmt::format("'{}' takes {} (found {} value{})", Verb(), usage, ArgCount(), ArgCount() == 1 ? "" : "s"));
+            Fail(fmt::format("'{}' takes {} (found {} value{})", Verb(), usage, ArgCount(),
+                             ArgCount() == 1 ? "" : "s"));
     }
 
     double Number(size_t arg) const
@@ -100,7 +101,7 @@ public:
 
     const std::string& Word(size_t arg) const { return m_Words[arg]; }
 
-private:
+  private:
     std::string m_Name;
     int m_Line;
     std::vector<std::string> m_Words;
@@ -146,7 +147,8 @@ struct Reader
             p.ExpectArgs(1, 1, "a time");
             double t = p.Seconds(1);
             if (t + TIME_TOLERANCE < Clock)
-                p.Fail(fmt::format("'at {}' goes back in time (the script is already at {})", p.Word(1), Clock));
+                p.Fail(
+                    fmt::format("'at {}' goes back in time (the script is already at {})", p.Word(1), Clock));
             Clock = std::max(Clock, t);
         }
         else if (verb == "wait")
@@ -189,14 +191,18 @@ struct Reader
             Key key = p.KeyName(1);
             if (p.Word(2) != "down" && p.Word(2) != "up")
                 p.Fail(fmt::format("'key' takes down or up, not '{}'", p.Word(2)));
-            Add(p.Word(2) == "down" ? InputScript::Kind::KeyDown : InputScript::Kind::KeyUp, Pointer, 0.0, key);
+            Add(p.Word(2) == "down" ? InputScript::Kind::KeyDown : InputScript::Kind::KeyUp, Pointer, 0.0,
+                key);
         }
         else
             p.Fail(fmt::format("unknown action '{}' (at, wait, press, move, hold, release, key)", verb));
     }
 };
 
-bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+bool IsSpace(char c)
+{
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
 
 int HexDigit(char c)
 {
@@ -241,7 +247,7 @@ std::vector<std::string> QuotedWords(const std::string& line, const LineParser& 
         std::string word;
         if (line[i] == '"')
         {
-            for (++i;; )
+            for (++i;;)
             {
                 if (i >= line.size())
                     p.Fail("a quoted path is not closed (a '\"' is missing)");
@@ -318,11 +324,21 @@ void Queue(const InputScript::Action& a, glm::vec2 position, Input& input)
 {
     switch (a.What)
     {
-    case InputScript::Kind::Press: input.QueuePress(position); break;
-    case InputScript::Kind::Move: input.QueueMove(position); break;
-    case InputScript::Kind::Release: input.QueueRelease(position); break;
-    case InputScript::Kind::KeyDown: input.QueueKey(a.KeyCode, true); break;
-    case InputScript::Kind::KeyUp: input.QueueKey(a.KeyCode, false); break;
+    case InputScript::Kind::Press:
+        input.QueuePress(position);
+        break;
+    case InputScript::Kind::Move:
+        input.QueueMove(position);
+        break;
+    case InputScript::Kind::Release:
+        input.QueueRelease(position);
+        break;
+    case InputScript::Kind::KeyDown:
+        input.QueueKey(a.KeyCode, true);
+        break;
+    case InputScript::Kind::KeyUp:
+        input.QueueKey(a.KeyCode, false);
+        break;
     }
 }
 } // namespace
@@ -376,9 +392,8 @@ const char* InputScript::KeyName(Key key)
 
 InputScript InputScript::Load(const std::filesystem::path& file)
 {
-    auto refuse = [&](const char* problem) {
-        return InputScriptError(EscapeControlCharacters(fmt::format("{}: {}", file.string(), problem)));
-    };
+    auto refuse = [&](const char* problem)
+    { return InputScriptError(EscapeControlCharacters(fmt::format("{}: {}", file.string(), problem))); };
     // A folder opens as a stream on Linux and reads as nothing: it is no script.
     std::error_code error;
     if (std::filesystem::is_directory(file, error))

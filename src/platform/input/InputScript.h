@@ -57,7 +57,7 @@ enum class Key;
 // "file:line: problem"
 class InputScriptError : public std::runtime_error
 {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -71,7 +71,7 @@ struct SessionHeader
 
 class InputScript
 {
-public:
+  public:
     static constexpr uint32_t MAX_SEED = 2147483647;
 
     // Reads a script; a malformed line throws InputScriptError naming its line.
@@ -104,15 +104,15 @@ public:
     struct Action
     {
         Kind What;
-        double Time;       // when it starts
-        double EndTime;    // a move over time ends here; otherwise == Time
+        double Time;    // when it starts
+        double EndTime; // a move over time ends here; otherwise == Time
         glm::vec2 From{0.0f};
         glm::vec2 To{0.0f};
         Key KeyCode;
     };
     const std::vector<Action>& Actions() const { return m_Actions; }
 
-private:
+  private:
     std::vector<Action> m_Actions;
     std::optional<SessionHeader> m_Header;
     size_t m_Next = 0;

@@ -9,9 +9,9 @@
 // Trigger enter and leave: after each physics step every pair that began or stopped overlapping,
 // where at least one of the two is a trigger and at least one moves with a body, is reported to the
 // enabled components of both objects: OnTriggerEnter(other) / OnTriggerExit(other). The step's
-// reports go out in scene order of the pairs, each first to the side whose collider was made first. Handlers may do anything (enable or disable
-// colliders, move, activate, deactivate or destroy objects); what they change takes effect at once,
-// and a pair they end is not reported to the side still waiting for it.
+// reports go out in scene order of the pairs, each first to the side whose collider was made first. Handlers
+// may do anything (enable or disable colliders, move, activate, deactivate or destroy objects); what they
+// change takes effect at once, and a pair they end is not reported to the side still waiting for it.
 //
 // Overlaps ended by the game rather than by movement end silently: disabling a collider, deactivating
 // or destroying its object, or ignoring the collision of a pair removes its overlaps with no leave
@@ -35,9 +35,10 @@ struct ColliderFootprint
 {
     enum class Kind
     {
-        Circle,  // Radius around Center
-        Box,     // HalfExtents (x, z) around Center
-        Capsule  // two circles of Radius at Center ± HalfLength along the local x (or z) axis, and the box between
+        Circle, // Radius around Center
+        Box,    // HalfExtents (x, z) around Center
+        Capsule // two circles of Radius at Center ± HalfLength along the local x (or z) axis, and the box
+                // between
     };
     Kind Shape = Kind::Circle;
     glm::vec3 Center{0.0f};
@@ -49,7 +50,7 @@ struct ColliderFootprint
 
 class Collider : public Component
 {
-public:
+  public:
     bool isTrigger = false;
     glm::vec3 center{0.0f};
 
@@ -75,12 +76,12 @@ public:
     // A number unique to this collider for the whole run (pairs are keyed by it).
     uint32_t Id() const { return m_Id; }
 
-protected:
+  protected:
     Collider();
     // Re-reads the shape after a change of its authored size.
     void Rebuild();
 
-private:
+  private:
     friend class PhysicsWorld;
     uint32_t m_Id;
     ColliderProxy* m_Proxy = nullptr;
@@ -90,7 +91,7 @@ private:
 // A sphere: a circle on the ground.
 class SphereCollider : public Collider
 {
-public:
+  public:
     float radius = 0.5f;
 
     static void Describe(Fields<SphereCollider>& f);
@@ -101,7 +102,7 @@ public:
 // A box: its (x, z) rectangle on the ground.
 class BoxCollider : public Collider
 {
-public:
+  public:
     glm::vec3 size{1.0f};
 
     static void Describe(Fields<BoxCollider>& f);
@@ -113,7 +114,7 @@ public:
 // z (2) it is a stadium of the given total height.
 class CapsuleCollider : public Collider
 {
-public:
+  public:
     float radius = 0.5f;
     float height = 2.0f;
     int direction = 1;

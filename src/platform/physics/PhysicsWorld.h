@@ -17,7 +17,7 @@ class Rigidbody;
 
 class PhysicsWorld final : public IPhysicsWorld
 {
-public:
+  public:
     explicit PhysicsWorld(Scene& scene);
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
@@ -51,7 +51,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     std::unique_ptr<Impl> m_Impl;
 };
 

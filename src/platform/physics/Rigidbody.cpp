@@ -2,8 +2,8 @@
 
 #include "platform/core/Engine.h"
 #include "platform/data/Fields.h"
-#include "platform/scene/SceneObject.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/scene/SceneObject.h"
 
 #include <array>
 #include <utility>
@@ -32,15 +32,17 @@ RigidbodyConstraints ConstraintByName(const nlohmann::json& v, LoadContext& ctx,
     std::vector<const char*> names;
     for (const auto& entry : CONSTRAINT_NAMES)
         names.push_back(entry.first);
-    ctx.Fail(path, fmt::format("expected one of {}, found {}", fmt::join(names, ", "),
-                               v.is_string() ? "'" + v.get<std::string>() + "'" : std::string(JsonTypeName(v))));
+    ctx.Fail(path,
+             fmt::format("expected one of {}, found {}", fmt::join(names, ", "),
+                         v.is_string() ? "'" + v.get<std::string>() + "'" : std::string(JsonTypeName(v))));
 }
 } // namespace
 
 // Constraints are written as a list of flag names, e.g. ["FreezePositionY", "FreezeRotation"].
 template <> struct FieldCodec<RigidbodyConstraints> : PlainCopy<RigidbodyConstraints>
 {
-    static void Load(const nlohmann::json& v, RigidbodyConstraints& out, LoadContext& ctx, const DataPath& path)
+    static void Load(const nlohmann::json& v, RigidbodyConstraints& out, LoadContext& ctx,
+                     const DataPath& path)
     {
         if (!v.is_array())
             ctx.Fail(path, fmt::format("expected a list of constraint names, found {}", JsonTypeName(v)));
@@ -65,10 +67,18 @@ void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode)
     const float m = mass > 0.0f ? mass : 1.0f;
     switch (mode)
     {
-    case ForceMode::Force: m_PendingChange += force * step / m; break;
-    case ForceMode::Acceleration: m_PendingChange += force * step; break;
-    case ForceMode::Impulse: m_PendingChange += force / m; break;
-    case ForceMode::VelocityChange: m_PendingChange += force; break;
+    case ForceMode::Force:
+        m_PendingChange += force * step / m;
+        break;
+    case ForceMode::Acceleration:
+        m_PendingChange += force * step;
+        break;
+    case ForceMode::Impulse:
+        m_PendingChange += force / m;
+        break;
+    case ForceMode::VelocityChange:
+        m_PendingChange += force;
+        break;
     }
 }
 
@@ -84,7 +94,16 @@ bool Rigidbody::FollowsNode() const
     return HasAll(constraints, RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezePositionZ);
 }
 
-glm::vec3 Rigidbody::Position() const { return Node().Position(); }
+glm::vec3 Rigidbody::Position() const
+{
+    return Node().Position();
+}
 
-void Rigidbody::OnEnable() { PhysicsWorld::Of(GetScene()).Add(*this); }
-void Rigidbody::OnDisable() { PhysicsWorld::Of(GetScene()).Remove(*this); }
+void Rigidbody::OnEnable()
+{
+    PhysicsWorld::Of(GetScene()).Add(*this);
+}
+void Rigidbody::OnDisable()
+{
+    PhysicsWorld::Of(GetScene()).Remove(*this);
+}

@@ -43,7 +43,10 @@ constexpr RigidbodyConstraints operator&(RigidbodyConstraints a, RigidbodyConstr
     return static_cast<RigidbodyConstraints>(static_cast<uint8_t>(a) & static_cast<uint8_t>(b));
 }
 // True when every flag of `flags` is set in `set`.
-constexpr bool HasAll(RigidbodyConstraints set, RigidbodyConstraints flags) { return (set & flags) == flags; }
+constexpr bool HasAll(RigidbodyConstraints set, RigidbodyConstraints flags)
+{
+    return (set & flags) == flags;
+}
 
 enum class ForceMode
 {
@@ -55,11 +58,11 @@ enum class ForceMode
 
 class Rigidbody : public Component
 {
-public:
+  public:
     float mass = 1.0f;
-    float drag = 0.0f;        // linear damping per second
+    float drag = 0.0f; // linear damping per second
     float angularDrag = 0.05f;
-    bool useGravity = false;  // pulls the vertical velocity down at GRAVITY
+    bool useGravity = false; // pulls the vertical velocity down at GRAVITY
     RigidbodyConstraints constraints = RigidbodyConstraints::None;
 
     static constexpr float GRAVITY = 9.81f;
@@ -81,7 +84,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     friend class PhysicsWorld;
     glm::vec3 m_Velocity{0.0f};
     glm::vec3 m_PendingChange{0.0f};

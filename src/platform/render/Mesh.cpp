@@ -75,8 +75,7 @@ bool Mesh::IsBuiltIn(std::string_view name)
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-void FieldCodec<Mesh, void>::Load(const nlohmann::json& v, Mesh& out, LoadContext& ctx,
-                                  const DataPath& path)
+void FieldCodec<Mesh, void>::Load(const nlohmann::json& v, Mesh& out, LoadContext& ctx, const DataPath& path)
 {
     if (!v.is_string())
         ctx.Fail(path, fmt::format("expected a mesh name, found {}", JsonTypeName(v)));

@@ -89,7 +89,8 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Create(const std::filesystem::
     store->m_File = file;
     // The write statement is prepared with the load, before the file is changed in any way: a file that
     // cannot take our writes is not ours, and is set aside like any other.
-    options.Load = [raw = store.get()](sqlite3* db) {
+    options.Load = [raw = store.get()](sqlite3* db)
+    {
         int rc = raw->Load(db);
         if (rc != SQLITE_OK)
             return rc;

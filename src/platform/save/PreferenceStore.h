@@ -102,7 +102,8 @@ class PreferenceStore
     bool WritePending(std::string& error);
     int WriteEntry(const EntryMap::value_type& node);
     template <class T>
-    T WrongValue(const std::string& key, const Value& found, const char* expected, const T& defaultValue) const;
+    T WrongValue(const std::string& key, const Value& found, const char* expected,
+                 const T& defaultValue) const;
 
     std::filesystem::path m_File;
     std::filesystem::path m_CorruptFileMovedTo;

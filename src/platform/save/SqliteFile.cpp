@@ -132,14 +132,15 @@ int SchemaShape(sqlite3* db, std::vector<std::string>& shape)
                          shape);
     std::vector<std::string> tables;
     if (rc == SQLITE_OK)
-        rc = ReadStrings(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%';",
-                         tables);
+        rc = ReadStrings(
+            db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%';", tables);
     for (size_t i = 0; rc == SQLITE_OK && i < tables.size(); ++i)
     {
         SqliteStatement columns = SqlitePrepare(
             db, "SELECT ?1 || '|' || cid || '|' || name || '|' || type || '|' || \"notnull\" || '|' || "
                 "ifnull(dflt_value, '-') || '|' || pk FROM pragma_table_info(?1) UNION ALL "
-                "SELECT ?1 || '|index|' || \"unique\" || '|' || origin || '|' || partial FROM pragma_index_list(?1);");
+                "SELECT ?1 || '|index|' || \"unique\" || '|' || origin || '|' || partial FROM "
+                "pragma_index_list(?1);");
         if (!columns)
             return sqlite3_errcode(db);
         SqliteBindText(columns.get(), 1, tables[i]);
@@ -155,10 +156,11 @@ int SchemaShape(sqlite3* db, std::vector<std::string>& shape)
 // file whose entries read exactly like a fresh file's has that file's shape.
 int SchemaEntries(sqlite3* db, std::vector<std::string>& entries)
 {
-    int rc = ReadStrings(db,
-                         "SELECT type || '|' || name || '|' || tbl_name || '|' || ifnull(sql, '-') FROM sqlite_master "
-                         "WHERE name NOT LIKE 'sqlite_stat%';",
-                         entries);
+    int rc = ReadStrings(
+        db,
+        "SELECT type || '|' || name || '|' || tbl_name || '|' || ifnull(sql, '-') FROM sqlite_master "
+        "WHERE name NOT LIKE 'sqlite_stat%';",
+        entries);
     std::sort(entries.begin(), entries.end());
     return rc;
 }
@@ -401,10 +403,12 @@ int Prepare(sqlite3* db, const SqliteOpenOptions& options, bool inMemory)
 
 // A connection's page cache otherwise starts with room for 20 pages, each written to at once, where our
 // files have a handful: every fresh page of memory costs a launch a page fault. Without that room pages are
-// allocated as they are read. SQLite takes settings only before its first connection; later they fail harmlessly.
+// allocated as they are read. SQLite takes settings only before its first connection; later they fail
+// harmlessly.
 void ConfigureSqliteOnce()
 {
-    static const bool configured = [] {
+    static const bool configured = []
+    {
         sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
         return true;
     }();
@@ -507,7 +511,8 @@ SqliteOpenResult Failure(std::string_view label, const fs::path& file, const std
 {
     SqliteOpenResult result;
     result.MovedTo = std::move(movedTo);
-    result.Error = EscapeControlCharacters(std::string(label) + ": cannot open " + file.string() + ": " + message);
+    result.Error =
+        EscapeControlCharacters(std::string(label) + ": cannot open " + file.string() + ": " + message);
     return result;
 }
 
@@ -529,8 +534,9 @@ SqliteOpenResult ReplaceDamaged(const fs::path& file, const SqliteOpenOptions& o
     if (!moved)
         return Failure(options.Label, file, error);
     const std::string& why = damaged.Message;
-    Log::Error(EscapeControlCharacters(fmt::format("{}: {} cannot be read ({}); moved it to {} and started a fresh one",
-                                                   options.Label, file.string(), why, movedTo.string())));
+    Log::Error(EscapeControlCharacters(
+        fmt::format("{}: {} cannot be read ({}); moved it to {} and started a fresh one", options.Label,
+                    file.string(), why, movedTo.string())));
     Attempt fresh = TryOpen(file.string(), options, false);
     if (!fresh.Db)
         return Failure(options.Label, file, fresh.Message, movedTo);

@@ -46,7 +46,7 @@ enum class TickList : uint8_t
 
 class Component
 {
-public:
+  public:
     using HandleBase = Component;
 
     Component() = default;
@@ -109,7 +109,7 @@ public:
     // scene is destroyed, so they can drop what belonged to it (templates, copies, references).
     virtual void OnSceneUnload() {}
 
-private:
+  private:
     friend class Scene;
     friend class SceneObject;
 

@@ -382,7 +382,10 @@ void Scene::Destroy(Component& component)
         m_PendingComponentDestroy.push_back(&component);
 }
 
-void Scene::DestroyImmediate(SceneObject& object) { DestroyNow(object); }
+void Scene::DestroyImmediate(SceneObject& object)
+{
+    DestroyNow(object);
+}
 
 void Scene::DestroyNow(SceneObject& object)
 {

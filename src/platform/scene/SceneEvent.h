@@ -16,7 +16,7 @@ struct MethodInfo;
 
 class SceneEvent
 {
-public:
+  public:
     struct Call
     {
         Handle<SceneObject> TargetObject;
@@ -27,7 +27,10 @@ public:
     };
 
     void Invoke() const;
-    Connection AddListener(std::function<void()> listener) { return m_Listeners.Subscribe(std::move(listener)); }
+    Connection AddListener(std::function<void()> listener)
+    {
+        return m_Listeners.Subscribe(std::move(listener));
+    }
     Connection AddListener(LifeRef owner, std::function<void()> listener)
     {
         return m_Listeners.Subscribe(owner, std::move(listener));
@@ -37,7 +40,7 @@ public:
     std::vector<Call>& Calls() { return m_Calls; }
     const std::vector<Call>& Calls() const { return m_Calls; }
 
-private:
+  private:
     std::vector<Call> m_Calls;
     Event<> m_Listeners;
 };

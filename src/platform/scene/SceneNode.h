@@ -15,16 +15,16 @@ class SceneObject;
 
 class PoseObserver
 {
-public:
+  public:
     virtual void OnPoseChanged(SceneNode& node) = 0;
 
-protected:
+  protected:
     ~PoseObserver() = default;
 };
 
 class SceneNode
 {
-public:
+  public:
     explicit SceneNode(SceneObject& owner) : m_Object(owner) {}
     SceneNode(const SceneNode&) = delete;
     SceneNode& operator=(const SceneNode&) = delete;
@@ -97,7 +97,7 @@ public:
     bool PoseChanged() const { return m_PoseChanged; }
     void ClearPoseChanged() { m_PoseChanged = false; }
 
-private:
+  private:
     void Detach();
     // A plain test while nothing at or below this node is observed, which is nearly always.
     void MarkPoseChanged()

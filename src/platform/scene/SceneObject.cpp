@@ -4,21 +4,31 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SlotPool.h"
 
-SceneObject::SceneObject(Scene& scene, std::string name) : m_Node(*this), m_Scene(scene), m_Name(std::move(name))
+SceneObject::SceneObject(Scene& scene, std::string name)
+    : m_Node(*this), m_Scene(scene), m_Name(std::move(name))
 {
     m_Id = scene.GetEngine().Handles().Add(this);
 }
 
-SceneObject::~SceneObject() { m_Scene.GetEngine().Handles().Remove(m_Id); }
+SceneObject::~SceneObject()
+{
+    m_Scene.GetEngine().Handles().Remove(m_Id);
+}
 
-void* SceneObject::operator new(std::size_t size) { return SlotPool::Allocate(SlotPool::Objects(), size); }
+void* SceneObject::operator new(std::size_t size)
+{
+    return SlotPool::Allocate(SlotPool::Objects(), size);
+}
 
 void SceneObject::operator delete(void* memory, std::size_t size) noexcept
 {
     SlotPool::Free(SlotPool::Objects(), memory, size);
 }
 
-LifeRef SceneObject::LifeReference() const { return LifeRef{&m_Scene.GetEngine().Handles(), m_Id}; }
+LifeRef SceneObject::LifeReference() const
+{
+    return LifeRef{&m_Scene.GetEngine().Handles(), m_Id};
+}
 
 void SceneObject::SetActive(bool active)
 {
@@ -28,7 +38,10 @@ void SceneObject::SetActive(bool active)
     m_Scene.RefreshActive(*this);
 }
 
-void SceneObject::OnParentChanged() { m_Scene.RefreshActive(*this); }
+void SceneObject::OnParentChanged()
+{
+    m_Scene.RefreshActive(*this);
+}
 
 Component& SceneObject::Attach(std::unique_ptr<Component> component)
 {

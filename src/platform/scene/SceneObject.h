@@ -1,9 +1,9 @@
 #pragma once
 // A scene object: a name, a tag, an active flag, a node in the hierarchy and the components on it.
 
+#include "platform/data/TypeInfo.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/SceneNode.h"
-#include "platform/data/TypeInfo.h"
 
 #include <memory>
 #include <string>
@@ -11,7 +11,7 @@
 
 class SceneObject
 {
-public:
+  public:
     using HandleBase = SceneObject;
 
     SceneObject(Scene& scene, std::string name);
@@ -58,7 +58,7 @@ public:
     template <class T> T* GetComponentInChildren() const;
     template <class T> std::vector<T*> GetComponentsInChildren() const;
 
-private:
+  private:
     friend class Scene;
     friend class SceneNode;
     void OnParentChanged();
@@ -124,5 +124,11 @@ template <class T> std::vector<T*> SceneObject::GetComponentsInChildren() const
     return found;
 }
 
-template <class T> T* Component::GetComponent() const { return Object().GetComponent<T>(); }
-template <class T> T* Component::GetComponentInParent() const { return Object().GetComponentInParent<T>(); }
+template <class T> T* Component::GetComponent() const
+{
+    return Object().GetComponent<T>();
+}
+template <class T> T* Component::GetComponentInParent() const
+{
+    return Object().GetComponentInParent<T>();
+}

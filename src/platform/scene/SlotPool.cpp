@@ -15,8 +15,8 @@
 
 namespace
 {
-constexpr std::size_t GRAIN = 16;        // every slot keeps the heap's own alignment
-constexpr std::size_t LARGEST = 2048;    // bigger things are rare: the plain heap takes them
+constexpr std::size_t GRAIN = 16;     // every slot keeps the heap's own alignment
+constexpr std::size_t LARGEST = 2048; // bigger things are rare: the plain heap takes them
 constexpr std::size_t FIRST_SLAB = 16 * 1024;
 constexpr std::size_t LARGEST_SLAB = 1024 * 1024;
 constexpr std::align_val_t SLAB_ALIGNMENT{64}; // slots of whole cache lines start on one
@@ -37,12 +37,15 @@ struct SizeClass
     std::size_t SlabBytes = FIRST_SLAB;
 };
 
-std::size_t ClassOf(std::size_t size) { return (size + GRAIN - 1) / GRAIN; }
+std::size_t ClassOf(std::size_t size)
+{
+    return (size + GRAIN - 1) / GRAIN;
+}
 } // namespace
 
 class SlotPools
 {
-public:
+  public:
     void* Allocate(std::size_t size)
     {
         const std::size_t slotSize = ClassOf(size) * GRAIN;
@@ -71,7 +74,7 @@ public:
         sizeClass.LastFree = slot;
     }
 
-private:
+  private:
     // The rest of the old slab is dropped (less than one slot); slabs double up to a megabyte, so a
     // small scene stays small and a large one is a few long runs.
     static void Grow(SizeClass& sizeClass, std::size_t slotSize)

@@ -45,6 +45,6 @@ class Image : public Component
     glm::vec4 Tint() const { return m_Tint; }
     void SetTint(const glm::vec4& tint) { m_Tint = tint; }
 
-private:
+  private:
     glm::vec4 m_Tint{1.0f};
 };

@@ -1,7 +1,7 @@
 #include "../../resources/EconomyTestSupport.h"
 
-#include "platform/scene/SceneObject.h"
 #include "platform/animation/Animator.h"
+#include "platform/scene/SceneObject.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The mixer: its voice budget and whom it steals from, loop handles, bus volumes, the limiter, pause and
 // resume, and commands it cannot take. Clips of constant level make the mix readable sample by sample.
 
-#include "platform/audio/Mixer.h"
 #include "platform/audio/MixedAudioService.h"
+#include "platform/audio/Mixer.h"
 #include "platform/audio/RecordingAudioService.h"
 #include "platform/audio/SoundBank.h"
 #include "platform/core/Engine.h"
@@ -174,9 +174,8 @@ TEST_F(MixerTest, PauseSilencesAtOnceAndResumeGoesOnExactlyWhereItStopped)
         m->Play(0, AudioBus::Effects, 1.0f, 0.7f);
     }
     std::vector<float> paused, unpaused;
-    auto keep = [](std::vector<float>& into, const std::vector<float>& buffer) {
-        into.insert(into.end(), buffer.begin(), buffer.end());
-    };
+    auto keep = [](std::vector<float>& into, const std::vector<float>& buffer)
+    { into.insert(into.end(), buffer.begin(), buffer.end()); };
     for (int i = 0; i < 3; ++i)
         keep(paused, Render());
     m_Mixer.Pause();
@@ -202,8 +201,8 @@ TEST_F(MixerTest, NonsenseAsksAreMadeSafeAndAFullQueueDropsAndCounts)
     {
         int Clip;
         float Volume, Pitch;
-    } asks[] = {{m_Flat, NAN, 1.0f}, {m_Flat, -1.0f, 1.0f}, {m_Flat, 1.0f, 0.0f},
-                {m_Flat, 1.0f, -3.0f}, {m_Flat, 1.0f, INFINITY}, {-1, 1.0f, 1.0f}, {999, 1.0f, 1.0f}};
+    } asks[] = {{m_Flat, NAN, 1.0f},      {m_Flat, -1.0f, 1.0f}, {m_Flat, 1.0f, 0.0f}, {m_Flat, 1.0f, -3.0f},
+                {m_Flat, 1.0f, INFINITY}, {-1, 1.0f, 1.0f},      {999, 1.0f, 1.0f}};
     for (const auto& a : asks)
         m_Mixer.Play(a.Clip, AudioBus::Effects, a.Volume, a.Pitch);
     for (int i = 0; i < 4; ++i)

@@ -26,14 +26,14 @@ struct ClipCase
 };
 
 const ClipCase CLIPS[] = {
-    {Sounds::LASER_HUM, true, 0.5, 2.0},        {Sounds::HIT_TICK, false, 0.01, 0.1},
-    {Sounds::PLUS_POP, false, 0.03, 0.2},       {Sounds::PICKUP, false, 0.1, 0.5},
-    {Sounds::STASH_DRIP, false, 0.05, 0.3},     {Sounds::UNLOCK_FANFARE, false, 0.8, 2.5},
+    {Sounds::LASER_HUM, true, 0.5, 2.0},         {Sounds::HIT_TICK, false, 0.01, 0.1},
+    {Sounds::PLUS_POP, false, 0.03, 0.2},        {Sounds::PICKUP, false, 0.1, 0.5},
+    {Sounds::STASH_DRIP, false, 0.05, 0.3},      {Sounds::UNLOCK_FANFARE, false, 0.8, 2.5},
     {Sounds::LEVEL_UP_FANFARE, false, 1.5, 4.0}, {Sounds::UPGRADE_BOUGHT, false, 0.3, 1.5},
-    {Sounds::SHUTTLE_THRUSTER, true, 0.5, 2.0}, {Sounds::DOOR_OPEN, false, 0.2, 1.0},
-    {Sounds::DOOR_CLOSE, false, 0.2, 1.0},      {Sounds::OXYGEN_ALARM, false, 0.1, 0.6},
-    {Sounds::HEARTBEAT, false, 0.3, 1.0},       {Sounds::DEATH, false, 1.0, 3.0},
-    {Sounds::REVIVAL, false, 0.8, 2.5},         {Sounds::UI_CLICK, false, 0.005, 0.05},
+    {Sounds::SHUTTLE_THRUSTER, true, 0.5, 2.0},  {Sounds::DOOR_OPEN, false, 0.2, 1.0},
+    {Sounds::DOOR_CLOSE, false, 0.2, 1.0},       {Sounds::OXYGEN_ALARM, false, 0.1, 0.6},
+    {Sounds::HEARTBEAT, false, 0.3, 1.0},        {Sounds::DEATH, false, 1.0, 3.0},
+    {Sounds::REVIVAL, false, 0.8, 2.5},          {Sounds::UI_CLICK, false, 0.005, 0.05},
     {Sounds::AMBIENT_MUSIC, true, 20.0, 40.0},
 };
 } // namespace

@@ -34,11 +34,13 @@ TEST(EventTest, ChangesDuringARaiseApplyFromTheNextRaise)
     std::vector<int> calls;
     Listener late{&calls, 9};
     Connection second;
-    event.Subscribe([&](int v) {
-        calls.push_back(v);
-        event.Subscribe<&Listener::OnValue>(&late); // not called in this raise
-        event.Unsubscribe(second);                  // still called in this raise
-    });
+    event.Subscribe(
+        [&](int v)
+        {
+            calls.push_back(v);
+            event.Subscribe<&Listener::OnValue>(&late); // not called in this raise
+            event.Unsubscribe(second);                  // still called in this raise
+        });
     second = event.Subscribe([&](int v) { calls.push_back(-v); });
     event.Raise(1);
     EXPECT_THAT(calls, ElementsAre(1, -1));
@@ -71,10 +73,12 @@ TEST(EventTest, AHandlerMayClearTheEventWhileItRuns)
 {
     Event<> event;
     int calls = 0;
-    event.Subscribe([&] {
-        ++calls;
-        event.Clear();
-    });
+    event.Subscribe(
+        [&]
+        {
+            ++calls;
+            event.Clear();
+        });
     event.Subscribe([&] { ++calls; });
     event.Raise();
     event.Raise();

@@ -32,7 +32,7 @@ Routine Ticker(Trace& trace)
 
 class RoutineTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         Recorder::Register();
@@ -105,13 +105,15 @@ TEST_F(RoutineTest, ARoutineMayStopItselfAndStartAnother)
 {
     RoutineHandle self;
     Recorder& owner = Owner();
-    self = owner.StartRoutine([](Recorder& r, RoutineHandle& me, Trace& t) -> Routine {
-        co_await NextFrame{};
-        r.StartRoutine(Ticker(t));
-        r.StopRoutine(me); // the rest of this step still runs; nothing after the next wait does
-        co_await NextFrame{};
-        t.Steps.emplace_back("never", 0.0);
-    }(owner, self, trace));
+    self = owner.StartRoutine(
+        [](Recorder& r, RoutineHandle& me, Trace& t) -> Routine
+        {
+            co_await NextFrame{};
+            r.StartRoutine(Ticker(t));
+            r.StopRoutine(me); // the rest of this step still runs; nothing after the next wait does
+            co_await NextFrame{};
+            t.Steps.emplace_back("never", 0.0);
+        }(owner, self, trace));
     engine.Frames(3);
     ASSERT_FALSE(trace.Steps.empty());
     for (const auto& step : trace.Steps)

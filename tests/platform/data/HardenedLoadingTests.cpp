@@ -141,9 +141,10 @@ TEST_F(HardenedLoadingTest, ThirtyThousandLevelsOfAnyListAreRefusedWhileParsing)
 TEST_F(HardenedLoadingTest, ALongKeyAtEitherEndOfADeepPathIsCutWhereItStands)
 {
     const std::string key(200, 'k');
-    for (const std::string& text : {R"({")" + key + R"(": )" + std::string(2000, '[') + std::string(2000, ']') + "}",
-                                    // the key is the last part of the path: 1,023 lists, the object, a list
-                                    std::string(1023, '[') + R"({")" + key + R"(": [1]})" + std::string(1023, ']')})
+    for (const std::string& text :
+         {R"({")" + key + R"(": )" + std::string(2000, '[') + std::string(2000, ']') + "}",
+          // the key is the last part of the path: 1,023 lists, the object, a list
+          std::string(1023, '[') + R"({")" + key + R"(": [1]})" + std::string(1023, ']')})
     {
         try
         {

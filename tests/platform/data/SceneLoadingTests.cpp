@@ -3,9 +3,9 @@
 #include "support/Recorder.h"
 #include "support/TestEngine.h"
 
+#include "platform/core/Log.h"
 #include "platform/data/AssetLibrary.h"
 #include "platform/data/DataAsset.h"
-#include "platform/core/Log.h"
 #include "platform/data/SceneInstaller.h"
 
 #include <gmock/gmock.h>
@@ -20,10 +20,13 @@ namespace
 {
 class Tuning : public DataAsset
 {
-public:
+  public:
     float speed = 1.0f;
     std::vector<int> steps;
-    static void Describe(Fields<Tuning>& f) { f.Field("speed", &Tuning::speed).Field("steps", &Tuning::steps); }
+    static void Describe(Fields<Tuning>& f)
+    {
+        f.Field("speed", &Tuning::speed).Field("steps", &Tuning::steps);
+    }
 };
 
 enum class Mood
@@ -42,7 +45,7 @@ namespace
 {
 class Settings : public Component
 {
-public:
+  public:
     int count = 3;
     float speed = 2.5f;
     std::string title = "default";
@@ -71,7 +74,7 @@ class Service : public Component
 };
 class Client : public Component
 {
-public:
+  public:
     Service* m_Service = nullptr;
     Service* m_Named = nullptr;
     static void Describe(Fields<Client>& f)
@@ -82,7 +85,7 @@ public:
 // Binds its own object's Service, and a second one under the id "special" when told to.
 class ClientInstaller : public SceneInstaller
 {
-public:
+  public:
     Service* plain = nullptr;
     Service* special = nullptr;
     static void Describe(Fields<ClientInstaller>& f)
@@ -100,7 +103,7 @@ public:
 
 class SceneLoadingTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         Recorder::Register();
@@ -168,7 +171,8 @@ TEST_F(SceneLoadingTest, MistakesAreOneLineWithFilePathAndProblemAndNothingRuns)
         {R"({"objects": [{"name": "A", "components": [{"type": "Settings", "count": 1.5}]}]})",
          "test.json: /objects/0/components/0/count: "},
         {R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Settings", "other": "Ghost"}]}]}]})",
-         "test.json: /objects/0/children/0/components/0/other: dangling reference: no object has the id 'Ghost'"},
+         "test.json: /objects/0/children/0/components/0/other: dangling reference: no object has the id "
+         "'Ghost'"},
         {R"({"objects": [{"name": "A", "components": [{"type": "Settings", "tuning": "Missing"}]}]})",
          "test.json: /objects/0/components/0/tuning: dangling reference: no data asset is named 'Missing'"},
         {R"({"objects": [{"name": "A", "components": [{"type": "Settings", "mood": "Happy"}]}]})",
@@ -232,7 +236,8 @@ TEST_F(SceneLoadingTest, ALoadWhoseInjectionFailsLeavesTheRunningSceneAsItWas)
 
     EXPECT_EQ(engine.GetScene().Objects().size(), objects);
     EXPECT_EQ(engine.GetScene().Find("New"), nullptr);
-    EXPECT_EQ(engine.GetScene().Container().Resolve<Service>("special"), engine.Object("Special").GetComponent<Service>())
+    EXPECT_EQ(engine.GetScene().Container().Resolve<Service>("special"),
+              engine.Object("Special").GetComponent<Service>())
         << "the running scene keeps its bindings";
     engine.Frames(1);
     EXPECT_THAT(Journal::Current().Entries, ::testing::Contains("Old.Update")) << "the old scene goes on";
@@ -249,7 +254,8 @@ TEST_F(SceneLoadingTest, InjectionFillsSingleAndIdBindingsAndNamesWhatIsMissing)
         {"name": "Sleeper", "active": false, "components": [{"type": "Client"}]}]})"),
               "");
     const auto& client = engine.Component<Client>("Sleeper");
-    EXPECT_EQ(client.m_Service, engine.Object("Plain").GetComponent<Service>()) << "inactive objects are injected too";
+    EXPECT_EQ(client.m_Service, engine.Object("Plain").GetComponent<Service>())
+        << "inactive objects are injected too";
     EXPECT_EQ(client.m_Named, engine.Object("Special").GetComponent<Service>());
 
     const std::string error = LoadError(R"({"objects": [

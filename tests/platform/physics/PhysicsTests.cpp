@@ -4,12 +4,12 @@
 #include "control/CharacterIOMovement.h"
 #include "control/ControlTypes.h"
 #include "platform/core/Engine.h"
-#include "platform/data/Fields.h"
 #include "platform/core/PlatformTypes.h"
-#include "platform/scene/Scene.h"
+#include "platform/data/Fields.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/scene/Scene.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -26,7 +26,7 @@ constexpr float FRAME = 1.0f / 60.0f;
 // Writes down every trigger report its object receives: "enter Zone", "exit Mover", ...
 class TriggerRecorder : public Component
 {
-public:
+  public:
     std::vector<std::string> Reports;
     std::function<void(Collider&)> OnFirstEnter; // runs once, on the next enter
 
@@ -42,7 +42,7 @@ public:
 // Queues a velocity change in every physics step and notes the velocity it saw just after.
 class Pusher : public Component
 {
-public:
+  public:
     glm::vec3 Change{0.0f};
     std::vector<glm::vec3> SeenAfterQueueing;
 
@@ -56,7 +56,7 @@ public:
 
 class PhysicsTest : public testing::Test
 {
-public: // the case tables below act through the fixture
+  public: // the case tables below act through the fixture
     static void SetUpTestSuite()
     {
         RegisterPlatformTypes();
@@ -65,7 +65,10 @@ public: // the case tables below act through the fixture
         RegisterType<Pusher>("Pusher");
     }
 
-    void Load(const nlohmann::json& objects) { m_Engine.LoadScene({{"objects", objects}}, "physics-test.json"); }
+    void Load(const nlohmann::json& objects)
+    {
+        m_Engine.LoadScene({{"objects", objects}}, "physics-test.json");
+    }
 
     void Run(float seconds)
     {
@@ -81,14 +84,18 @@ public: // the case tables below act through the fixture
         throw std::runtime_error("no object " + name);
     }
     template <class T> T& Get(const std::string& name) { return *Object(name).GetComponent<T>(); }
-    std::vector<std::string>& ReportsOf(const std::string& name) { return Get<TriggerRecorder>(name).Reports; }
+    std::vector<std::string>& ReportsOf(const std::string& name)
+    {
+        return Get<TriggerRecorder>(name).Reports;
+    }
 
     static nlohmann::json Zone(const std::string& name, glm::vec3 at, float size)
     {
         return {{"name", name},
                 {"position", {at.x, at.y, at.z}},
                 {"components",
-                 {{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {size, 1, size}}}, {{"type", "TriggerRecorder"}}}}};
+                 {{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {size, 1, size}}},
+                  {{"type", "TriggerRecorder"}}}}};
     }
 
     static nlohmann::json Body(const std::string& name, glm::vec3 at, nlohmann::json constraints,
@@ -145,15 +152,19 @@ TEST_F(PhysicsTest, FrozenChildIsCarriedThroughTrigger)
     EXPECT_NEAR(Object("Passenger").Node().Position().x, 12.0f, 0.1f);
     EXPECT_FLOAT_EQ(Object("Passenger").Node().Position().y, 1.0f);
     EXPECT_EQ(ReportsOf("Passenger"), (std::vector<std::string>{"enter Zone", "exit Zone"}));
-    EXPECT_EQ(ReportsOf("Zone"),
-              (std::vector<std::string>{"enter Shuttle", "enter Passenger", "exit Shuttle", "exit Passenger"}));
+    EXPECT_EQ(ReportsOf("Zone"), (std::vector<std::string>{"enter Shuttle", "enter Passenger", "exit Shuttle",
+                                                           "exit Passenger"}));
 }
 
 TEST_F(PhysicsTest, AnIgnoredWallLetsTheBodyThroughUntilRestored)
 {
     Load({Body("Body", {0, 0, 0}, {"FreezePositionY", "FreezeRotation"}),
-          {{"name", "Wall"}, {"position", {3, 0, 0}}, {"components", {{{"type", "BoxCollider"}, {"size", {1, 1, 10}}}}}},
-          {{"name", "Far Wall"}, {"position", {8, 0, 0}}, {"components", {{{"type", "BoxCollider"}, {"size", {1, 1, 10}}}}}}});
+          {{"name", "Wall"},
+           {"position", {3, 0, 0}},
+           {"components", {{{"type", "BoxCollider"}, {"size", {1, 1, 10}}}}}},
+          {{"name", "Far Wall"},
+           {"position", {8, 0, 0}},
+           {"components", {{{"type", "BoxCollider"}, {"size", {1, 1, 10}}}}}}});
     auto& body = Get<SphereCollider>("Body");
     Physics::IgnoreCollision(body, Get<BoxCollider>("Wall"));
     Physics::IgnoreCollision(body, Get<BoxCollider>("Far Wall"));
@@ -216,9 +227,17 @@ TEST_F(PhysicsTest, StaticTriggersFollowMovesOfTheirNodeAndItsAncestors)
         std::function<void(PhysicsTest&)> Move; // brings the zone from x = 20 to the body at the origin
     };
     const std::vector<Case> cases = {
-        {"its own node", [](PhysicsTest& t) { t.Object("Zone").Node().SetLocalPosition({0, 0, 0}); }},
-        {"its parent", [](PhysicsTest& t) { t.Object("Holder").Node().SetPosition({-20, 0, 0}); }},
-        {"its grandparent, turned", [](PhysicsTest& t) {
+        {"its own node",
+         [](PhysicsTest& t) {
+             t.Object("Zone").Node().SetLocalPosition({0, 0, 0});
+         }},
+        {"its parent",
+         [](PhysicsTest& t) {
+             t.Object("Holder").Node().SetPosition({-20, 0, 0});
+         }},
+        {"its grandparent, turned",
+         [](PhysicsTest& t)
+         {
              t.Object("Top").Node().SetRotation(glm::angleAxis(glm::radians(180.0f), Math::UP));
              t.Object("Top").Node().SetPosition({20, 0, 0});
          }},
@@ -228,8 +247,12 @@ TEST_F(PhysicsTest, StaticTriggersFollowMovesOfTheirNodeAndItsAncestors)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.Name);
-        nlohmann::json top = {{"name", "Top"}, {"children", {{{"name", "Holder"}, {"children", {Zone("Zone", {20, 0, 0}, 2)}}}}}};
-        Load({Body("Body", {0, 0, 0}, {"FreezeAll"}), top, {{"name", "Elsewhere"}, {"position", {-20, 0, 0}}}});
+        nlohmann::json top = {
+            {"name", "Top"},
+            {"children", {{{"name", "Holder"}, {"children", {Zone("Zone", {20, 0, 0}, 2)}}}}}};
+        Load({Body("Body", {0, 0, 0}, {"FreezeAll"}),
+              top,
+              {{"name", "Elsewhere"}, {"position", {-20, 0, 0}}}});
         Run(0.1f);
         ASSERT_EQ(ReportsOf("Body"), NOTHING);
         c.Move(*this);
@@ -242,7 +265,8 @@ TEST_F(PhysicsTest, StaticTriggersFollowMovesOfTheirNodeAndItsAncestors)
 // A solid without a body that the game moves keeps its overlaps while it still overlaps.
 TEST_F(PhysicsTest, AMovedWallStaysInsideABodysTriggerUntilItLeavesIt)
 {
-    Load({Body("Body", {0, 0, 0}, {"FreezeAll"}, {{{"type", "SphereCollider"}, {"isTrigger", true}, {"radius", 2}}}),
+    Load({Body("Body", {0, 0, 0}, {"FreezeAll"},
+               {{{"type", "SphereCollider"}, {"isTrigger", true}, {"radius", 2}}}),
           {{"name", "Wall"},
            {"position", {1.5f, 0, 0}},
            {"components", {{{"type", "BoxCollider"}, {"size", {1, 1, 1}}}, {{"type", "TriggerRecorder"}}}}}});
@@ -269,18 +293,21 @@ TEST_F(PhysicsTest, OverlapsEndedByTheGameEndSilentlyAndComeBackAsFreshEnters)
     const std::vector<Case> cases = {
         {"disable the trigger", [](PhysicsTest& t) { t.Get<BoxCollider>("Zone").SetEnabled(false); },
          [](PhysicsTest& t) { t.Get<BoxCollider>("Zone").SetEnabled(true); }},
-        {"disable the body's collider", [](PhysicsTest& t) { t.Get<SphereCollider>("Body").SetEnabled(false); },
+        {"disable the body's collider",
+         [](PhysicsTest& t) { t.Get<SphereCollider>("Body").SetEnabled(false); },
          [](PhysicsTest& t) { t.Get<SphereCollider>("Body").SetEnabled(true); }},
         {"deactivate the trigger's object", [](PhysicsTest& t) { t.Object("Zone").SetActive(false); },
          [](PhysicsTest& t) { t.Object("Zone").SetActive(true); }},
         {"deactivate the body's object", [](PhysicsTest& t) { t.Object("Body").SetActive(false); },
          [](PhysicsTest& t) { t.Object("Body").SetActive(true); }},
         {"ignore the pair",
-         [](PhysicsTest& t) { Physics::IgnoreCollision(t.Get<SphereCollider>("Body"), t.Get<BoxCollider>("Zone")); },
-         [](PhysicsTest& t) {
-             Physics::IgnoreCollision(t.Get<SphereCollider>("Body"), t.Get<BoxCollider>("Zone"), false);
-         }},
-        {"destroy the trigger's object", [](PhysicsTest& t) { t.m_Engine.GetScene().Destroy(t.Object("Zone")); }, {}},
+         [](PhysicsTest& t)
+         { Physics::IgnoreCollision(t.Get<SphereCollider>("Body"), t.Get<BoxCollider>("Zone")); },
+         [](PhysicsTest& t)
+         { Physics::IgnoreCollision(t.Get<SphereCollider>("Body"), t.Get<BoxCollider>("Zone"), false); }},
+        {"destroy the trigger's object",
+         [](PhysicsTest& t) { t.m_Engine.GetScene().Destroy(t.Object("Zone")); },
+         {}},
     };
     for (const Case& c : cases)
     {
@@ -316,18 +343,26 @@ TEST_F(PhysicsTest, HandlersMayChangeTheWorldDuringDelivery)
         std::vector<std::string> ZoneHears; // over the whole run
     };
     const std::vector<Case> cases = {
-        {"disable own collider", [](PhysicsTest& t, Collider&) { t.Get<SphereCollider>("Body").SetEnabled(false); }, {}},
+        {"disable own collider",
+         [](PhysicsTest& t, Collider&) { t.Get<SphereCollider>("Body").SetEnabled(false); },
+         {}},
         {"disable the other's collider", [](PhysicsTest&, Collider& zone) { zone.SetEnabled(false); }, {}},
         {"deactivate itself", [](PhysicsTest& t, Collider&) { t.Object("Body").SetActive(false); }, {}},
         {"deactivate the other", [](PhysicsTest&, Collider& zone) { zone.Object().SetActive(false); }, {}},
         {"destroy the other now",
-         [](PhysicsTest& t, Collider& zone) { t.m_Engine.GetScene().DestroyImmediate(zone.Object()); }, {}},
+         [](PhysicsTest& t, Collider& zone) { t.m_Engine.GetScene().DestroyImmediate(zone.Object()); },
+         {}},
         {"destroy itself at the end of the frame",
-         [](PhysicsTest& t, Collider&) { t.m_Engine.GetScene().Destroy(t.Object("Body")); }, {"enter Body"}},
-        {"move itself away", [](PhysicsTest& t, Collider&) { t.Object("Body").Node().SetPosition({50, 0, 0}); },
+         [](PhysicsTest& t, Collider&) { t.m_Engine.GetScene().Destroy(t.Object("Body")); },
+         {"enter Body"}},
+        {"move itself away",
+         [](PhysicsTest& t, Collider&) {
+             t.Object("Body").Node().SetPosition({50, 0, 0});
+         },
          {"enter Body", "exit Body"}},
         {"add a trigger to itself",
-         [](PhysicsTest& t, Collider&) {
+         [](PhysicsTest& t, Collider&)
+         {
              auto& c = t.Object("Body").AddComponent<SphereCollider>();
              c.SetTrigger(true);
          },
@@ -351,7 +386,8 @@ TEST_F(PhysicsTest, HandlersMayChangeTheWorldDuringDelivery)
 
 TEST_F(PhysicsTest, SameSceneSameStepsSameResult)
 {
-    auto run = [this] {
+    auto run = [this]
+    {
         nlohmann::json a = Body("A", {0, 0, 0}, {"FreezePositionY", "FreezeRotation"});
         nlohmann::json b = Body("B", {3, 0, 0.2f}, {"FreezePositionY", "FreezeRotation"});
         Load({a, b, Zone("Zone", {1.5f, 0, 0}, 1)});
@@ -369,11 +405,12 @@ TEST_F(PhysicsTest, SameSceneSameStepsSameResult)
 
 TEST_F(PhysicsTest, CapsuleLyingDownReachesAlongItsAxis)
 {
-    nlohmann::json capsule = {{"name", "Capsule"},
-                              {"components",
-                               {{{"type", "Rigidbody"}, {"constraints", {"FreezeAll"}}},
-                                {{"type", "CapsuleCollider"}, {"radius", 0.5}, {"height", 6}, {"direction", 0}},
-                                {{"type", "TriggerRecorder"}}}}};
+    nlohmann::json capsule = {
+        {"name", "Capsule"},
+        {"components",
+         {{{"type", "Rigidbody"}, {"constraints", {"FreezeAll"}}},
+          {{"type", "CapsuleCollider"}, {"radius", 0.5}, {"height", 6}, {"direction", 0}},
+          {{"type", "TriggerRecorder"}}}}};
     Load({capsule, Zone("Right", {2.8f, 0, 0}, 0.2f), Zone("Ahead", {0, 0, 2.8f}, 0.2f)});
     Run(0.1f);
     EXPECT_EQ(ReportsOf("Capsule"), (std::vector<std::string>{"enter Right"}));
@@ -383,12 +420,14 @@ TEST_F(PhysicsTest, UnknownConstraintNameIsRefusedWithItsPath)
 {
     try
     {
-        Load({{{"name", "Body"}, {"components", {{{"type", "Rigidbody"}, {"constraints", {"FreezeEverything"}}}}}}});
+        Load({{{"name", "Body"},
+               {"components", {{{"type", "Rigidbody"}, {"constraints", {"FreezeEverything"}}}}}}});
         FAIL() << "expected a SceneLoadError";
     }
     catch (const SceneLoadError& e)
     {
-        EXPECT_NE(std::string(e.what()).find("physics-test.json: /objects/0/components/0/constraints/0"), std::string::npos)
+        EXPECT_NE(std::string(e.what()).find("physics-test.json: /objects/0/components/0/constraints/0"),
+                  std::string::npos)
             << e.what();
         EXPECT_NE(std::string(e.what()).find("FreezeEverything"), std::string::npos) << e.what();
     }

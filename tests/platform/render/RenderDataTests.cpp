@@ -2,9 +2,9 @@
 
 #include "support/TestEngine.h"
 
+#include "platform/core/PlatformTypes.h"
 #include "platform/data/AssetLibrary.h"
 #include "platform/data/Fields.h"
-#include "platform/core/PlatformTypes.h"
 #include "platform/render/CanvasGroup.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"

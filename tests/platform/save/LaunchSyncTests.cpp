@@ -22,7 +22,7 @@ namespace
 // The default file system with every sync counted; the rest goes straight through.
 class CountedSyncs
 {
-public:
+  public:
     CountedSyncs()
     {
         s_Real = sqlite3_vfs_find(nullptr);
@@ -38,7 +38,7 @@ public:
 
     static int Count() { return s_Syncs; }
 
-private:
+  private:
     static int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
     {
         const int rc = s_Real->xOpen(s_Real, name, file, flags, outFlags);
@@ -102,11 +102,12 @@ struct SaveFolder
 
 class LaunchSyncTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         // Syncs are counted, not timed: memory-backed files keep the test quick where there are some.
-        const fs::path parent = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+        const fs::path parent =
+            fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
         m_Dir = parent / ("starwreck-launch-sync-" + std::to_string(::getpid()));
         fs::remove_all(m_Dir);
         SaveFolder first(m_Dir); // the first launch makes the files

@@ -1,6 +1,6 @@
 #include "platform/core/Log.h"
-#include "support/FileBytes.h"
 #include "platform/save/PreferenceStore.h"
+#include "support/FileBytes.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

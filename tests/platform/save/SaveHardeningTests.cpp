@@ -2,8 +2,8 @@
 // of the wrong kind, a disk that fills up while the game runs. None blocks the game, none is written into,
 // and nothing kept in memory is lost once the disk has room again.
 
-#include "support/TestEngine.h"
 #include "support/FileBytes.h"
+#include "support/TestEngine.h"
 
 #include "foundation/SaveKeys.h"
 #include "platform/core/Log.h"

@@ -136,8 +136,9 @@ TEST_F(SqliteFileOrMemoryTest, AFileWithOtherStatementsIsOursOnlyWithTheSameLayo
             sqlite3* raw = nullptr;
             ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
             SqliteHandle made(raw);
-            const std::string sql = std::string("CREATE TABLE meta(name TEXT PRIMARY KEY, value INTEGER NOT NULL);") +
-                                    c.NotesSql + ";INSERT INTO meta VALUES('format_version', 1);";
+            const std::string sql =
+                std::string("CREATE TABLE meta(name TEXT PRIMARY KEY, value INTEGER NOT NULL);") +
+                c.NotesSql + ";INSERT INTO meta VALUES('format_version', 1);";
             ASSERT_EQ(SqliteExec(made.get(), sql.c_str()), SQLITE_OK);
         }
         LogCapture log;
@@ -148,8 +149,8 @@ TEST_F(SqliteFileOrMemoryTest, AFileWithOtherStatementsIsOursOnlyWithTheSameLayo
     }
 }
 // What a fresh file holds is remembered per schema: by its statements, not by where the schema object lives.
-// One object given another layout (a test's local, or a schema made anew at a freed address) must not find the
-// first layout's entries, or a file of that layout would pass for one of the second.
+// One object given another layout (a test's local, or a schema made anew at a freed address) must not find
+// the first layout's entries, or a file of that layout would pass for one of the second.
 TEST_F(SqliteFileOrMemoryTest, ASchemaIsKnownByItsStatementsNotByItsAddress)
 {
     const fs::path file = m_Dir / "notes.sqlite";
@@ -179,10 +180,12 @@ TEST(SqliteEntriesTest, StatementsReadAsSqliteWritesThem)
         bool Read;
     } cases[] = {
         {"CREATE TABLE notes(id INTEGER PRIMARY KEY, text TEXT);", true},
-        {"CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, int_value INTEGER, float_value REAL, "
+        {"CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, int_value INTEGER, float_value "
+         "REAL, "
          "text_value TEXT);",
          true},
-        {"CREATE TABLE a(id TEXT PRIMARY KEY, name TEXT);\n CREATE TABLE b(id integer primary key, text TEXT NOT "
+        {"CREATE TABLE a(id TEXT PRIMARY KEY, name TEXT);\n CREATE TABLE b(id integer primary key, text TEXT "
+         "NOT "
          "NULL) ;",
          true},
         {"CREATE TABLE notes(id INTEGER NOT NULL PRIMARY KEY, text TEXT);", true},
@@ -205,11 +208,13 @@ TEST(SqliteEntriesTest, StatementsReadAsSqliteWritesThem)
             ASSERT_EQ(sqlite3_open(":memory:", &raw), SQLITE_OK);
             made.reset(raw);
         }
-        const std::string sql = std::string("CREATE TABLE meta(name TEXT PRIMARY KEY, value INTEGER NOT NULL);") + c.Sql;
+        const std::string sql =
+            std::string("CREATE TABLE meta(name TEXT PRIMARY KEY, value INTEGER NOT NULL);") + c.Sql;
         ASSERT_EQ(SqliteExec(made.get(), sql.c_str()), SQLITE_OK);
         std::vector<std::string> written;
         SqliteStatement rows = SqlitePrepare(
-            made.get(), "SELECT type || '|' || name || '|' || tbl_name || '|' || ifnull(sql, '-') FROM sqlite_master;");
+            made.get(),
+            "SELECT type || '|' || name || '|' || tbl_name || '|' || ifnull(sql, '-') FROM sqlite_master;");
         while (sqlite3_step(rows.get()) == SQLITE_ROW)
             written.push_back(SqliteColumnText(rows.get(), 0));
         std::sort(written.begin(), written.end());

@@ -20,7 +20,7 @@ class Service : public Component
 // Records whether its injected service was already there when Awake ran.
 class NeedsService : public Recorder
 {
-public:
+  public:
     Service* m_Service = nullptr;
     static void Describe(Fields<NeedsService>& f)
     {
@@ -31,7 +31,7 @@ public:
 
 class ServiceInstaller : public SceneInstaller
 {
-public:
+  public:
     Service* m_Service = nullptr;
     static void Describe(Fields<ServiceInstaller>& f) { f.Field("m_Service", &ServiceInstaller::m_Service); }
     void InstallBindings() override
@@ -44,10 +44,13 @@ public:
 // Makes a copy of its template in Update, once.
 class Spawner : public Component
 {
-public:
+  public:
     SceneObject* m_Template = nullptr;
     int m_AtFrame = 2;
-    static void Describe(Fields<Spawner>& f) { f.Field("template", &Spawner::m_Template).Field("atFrame", &Spawner::m_AtFrame); }
+    static void Describe(Fields<Spawner>& f)
+    {
+        f.Field("template", &Spawner::m_Template).Field("atFrame", &Spawner::m_AtFrame);
+    }
     void Update() override
     {
         if (--m_AtFrame == 0)
@@ -66,7 +69,7 @@ class NoUpdateOfItsOwn : public Component
 };
 class CallsTheBaseUpdate : public NoUpdateOfItsOwn
 {
-public:
+  public:
     int Updates = 0;
     void Update() override
     {
@@ -76,19 +79,19 @@ public:
 };
 class LateOnly : public Component
 {
-public:
+  public:
     void LateUpdate() override {}
 };
 
 class RecordingPhysics : public IPhysicsWorld
 {
-public:
+  public:
     void Step(float) override { Journal::Current().Entries.push_back("physics"); }
 };
 
 class LifecycleTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         Recorder::Register();
@@ -117,8 +120,8 @@ TEST_F(LifecycleTest, StartUpInjectsThenWakesEveryoneThenStartsBeforeTheFirstFra
         {"name": "B", "components": [{"type": "Recorder", "label": "B", "ticks": false}],
          "children": [{"name": "Sleeping", "active": false, "components": [{"type": "Recorder", "label": "S"}]}]}
     ]})");
-    EXPECT_THAT(Entries(), ElementsAre("InstallBindings", "A.Awake(injected)", "A.OnEnable", "A2.Awake", "A2.OnEnable",
-                                       "B.Awake", "B.OnEnable"));
+    EXPECT_THAT(Entries(), ElementsAre("InstallBindings", "A.Awake(injected)", "A.OnEnable", "A2.Awake",
+                                       "A2.OnEnable", "B.Awake", "B.OnEnable"));
     EXPECT_THAT(OneFrame(), IsSupersetOf({"A.Start", "A2.Start", "B.Start"}));
     EXPECT_EQ(Entries().front(), "A.Start"); // every Start of the scene before the first tick
 }
@@ -129,13 +132,15 @@ TEST_F(LifecycleTest, AFrameRunsFixedStepsPhysicsUpdatesRoutinesThenLateUpdates)
     engine.GetScene().SetPhysics(std::make_unique<RecordingPhysics>());
     engine.Frames(1);
     auto& recorder = engine.Component<Recorder>("A");
-    recorder.StartRoutine([](Recorder& r) -> Routine {
-        for (;;)
+    recorder.StartRoutine(
+        [](Recorder& r) -> Routine
         {
-            co_await NextFrame{};
-            r.Note("routine");
-        }
-    }(recorder));
+            for (;;)
+            {
+                co_await NextFrame{};
+                r.Note("routine");
+            }
+        }(recorder));
     // 1/60 s frames against a 50 Hz step: this frame holds one fixed step.
     engine.Frames(4);
     EXPECT_THAT(OneFrame(), ElementsAre("A.FixedUpdate", "physics", "A.Update", "A.routine", "A.LateUpdate"));
@@ -162,7 +167,8 @@ TEST_F(LifecycleTest, FixedStepsFollowGameTimeNotFrames)
 
 TEST_F(LifecycleTest, ACopyMadeMidFrameWakesAtOnceAndStartsBeforeItsFirstTick)
 {
-    engine.Load(R"({"objects": [{"name": "Spawner", "components": [{"type": "Spawner", "template": "Template"}]}],
+    engine.Load(
+        R"({"objects": [{"name": "Spawner", "components": [{"type": "Spawner", "template": "Template"}]}],
                     "templates": [{"name": "Template", "components": [{"type": "Recorder", "label": "Copy"}]}]})");
     EXPECT_TRUE(Entries().empty()) << "templates never wake";
     engine.Frames(2);
@@ -176,7 +182,8 @@ TEST_F(LifecycleTest, ACopyMadeMidFrameWakesAtOnceAndStartsBeforeItsFirstTick)
 
 TEST_F(LifecycleTest, DeactivationDisablesAndActivationEnablesWithoutWakingTwice)
 {
-    engine.Load(R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "label": "A", "ticks": false}]},
+    engine.Load(
+        R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "label": "A", "ticks": false}]},
                                 {"name": "Late", "active": false, "components": [{"type": "Recorder", "label": "L", "ticks": false}]}]})");
     engine.Frames(1);
     Entries().clear();
@@ -205,7 +212,8 @@ TEST_F(LifecycleTest, OnlyEnabledComponentsOnActiveObjectsTick)
 
 TEST_F(LifecycleTest, DestroyWaitsForTheEndOfTheFrameAndImmediateDoesNot)
 {
-    engine.Load(R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "label": "A", "ticks": false}]},
+    engine.Load(
+        R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "label": "A", "ticks": false}]},
                                 {"name": "B", "components": [{"type": "Recorder", "label": "B", "ticks": false}]}]})");
     engine.Frames(1);
     Entries().clear();
@@ -220,7 +228,8 @@ TEST_F(LifecycleTest, DestroyWaitsForTheEndOfTheFrameAndImmediateDoesNot)
 
 TEST_F(LifecycleTest, PauseAndResumeReachAwakeComponents)
 {
-    engine.Load(R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "label": "A", "ticks": false}]},
+    engine.Load(
+        R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "label": "A", "ticks": false}]},
                                 {"name": "Off", "active": false, "components": [{"type": "Recorder", "label": "Off"}]}]})");
     Entries().clear();
     engine.Get().SetPaused(true);
@@ -251,7 +260,8 @@ TEST_F(LifecycleTest, APausedEngineAdvancesNoTimeStepRoutineOrHandler)
     const double time = e.Clock().Time();
     const uint64_t frame = e.Clock().FrameCount();
     int resumed = 0;
-    auto counter = [](int* n) -> Routine {
+    auto counter = [](int* n) -> Routine
+    {
         while (true)
         {
             co_await WaitForSeconds{0.0f};

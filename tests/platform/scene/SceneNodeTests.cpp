@@ -2,9 +2,9 @@
 
 #include "support/TestEngine.h"
 
-#include "platform/scene/Camera.h"
 #include "platform/core/Math.h"
 #include "platform/core/PlatformTypes.h"
+#include "platform/scene/Camera.h"
 #include "platform/scene/SceneNode.h"
 
 #include <glm/gtc/epsilon.hpp>
@@ -15,16 +15,17 @@ namespace
 void ExpectNear(const glm::vec3& actual, const glm::vec3& expected, float tolerance = 1e-4f)
 {
     EXPECT_TRUE(glm::all(glm::epsilonEqual(actual, expected, tolerance)))
-        << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") != (" << expected.x << ", " << expected.y
-        << ", " << expected.z << ")";
+        << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") != (" << expected.x << ", "
+        << expected.y << ", " << expected.z << ")";
 }
 
 class SceneNodeTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
-        engine.Load(R"({"objects": [{"name": "Parent", "position": [10, 0, 0], "rotation": [0, 90, 0], "scale": [2, 2, 2],
+        engine.Load(
+            R"({"objects": [{"name": "Parent", "position": [10, 0, 0], "rotation": [0, 90, 0], "scale": [2, 2, 2],
                                      "children": [{"name": "Child", "position": [0, 0, 1]}]},
                                     {"name": "Other", "position": [0, 5, 0]}]})");
     }

@@ -30,7 +30,7 @@ struct Walk
 // Notes its id each Update, then runs its one-off action (once).
 class Ticker : public Component
 {
-public:
+  public:
     int Id = 0;
     Walk* Log = nullptr;
     std::function<void(Ticker&)> Act;
@@ -46,13 +46,13 @@ public:
 // The same handler on a component of another size, so the list alternates between two slabs.
 class WideTicker : public Ticker
 {
-public:
+  public:
     char Padding[200] = {};
 };
 
 class TickWalkTest : public ::testing::Test
 {
-public:
+  public:
     static constexpr int COUNT = 100; // well past how far ahead a walk reads
 
     void SetUp() override
@@ -118,14 +118,17 @@ TEST_F(TickWalkTest, WhatAHandlerDoesToTheListShowsAtOnceOrFromTheNextFrame)
         std::vector<int> ThisFrame;
         std::vector<int> NextFrame;
     } cases[] = {
-        {"disables one far ahead", 10, [](auto& t, auto&) { t.tickers[60]->SetEnabled(false); }, Ids({60}), Ids({60})},
-        {"disables the next one", 10, [](auto& t, auto&) { t.tickers[11]->SetEnabled(false); }, Ids({11}), Ids({11})},
+        {"disables one far ahead", 10, [](auto& t, auto&) { t.tickers[60]->SetEnabled(false); }, Ids({60}),
+         Ids({60})},
+        {"disables the next one", 10, [](auto& t, auto&) { t.tickers[11]->SetEnabled(false); }, Ids({11}),
+         Ids({11})},
         {"destroys one ahead at once", 10,
          [&](auto& t, auto&) { t.engine.GetScene().DestroyImmediate(object(t, 60)); }, Ids({60}), Ids({60})},
         {"destroys one ahead at the end of the frame", 10,
          [&](auto& t, auto&) { t.engine.GetScene().Destroy(object(t, 60)); }, Ids(), Ids({60})},
         {"destroys its own object at once", 10,
-         [](auto& t, Ticker& self) { t.engine.GetScene().DestroyImmediate(self.Object()); }, Ids(), Ids({10})},
+         [](auto& t, Ticker& self) { t.engine.GetScene().DestroyImmediate(self.Object()); }, Ids(),
+         Ids({10})},
         {"deactivates every object ahead of it", 10,
          [&](auto& t, auto&)
          {
@@ -197,12 +200,12 @@ TEST(ComponentMemoryTest, AnOverAlignedComponentKeepsItsAlignment)
 // A size no other test uses, so its slots come fresh from the slabs.
 class OddSized : public Component
 {
-public:
+  public:
     char Padding[1488] = {};
 };
 class Small : public Component
 {
-public:
+  public:
     int Value = 0;
 };
 
@@ -224,7 +227,8 @@ TEST(ComponentMemoryTest, ComponentsOfATypeMadeInARowLieInARow)
     {
         // One after the other: apart by the size, rounded up to the heap's 16-byte alignment.
         const std::uintptr_t apart = addresses[i] - addresses[i - 1];
-        adjacent += addresses[i] > addresses[i - 1] && apart >= sizeof(OddSized) && apart < sizeof(OddSized) + 16;
+        adjacent +=
+            addresses[i] > addresses[i - 1] && apart >= sizeof(OddSized) && apart < sizeof(OddSized) + 16;
     }
     EXPECT_GE(adjacent, 180) << "only a new slab may break the row";
 }

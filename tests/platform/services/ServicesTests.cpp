@@ -1,9 +1,9 @@
 #include "platform/core/Log.h"
-#include "support/FileBytes.h"
 #include "platform/services/DesktopAnalytics.h"
 #include "platform/services/DesktopHaptics.h"
 #include "platform/services/DesktopNotifications.h"
 #include "platform/services/DesktopSocialSdk.h"
+#include "support/FileBytes.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

@@ -1,11 +1,11 @@
 // The UI model: the letterboxed reference frame, screen points on canvas rectangles, world-space
 // canvases seen through a camera, and images.
 
-#include "platform/scene/Camera.h"
-#include "platform/ui/Canvas.h"
 #include "platform/core/Engine.h"
 #include "platform/core/PlatformTypes.h"
+#include "platform/scene/Camera.h"
 #include "platform/scene/Scene.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@ namespace
 {
 class CanvasTest : public testing::Test
 {
-protected:
+  protected:
     static void SetUpTestSuite() { RegisterPlatformTypes(); }
 
     SceneObject& Load(const nlohmann::json& objects)
@@ -35,7 +35,8 @@ void ExpectNear(glm::vec2 actual, glm::vec2 expected)
 
 TEST_F(CanvasTest, ScreenPointsMapIntoTheLetterboxedReferenceFrame)
 {
-    Canvas& canvas = *Load({{{"name", "Canvas"}, {"components", {{{"type", "Canvas"}}}}}}).GetComponent<Canvas>();
+    Canvas& canvas =
+        *Load({{{"name", "Canvas"}, {"components", {{{"type", "Canvas"}}}}}}).GetComponent<Canvas>();
     struct Case
     {
         glm::vec2 Screen;
@@ -43,11 +44,11 @@ TEST_F(CanvasTest, ScreenPointsMapIntoTheLetterboxedReferenceFrame)
         glm::vec2 CanvasPoint;
     };
     const Case cases[] = {
-        {{540, 960}, {270, 480}, {0, 0}},         // the default window, half the reference
-        {{540, 960}, {0, 0}, {-540, -960}},       // bottom-left corner
-        {{1080, 960}, {540, 480}, {0, 0}},        // too wide: bars left and right
-        {{1080, 960}, {270, 0}, {-540, -960}},    // the frame starts 270 px in
-        {{1080, 3840}, {540, 960}, {0, -960}},    // too tall: bars above and below
+        {{540, 960}, {270, 480}, {0, 0}},      // the default window, half the reference
+        {{540, 960}, {0, 0}, {-540, -960}},    // bottom-left corner
+        {{1080, 960}, {540, 480}, {0, 0}},     // too wide: bars left and right
+        {{1080, 960}, {270, 0}, {-540, -960}}, // the frame starts 270 px in
+        {{1080, 3840}, {540, 960}, {0, -960}}, // too tall: bars above and below
     };
     for (const Case& c : cases)
     {
