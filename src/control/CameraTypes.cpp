@@ -4,10 +4,10 @@
 #include "control/CameraShake.h"
 #include "control/CameraZoom.h"
 #include "control/LookAtCamera.h"
-#include "control/Minimap.h"
 #include "control/MinimapCamera.h"
 #include "control/UICameraCanvasInjection.h"
 #include "platform/data/Fields.h"
+#include "upgrades/Minimap.h"
 
 void RegisterCameraTypes()
 {

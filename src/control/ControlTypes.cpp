@@ -6,8 +6,8 @@
 #include "control/CharacterInput.h"
 #include "control/Joystick.h"
 #include "control/PlayFieldBounds.h"
-#include "control/PlayerAnimationBehaviour.h"
 #include "platform/data/Fields.h"
+#include "player/PlayerAnimationBehaviour.h"
 
 void RegisterControlTypes()
 {

@@ -2,11 +2,11 @@
 
 #include "control/CharacterIOMovement.h"
 #include "control/CharacterInput.h"
+#include "foundation/PlayerConfig.h"
 #include "platform/data/Fields.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/SceneObject.h"
-#include "player/PlayerConfig.h"
 #include "player/PlayerFXController.h"
 #include "player/PlayerLife.h"
 #include "player/PlayerOxygen.h"
@@ -15,7 +15,7 @@
 #include "presentation/DeathPopup.h"
 #include "resources/PlayerInventory.h"
 #include "resources/PlayerResourceCollector.h"
-#include "upgrades/UpgradeData.h"
+#include "resources/UpgradeData.h"
 
 void Player::Describe(Fields<Player>& f)
 {

@@ -1,5 +1,6 @@
 #include "player/PlayerTypes.h"
 
+#include "foundation/PlayerConfig.h"
 #include "platform/data/Fields.h"
 #include "player/BreathingSystem.h"
 #include "player/BreathingSystemAnimationBehaviour.h"
@@ -9,15 +10,14 @@
 #include "player/ObjectPositionSaver.h"
 #include "player/Player.h"
 #include "player/PlayerBackpack.h"
-#include "player/PlayerConfig.h"
 #include "player/PlayerFXController.h"
-#include "player/PlayerHelmet.h"
 #include "player/PlayerLife.h"
 #include "player/PlayerOxygen.h"
 #include "player/PlayerResourceDroper.h"
 #include "player/PlayerSounds.h"
 #include "player/PlayerSpawner.h"
 #include "player/PlayerUIManager.h"
+#include "ship/PlayerHelmet.h"
 
 void RegisterPlayerTypes()
 {

@@ -10,7 +10,6 @@
 #include "presentation/DeathPopupResourceItem.h"
 #include "presentation/LoopRotationSinusoid.h"
 #include "presentation/LoopScaleSinusoidStrecth.h"
-#include "presentation/MarkerShip.h"
 #include "presentation/MaterialTilingAnimator.h"
 #include "presentation/PauseMenu.h"
 #include "presentation/Popup.h"
@@ -22,6 +21,7 @@
 #include "presentation/animatorRandomSpeed.h"
 #include "presentation/cycleTYsinAnim.h"
 #include "presentation/rotateObjectAnim.h"
+#include "ship/MarkerShip.h"
 
 void RegisterPresentationTypes()
 {

@@ -1,5 +1,6 @@
 #include "resources/PlayerResourceCollector.h"
 
+#include "foundation/PlayerConfig.h"
 #include "platform/core/Log.h"
 #include "platform/data/Fields.h"
 #include "platform/physics/Collider.h"
@@ -7,11 +8,10 @@
 #include "platform/scene/SceneObject.h"
 #include "player/DropableResource.h"
 #include "player/Player.h"
-#include "player/PlayerConfig.h"
 #include "player/PlayerFXController.h"
 #include "resources/CollectableResource.h"
 #include "resources/PlayerInventory.h"
-#include "upgrades/UpgradeData.h"
+#include "resources/UpgradeData.h"
 
 #include <algorithm>
 

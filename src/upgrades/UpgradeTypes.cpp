@@ -1,8 +1,8 @@
 #include "upgrades/UpgradeTypes.h"
 
 #include "platform/data/Fields.h"
+#include "resources/UpgradeData.h"
 #include "upgrades/UpgradeArea.h"
-#include "upgrades/UpgradeData.h"
 #include "upgrades/UpgradeSounds.h"
 #include "upgrades/UpgradeUIItem.h"
 #include "upgrades/UpgradeUIResource.h"
