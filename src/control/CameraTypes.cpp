@@ -7,7 +7,6 @@
 #include "control/MinimapCamera.h"
 #include "control/UICameraCanvasInjection.h"
 #include "platform/data/Fields.h"
-#include "upgrades/Minimap.h"
 
 void RegisterCameraTypes()
 {
@@ -15,7 +14,6 @@ void RegisterCameraTypes()
     RegisterType<CameraShake>("CameraShake");
     RegisterType<CameraZoom>("CameraZoom");
     RegisterType<MinimapCamera>("MinimapCamera");
-    RegisterType<Minimap>("Minimap");
     RegisterType<LookAtCamera>("LookAtCamera");
     RegisterType<UICameraCanvasInjection>("UICameraCanvasInjection");
 }

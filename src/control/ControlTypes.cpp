@@ -7,7 +7,6 @@
 #include "control/Joystick.h"
 #include "control/PlayFieldBounds.h"
 #include "platform/data/Fields.h"
-#include "player/PlayerAnimationBehaviour.h"
 
 void RegisterControlTypes()
 {
@@ -16,6 +15,5 @@ void RegisterControlTypes()
     RegisterType<CharacterInput>("CharacterInput");
     RegisterType<CharacterIOInput>("CharacterIOInput");
     RegisterType<PlayFieldBounds>("PlayFieldBounds");
-    RegisterType<PlayerAnimationBehaviour>("PlayerAnimationBehaviour");
     RegisterType<CharacterAnimationBehaviour>("CharacterAnimationBehaviour");
 }

@@ -1,6 +1,5 @@
 #include "player/PlayerTypes.h"
 
-#include "foundation/PlayerConfig.h"
 #include "platform/data/Fields.h"
 #include "player/BreathingSystem.h"
 #include "player/BreathingSystemAnimationBehaviour.h"
@@ -9,6 +8,7 @@
 #include "player/GodHandAnimationBehaviour.h"
 #include "player/ObjectPositionSaver.h"
 #include "player/Player.h"
+#include "player/PlayerAnimationBehaviour.h"
 #include "player/PlayerBackpack.h"
 #include "player/PlayerFXController.h"
 #include "player/PlayerLife.h"
@@ -17,17 +17,14 @@
 #include "player/PlayerSounds.h"
 #include "player/PlayerSpawner.h"
 #include "player/PlayerUIManager.h"
-#include "ship/PlayerHelmet.h"
 
 void RegisterPlayerTypes()
 {
-    RegisterType<PlayerConfig>("PlayerConfig");
     RegisterType<Player>("Player");
     RegisterType<PlayerSpawner>("PlayerSpawner");
     RegisterType<PlayerFXController>("PlayerFXController");
     RegisterType<PlayerBackpack>("PlayerBackpack");
     RegisterType<PlayerUIManager>("PlayerUIManager");
-    RegisterType<PlayerHelmet>("PlayerHelmet");
     RegisterType<PlayerOxygen>("PlayerOxygen");
     RegisterType<PlayerLife>("PlayerLife");
     RegisterType<BreathingSystem>("BreathingSystem");
@@ -38,4 +35,5 @@ void RegisterPlayerTypes()
     RegisterType<DropableResourcePool>("DropableResourcePool");
     RegisterType<PlayerResourceDroper>("PlayerResourceDroper");
     RegisterType<PlayerSounds>("PlayerSounds");
+    RegisterType<PlayerAnimationBehaviour>("PlayerAnimationBehaviour");
 }

@@ -21,7 +21,6 @@
 #include "presentation/animatorRandomSpeed.h"
 #include "presentation/cycleTYsinAnim.h"
 #include "presentation/rotateObjectAnim.h"
-#include "ship/MarkerShip.h"
 
 void RegisterPresentationTypes()
 {
@@ -37,7 +36,6 @@ void RegisterPresentationTypes()
     RegisterType<rotateObjectAnim>("rotateObjectAnim");
     RegisterType<animatorRandomSpeed>("animatorRandomSpeed");
     RegisterType<MaterialTilingAnimator>("MaterialTilingAnimator");
-    RegisterType<MarkerShip>("MarkerShip");
     RegisterType<TriggerEvent>("TriggerEvent");
     RegisterType<ScalePunch>("ScalePunch");
     RegisterType<CutsceneBase>("CutsceneBase");

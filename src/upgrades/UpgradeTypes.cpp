@@ -1,7 +1,7 @@
 #include "upgrades/UpgradeTypes.h"
 
 #include "platform/data/Fields.h"
-#include "resources/UpgradeData.h"
+#include "upgrades/Minimap.h"
 #include "upgrades/UpgradeArea.h"
 #include "upgrades/UpgradeSounds.h"
 #include "upgrades/UpgradeUIItem.h"
@@ -9,9 +9,9 @@
 
 void RegisterUpgradeTypes()
 {
-    RegisterType<UpgradeData>("UpgradeData");
     RegisterType<UpgradeArea>("UpgradeArea");
     RegisterType<UpgradeUIItem>("UpgradeUIItem");
     RegisterType<UpgradeUIResource>("UpgradeUIResource");
     RegisterType<UpgradeSounds>("UpgradeSounds");
+    RegisterType<Minimap>("Minimap");
 }
