@@ -60,6 +60,10 @@ void Player::Start()
     if (m_PlayerResourceCollector)
         OnShuttleEnter.Subscribe<&PlayerResourceCollector::RemoveAllResourcesInRange>(
             m_PlayerResourceCollector);
+    // The beam's width is the effects' business: they follow the mining level the beam is drawn at.
+    if (m_PlayerResourceCollector && m_PlayerFXController)
+        m_PlayerResourceCollector->OnBeamDrawn.Subscribe<&PlayerFXController::SetLineWidth>(
+            m_PlayerFXController);
     if (m_PlayerOxygen)
     {
         m_PlayerOxygen->OnWalkableAreaEnter.Subscribe<&Player::WalkTimeToStop>(this);
