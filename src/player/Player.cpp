@@ -3,6 +3,7 @@
 #include "control/CharacterIOMovement.h"
 #include "control/CharacterInput.h"
 #include "foundation/PlayerConfig.h"
+#include "platform/data/DiContainer.h"
 #include "platform/data/Fields.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -41,6 +42,16 @@ void Player::Describe(Fields<Player>& f)
         .Inject("m_DeathPopup", &Player::m_DeathPopup)
         .Method("SetPlayerVisibilityTo", &Player::SetPlayerVisibilityTo)
         .Method("TeleportToSpawnPoint", &Player::TeleportToSpawnPoint);
+}
+
+void Player::BindInto(DiContainer& container, Player* player)
+{
+    container.BindInstance<Player>(player);
+    if (CharacterIOMovement* mover = player->GetComponent<CharacterIOMovement>())
+        container.BindInstanceWithId<CharacterIOMovement>("Astronaut", mover);
+    container.BindInstanceWithId<SceneObject>("Astronaut", &player->Object());
+    SceneNode* focus = player->CameraFocus();
+    container.BindInstanceWithId<SceneNode>("CameraFocus", focus ? focus : &player->Node());
 }
 
 void Player::Awake()

@@ -17,6 +17,7 @@ class CharacterInput;
 class CharacterIOMovement;
 class Collider;
 class DeathPopup;
+class DiContainer;
 class PlayerConfig;
 class PlayerFXController;
 class PlayerInventory;
@@ -31,7 +32,12 @@ class UpgradeData;
 class Player : public Component
 {
   public:
+    // What the rest of the scene is given of the astronaut, without knowing the Player: its mover
+    // (under the id "Astronaut"), its object (the same id: ore flies to it, the minimap follows it) and
+    // the node the cameras lead with while it moves ("CameraFocus"; the astronaut itself without one).
     static void Describe(Fields<Player>& f);
+    // Binds the player and the parts above; an astronaut without a mover has none bound.
+    static void BindInto(DiContainer& container, Player* player);
 
     void Awake() override;
     void Start() override;

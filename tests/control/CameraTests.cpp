@@ -40,7 +40,7 @@ class CameraTestInstaller : public SceneInstaller
     void InstallBindings() override
     {
         Scene& s = GetScene();
-        Container().BindInstance<Player>(Named<Player>(s, "Astronaut"));
+        Player::BindInto(Container(), Named<Player>(s, "Astronaut"));
         Container().BindInstance<DeathPopup>(Named<DeathPopup>(s, "Popup"));
         Container().BindInstanceWithId<Camera>("main", Named<Camera>(s, "Main Camera"));
         Container().BindInstanceWithId<Camera>("ui", Named<Camera>(s, "UI Camera"));
