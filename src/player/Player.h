@@ -1,9 +1,10 @@
 #pragma once
-// The astronaut aggregate at the root of its scene object: other components reach its parts (mover,
-// oxygen, life, mining, resource loss, effects, on-screen controls, inventory, body, camera focus)
-// through the injected Player. It sets the movement speed from the configuration and the speed upgrade,
-// switches the stopping time between the ship and open space, keeps the shuttle state and moves the
-// astronaut to the spawn point.
+// The astronaut aggregate at the root of its scene object: components above player/ reach its parts
+// (mover, oxygen, life, mining, resource loss, effects, on-screen controls, inventory, body, camera
+// focus) through the injected Player; those below it are given what they need beside it (BindInto).
+// It wires its effects to its mining beam, sets the movement speed from the configuration and the
+// speed upgrade, switches the stopping time between the ship and open space, keeps the shuttle state
+// and moves the astronaut to the spawn point.
 // Entering a walkable breathable area gives the short stopping time of the ship, leaving the last one
 // (or the shuttle switching the tank) the long one of open space.
 
