@@ -313,8 +313,8 @@ int Loop(const GameOptions& options, Window& window, GameSession& session, GlRen
     Engine& engine = session.GetEngine();
     EventPump pump(window.Handle, engine);
     SDL_GL_SetSwapInterval(1);
-    // A run with a frame count is a capture, and a recorded or replayed run must match headless: fixed
-    // frame time makes it the same run every time.
+    // A run with a frame count is a capture, and a recorded, replayed, scripted or bot run must match
+    // headless: fixed frame time makes it the same run every time.
     const bool fixedStep = UsesFixedStep(options);
     const int frames = options.Frames ? std::max(*options.Frames, 1) : -1; // -1: until closed
     const int sleepMs = FrameSleepMs();
