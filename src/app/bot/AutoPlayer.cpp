@@ -1077,10 +1077,11 @@ void AutoPlayer::Finish()
     std::string steps;
     for (const Milestone& m : m_Milestones)
         steps += fmt::format("{}{} at {:.1f} s", steps.empty() ? "" : "; ", m.Name, m.Time);
-    Log::Debug("[Bot] summary: {} {} after {:.1f} s; {}; deaths {}; shuttle rides {}; idle {:.1f} s; mined {}",
-               UntilName(m_Options.Goal), m_Finished ? "reached" : "not reached", Now(),
-               steps.empty() ? "no milestones" : steps, m_Deaths, m_Rides, m_IdleSeconds,
-               mined.empty() ? "nothing" : mined);
+    Log::Debug(
+        "[Bot] summary: {} {} after {:.1f} s; {}; deaths {}; shuttle rides {}; idle {:.1f} s; mined {}",
+        UntilName(m_Options.Goal), m_Finished ? "reached" : "not reached", Now(),
+        steps.empty() ? "no milestones" : steps, m_Deaths, m_Rides, m_IdleSeconds,
+        mined.empty() ? "nothing" : mined);
     if (m_Options.SummaryFile.empty())
         return;
     std::string json = fmt::format("{{\"seed\": {}, \"until\": \"{}\", \"finished\": {}, \"time\": {:.3f}, "
