@@ -116,5 +116,6 @@ GameOptions ParseOptions(int argc, const char* const* argv)
 
 bool UsesFixedStep(const GameOptions& options)
 {
-    return options.Frames.has_value() || !options.RecordFile.empty() || !options.ReplayFile.empty();
+    return options.Frames.has_value() || !options.RecordFile.empty() || !options.ReplayFile.empty() ||
+           !options.InputFile.empty() || options.Bot;
 }

@@ -35,8 +35,9 @@ class OptionError : public std::runtime_error
 
 // Throws OptionError with one line that says what is wrong.
 GameOptions ParseOptions(int argc, const char* const* argv);
-// Whether a window run advances the game by a fixed 1/60 s per frame rather than by real time: with
-// --frames (a capture), and when recording or replaying, so that a recording made in the window replays
-// the same headless and the other way round.
+// Whether a window run advances the game in fixed steps of 1/60 s rather than by real time: with
+// --frames (a capture), when recording or replaying, so that a recording made in the window replays the
+// same headless and the other way round, and when a script or the bot plays, so that they play as they
+// do headless on the same seed whatever the frame rate.
 bool UsesFixedStep(const GameOptions& options);
 const char* UsageText();

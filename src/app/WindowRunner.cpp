@@ -1,5 +1,6 @@
 #include "app/WindowRunner.h"
 
+#include "app/FramePacer.h"
 #include "app/GameSession.h"
 #include "platform/audio/DeferredAudioService.h"
 #include "platform/audio/SdlAudioService.h"
@@ -31,6 +32,11 @@ constexpr int DEFAULT_WIDTH = 540;
 constexpr int DEFAULT_HEIGHT = 960;
 constexpr double FIXED_FRAME_TIME = GameSession::HEADLESS_FRAME_TIME; // the same clock as headless runs
 constexpr double FRAME_CAP_SECONDS = 1.0 / 60.0;
+// Fixed steps paced to real time: a slow frame is caught up by up to this many steps (down to 7.5 frames
+// a second the game keeps real time).
+constexpr int MAX_STEPS_PER_FRAME = 8;
+// STARWRECK_FRAME_SLEEP_MS=N sleeps N ms after every drawn frame: a slow phone, forced on any machine.
+constexpr const char* FRAME_SLEEP_ENV = "STARWRECK_FRAME_SLEEP_MS";
 
 const char* const NO_DISPLAY_HINT =
     "run it headless with --headless, or give it a display: xvfb-run -a ./play, "
@@ -285,16 +291,34 @@ bool SaveScreenshot(const GameOptions& options, GlRenderer& renderer, int width,
     return false;
 }
 
+int FrameSleepMs()
+{
+    const char* value = std::getenv(FRAME_SLEEP_ENV);
+    if (!value || !*value)
+        return 0;
+    char* end = nullptr;
+    const long ms = std::strtol(value, &end, 10);
+    if (*end != '\0' || ms < 0 || ms > 10000)
+    {
+        Log::Warning("{}='{}' is not a whole number of milliseconds from 0 to 10000; ignored",
+                     FRAME_SLEEP_ENV, value);
+        return 0;
+    }
+    return static_cast<int>(ms);
+}
+
 int Loop(const GameOptions& options, Window& window, GameSession& session, GlRenderer& renderer,
          std::chrono::steady_clock::time_point launched, const std::function<void()>& everyFrame)
 {
     Engine& engine = session.GetEngine();
     EventPump pump(window.Handle, engine);
     SDL_GL_SetSwapInterval(1);
-    // A run with a frame count is a capture, and a recorded or replayed run must match headless: fixed
-    // frame time makes it the same run every time.
+    // A run with a frame count is a capture, and a recorded, replayed, scripted or bot run must match
+    // headless: fixed frame time makes it the same run every time.
     const bool fixedStep = UsesFixedStep(options);
     const int frames = options.Frames ? std::max(*options.Frames, 1) : -1; // -1: until closed
+    const int sleepMs = FrameSleepMs();
+    FramePacer pacer(FIXED_FRAME_TIME, MAX_STEPS_PER_FRAME);
     auto last = std::chrono::steady_clock::now();
     for (int frame = 0; frames < 0 || frame < frames; ++frame)
     {
@@ -316,10 +340,16 @@ int Loop(const GameOptions& options, Window& window, GameSession& session, GlRen
         auto now = std::chrono::steady_clock::now();
         float real = std::chrono::duration<float>(now - last).count();
         last = now;
-        session.Frame(fixedStep ? FIXED_FRAME_TIME : real);
-        // F1 reaches the overlay through the game's input, so a script can show it too.
-        if (engine.GetInput().KeyDown(Key::F1))
-            renderer.ToggleStats();
+        // A capture takes one step a drawn frame, as fast as it draws; other fixed-step runs take as many
+        // steps as the real time gone by, so a slow frame changes nothing but how often the game is drawn.
+        const int steps = fixedStep && !options.Frames ? pacer.Steps(real) : 1;
+        for (int step = 0; step < steps; ++step)
+        {
+            session.Frame(fixedStep ? FIXED_FRAME_TIME : real);
+            // F1 reaches the overlay through the game's input, so a script can show it too.
+            if (engine.GetInput().KeyDown(Key::F1))
+                renderer.ToggleStats();
+        }
         renderer.SetFrameTime(real * 1000.0f);
         renderer.Render(engine.GetScene(), view, width, height);
         if (frame == 0)
@@ -330,6 +360,8 @@ int Loop(const GameOptions& options, Window& window, GameSession& session, GlRen
         if (lastFrame && !options.Screenshot.empty() && !SaveScreenshot(options, renderer, width, height))
             return 1;
         SDL_GL_SwapWindow(window.Handle);
+        if (sleepMs > 0)
+            SDL_Delay(static_cast<Uint32>(sleepMs));
         // Vsync normally paces the loop; where the driver does not (offscreen, some X servers) cap it.
         if (!options.Frames)
         {

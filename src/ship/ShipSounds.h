@@ -24,7 +24,8 @@ class StashArea;
 class ShipSounds : public Component
 {
   public:
-    static constexpr float DRIP_VOLUME = 0.5f;
+    // Twice the music's level and more: each paid unit is heard over it, on a phone speaker too.
+    static constexpr float DRIP_VOLUME = 1.0f;
     // The drip's pitch climbs by this factor over m_DripRampSeconds from the drip's start.
     static constexpr float DRIP_PITCH_RISE = 2.0f;
     static constexpr float FANFARE_VOLUME = 0.8f;

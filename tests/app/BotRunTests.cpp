@@ -224,6 +224,12 @@ TEST_F(BotRunTest, BalanceReportSummarisesTwoSeeds)
     EXPECT_THAT(report, HasSubstr("Finished (level 2 within the time limit): 2 of 2"));
     EXPECT_THAT(report, HasSubstr("| level 2 | 2 |"));
     EXPECT_THAT(report, HasSubstr("Deaths per run"));
+    EXPECT_THAT(report, HasSubstr("Longest wait between two rewards (story to level 2), seconds: median "));
+    EXPECT_THAT(report, HasSubstr("Idle (nothing worth doing), share of the run: median "));
+    // The funnel runs in the tutorial's order, whichever step was stored first.
+    std::ifstream funnel(dir / "funnel.dat");
+    const std::string steps((std::istreambuf_iterator<char>(funnel)), std::istreambuf_iterator<char>());
+    EXPECT_LT(steps.find("01-Story"), steps.find("02-Machine")) << steps;
     for (const char* plot : {"time-to-level2.png", "tutorial-funnel.png", "inventory.png"})
         EXPECT_GT(fs::exists(dir / plot) ? fs::file_size(dir / plot) : 0u, 1000u) << plot;
 }

@@ -44,7 +44,7 @@ namespace
 constexpr int AUTOSAVE_FRAMES = 300;
 constexpr int KILLS = 6;
 constexpr int LONGEST_RUN = 2 * 60 * 60;    // frames between two kills at most
-constexpr int LEVEL2_FRAMES = 45 * 60 * 60; // all the play to level 2, kills included (about 25 min unkilled)
+constexpr int LEVEL2_FRAMES = 45 * 60 * 60; // all the play to level 2, kills included (about 23 min unkilled)
 constexpr uint32_t PLANS[] = {1, 2, 3};
 
 struct Kill

@@ -1,5 +1,5 @@
 // The shipped level steered the way a player steers it: a scripted press-and-drag walks the astronaut
-// in the dragged direction, and it comes to rest m_TimeToStop (0.8 s) after the release.
+// in the dragged direction, and it comes to rest m_TimeToStop (at most 0.18 s) after the release.
 
 #include <gtest/gtest.h>
 
@@ -53,12 +53,12 @@ TEST(ShippedSceneWalkTest, DragWalksTheAstronautThatWayAndItStopsAfterRelease)
     const fs::path dir = fs::temp_directory_path() / ("starwreck-walk-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const fs::path script = dir / "drag-right.txt";
-    // The joystick appears 0.2 s after the press, under the finger; then the finger drags right.
+    // The joystick appears under the finger as it lands; the finger rests, then drags right.
     std::ofstream(script) << "at 0.5\npress 270 300\nhold 0.3\nmove 370 300 0.25\nhold 2\nrelease\n";
 
     const Position released = RunAndReadPosition(dir, script, 183); // 3.05 s: the release frame
-    const Position almost = RunAndReadPosition(dir, script, 225);   // 0.7 s later: still slowing down
-    const Position rested = RunAndReadPosition(dir, script, 232);   // 0.8 s and a frame later
+    const Position almost = RunAndReadPosition(dir, script, 188);   // 0.08 s later: still slowing down
+    const Position rested = RunAndReadPosition(dir, script, 195);   // 0.18 s and a frame later
     const Position later = RunAndReadPosition(dir, script, 300);
     fs::remove_all(dir);
 

@@ -47,10 +47,10 @@ TEST_F(ShippedSurvivalTest, TheShipAndTheAirStationGiveAirAndTheExitSignsFollowT
     CharacterIOMovement& mover = Get<CharacterIOMovement>("Astronaut");
     EXPECT_FALSE(Object("Exit Signs").ActiveSelf());
     EXPECT_TRUE(Oxygen().IsInsideSafeArea()) << "the astronaut starts in the landing deck's air";
-    EXPECT_FLOAT_EQ(mover.TimeToStop(), 0.8f) << "the deck gives air but is not walked on";
+    EXPECT_FLOAT_EQ(mover.TimeToStop(), 0.18f) << "the deck gives air but is not walked on";
     MoveTo({0, 0, 24});
     EXPECT_TRUE(Object("Exit Signs").ActiveSelf());
-    EXPECT_FLOAT_EQ(mover.TimeToStop(), 0.2f);
+    EXPECT_FLOAT_EQ(mover.TimeToStop(), 0.12f);
     MoveTo({0, 0, 35}); // the bridge: inside both of the ship's volumes
     EXPECT_EQ(Oxygen().SafeAreasInsideCount(), 2);
     Oxygen().SetCurrentOxygen(10.0f);
@@ -59,14 +59,14 @@ TEST_F(ShippedSurvivalTest, TheShipAndTheAirStationGiveAirAndTheExitSignsFollowT
 
     MoveTo({0, 0, -8});
     EXPECT_FALSE(Object("Exit Signs").ActiveSelf());
-    EXPECT_FLOAT_EQ(mover.TimeToStop(), 0.8f);
+    EXPECT_FLOAT_EQ(mover.TimeToStop(), 0.18f);
     const float outside = Oxygen().CurrentOxygen();
     RunFrames(*m_Engine, 60);
     EXPECT_NEAR(Oxygen().CurrentOxygen(), outside - 1.0f, 0.05f);
 
     MoveTo({7, 0, -14});
     EXPECT_TRUE(Oxygen().IsInsideSafeArea());
-    EXPECT_FLOAT_EQ(mover.TimeToStop(), 0.8f) << "the air station is not walkable";
+    EXPECT_FLOAT_EQ(mover.TimeToStop(), 0.18f) << "the air station is not walkable";
 }
 
 TEST_F(ShippedSurvivalTest, ADeathInOpenSpaceEndsAliveAtTheSpawnPointWithTheShuttleOnItsPad)

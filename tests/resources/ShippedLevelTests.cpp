@@ -130,10 +130,14 @@ TEST_F(ShippedLevelTest, TheShipsWallsStopTheAstronautAndItsDoorwayLetsThrough)
 {
     m_Engine->LoadScene(ASSETS + "/scenes/level.json");
     RunFrames(*m_Engine, 10);
-    // Twelve units of walking each, unless something is in the way (the ship's corridor runs along z
+    // Fifteen units of walking each, unless something is in the way (the ship's corridor runs along z
     // from its stern door at z = 14 to the bridge, whose front wall stands at z = 38).
     const glm::vec3 corridor(0.0f, 0.0f, 22.0f), LEFT(-1, 0, 0), UP(0, 0, 1), DOWN(0, 0, -1);
-    glm::vec3 end = WalkFrom(*m_Engine, corridor, LEFT, "170 480"); // left, into the corridor's west wall
+    // The doorway first: once the story is told, the tutorial locks the doors until the machine is fixed.
+    glm::vec3 end = WalkFrom(*m_Engine, corridor, DOWN, "270 380"); // down, out of the stern doorway
+    EXPECT_LT(end.z, 13.0f) << "the doorway is blocked";
+    EXPECT_NEAR(end.x, 0.0f, 1.0f);
+    end = WalkFrom(*m_Engine, corridor, LEFT, "170 480"); // left, into the corridor's west wall
     EXPECT_GT(end.x, -2.6f) << "walked through the corridor wall";
     EXPECT_LT(end.x, -1.0f) << "did not walk left at all";
     end =
@@ -143,9 +147,6 @@ TEST_F(ShippedLevelTest, TheShipsWallsStopTheAstronautAndItsDoorwayLetsThrough)
     end = WalkFrom(*m_Engine, glm::vec3(-4.5f, 0.0f, 28.0f), LEFT,
                    "170 480"); // left, out of room A's hull side
     EXPECT_GT(end.x, -7.0f) << "walked through the hull";
-    end = WalkFrom(*m_Engine, corridor, DOWN, "270 380"); // down, out of the stern doorway onto the gangway
-    EXPECT_LT(end.z, 13.0f) << "the doorway is blocked";
-    EXPECT_NEAR(end.x, 0.0f, 1.0f);
 }
 } // namespace
 

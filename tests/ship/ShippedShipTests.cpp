@@ -1,7 +1,8 @@
 // The ship and base as the shipped level wires them: ore paid into the machine's stash area across a
-// restart repairs the machine, the crew quarters repair with their analytics, the two level-1 areas
-// raise the ship to level 2, and a later start rebuilds all of it from the save without reporting it
-// again. Also the cost area's hatch, the doors, the engine piles and the ship's presence.
+// restart repairs the machine, the crew quarters repair with their analytics, the level-1 areas (the
+// two rooms, the engine and the ship's other parts) raise the ship to level 2 with the last of them, and a
+// later start rebuilds all of it from the save without reporting it again. Also the cost area's hatch, the
+// doors, the engine piles and the ship's presence.
 
 #include "support/ShippedLevel.h"
 
@@ -82,8 +83,8 @@ TEST_F(ShippedShipTest, PayingAcrossARestartRepairsTheMachineAndARoomAndRaisesTh
     Launch(); // a new engine over the same save
     EXPECT_EQ(Get<TextLabel>("Machine Stash Area IRON").Text(), "8");
     EXPECT_FALSE(Object("Machine Stash Area NICKEL").ActiveSelf()) << "the machine asks for iron only";
-    EXPECT_EQ(Get<TextLabel>("Room A Stash Area IRON").Text(), "20");
-    EXPECT_EQ(Get<TextLabel>("Room A Stash Area NICKEL").Text(), "15");
+    EXPECT_EQ(Get<TextLabel>("Room A Stash Area IRON").Text(), "10");
+    EXPECT_EQ(Get<TextLabel>("Room A Stash Area NICKEL").Text(), "10");
 
     Pay("Machine Stash Area", {{ResourceType::IRON, 8.0f}});
     EXPECT_EQ(Store().GetInt("STASH_AREA_1_UNLOCKED_KEY"), 1);
@@ -93,7 +94,7 @@ TEST_F(ShippedShipTest, PayingAcrossARestartRepairsTheMachineAndARoomAndRaisesTh
     EXPECT_EQ(m_Log.Count("[Analytics] RoomFix:Machine:IRON"), 1);
     EXPECT_EQ(m_Log.Count("[Analytics] RoomFix:Machine:Fixed"), 1);
 
-    Pay("Room A Stash Area", {{ResourceType::IRON, 20.0f}, {ResourceType::NICKEL, 15.0f}});
+    Pay("Room A Stash Area", {{ResourceType::IRON, 10.0f}, {ResourceType::NICKEL, 10.0f}});
     EXPECT_EQ(Store().GetInt("STASH_AREA_2_UNLOCKED_KEY"), 1);
     EXPECT_TRUE(Object("Room A Repaired").ActiveSelf());
     EXPECT_FALSE(Object("Room A Broken").ActiveSelf());
@@ -106,12 +107,25 @@ TEST_F(ShippedShipTest, PayingAcrossARestartRepairsTheMachineAndARoomAndRaisesTh
     EXPECT_EQ(Ship().CurrentLevel(), 1);
 
     Pay("Ship Level 1 Stash Area Engine",
-        {{ResourceType::IRON, 230.0f}, {ResourceType::NICKEL, 115.0f}, {ResourceType::GOLD, 55.0f}});
-    EXPECT_EQ(Get<Animator>("Engine Core").TriggerCount("ResourceCollected"), 400) << "one per landed unit";
-    EXPECT_EQ(Ship().CurrentLevel(), 1) << "the hull is not paid yet";
+        {{ResourceType::IRON, 130.0f}, {ResourceType::NICKEL, 60.0f}, {ResourceType::GOLD, 30.0f}});
+    EXPECT_EQ(Get<Animator>("Engine Core").TriggerCount("ResourceCollected"), 220) << "one per landed unit";
+    EXPECT_EQ(Ship().CurrentLevel(), 1) << "the other areas are not paid yet";
     EXPECT_EQ(m_Log.Count("[Analytics] Spaceship:Level02"), 0);
-    Pay("Ship Level 1 Stash Area Hull",
-        {{ResourceType::IRON, 180.0f}, {ResourceType::NICKEL, 80.0f}, {ResourceType::GOLD, 40.0f}});
+    // The rest of the first level, each area at its own price; the ship rises with the last of them.
+    std::vector<StashArea*> rest;
+    for (StashArea* area : Ship().CurrentLevelStashAreas())
+        if (!area->IsUnlocked())
+            rest.push_back(area);
+    ASSERT_EQ(rest.size(), 8u) << "the med bay and the ship's other seven parts";
+    for (StashArea* area : rest)
+    {
+        EXPECT_EQ(Ship().CurrentLevel(), 1) << area->Object().Name() << " is not paid yet";
+        Price price;
+        for (const ResourceCostType& entry : area->Cost().RealCost())
+            price.push_back({entry.Type(), entry.Amount()});
+        Pay(area->Object().Name(), price);
+        EXPECT_TRUE(area->IsUnlocked()) << area->Object().Name();
+    }
     EXPECT_EQ(Ship().CurrentLevel(), 2);
     EXPECT_EQ(Get<Animator>("Spaceship").GetInteger("Level"), 2);
     EXPECT_EQ(m_Log.Count("[Analytics] Spaceship:Level02"), 1);
@@ -149,7 +163,7 @@ TEST_F(ShippedShipTest, EveryStashAreaHasItsOwnIdAndAPriceInFlyingKinds)
                         entry.Type() == ResourceType::GOLD)
                 << area->Object().Name() << " asks for " << ToString(entry.Type()) << ", which cannot fly";
     }
-    EXPECT_EQ(ids.size(), 6u);
+    EXPECT_EQ(ids.size(), 12u);
 }
 
 TEST_F(ShippedShipTest, TheCostAreaOpensTheCargoHatchOnceAndForAll)

@@ -53,7 +53,7 @@ constexpr float UPGRADE_SHARE = 0.2f;
 constexpr double DECISION_SECONDS = 0.25;
 constexpr double CHECK_SECONDS = 0.1;
 constexpr double REPLAN_SECONDS = 2.0;
-constexpr double JOYSTICK_SHOW_SECONDS = 0.25; // the joystick appears 0.2 s after a press
+constexpr double JOYSTICK_SHOW_SECONDS = 0.05; // the joystick appears as the finger lands
 constexpr double TAP_GAP_SECONDS = 0.5;
 constexpr float DRAG_PIXELS_SHARE = 0.11f; // of the screen width: well past the dead zone
 constexpr float WAYPOINT_REACHED = 0.35f;
@@ -291,6 +291,10 @@ void AutoPlayer::Feed()
     m_MeasuredRiding = riding;
     if (dt > 0.0)
         m_Speed = glm::length(at - m_LastPos) / static_cast<float>(dt);
+    // Time with nothing worth doing (every node of a kind still owed mined out, say): the pacing's dead
+    // time.
+    if (dt > 0.0 && !m_Finished && m_Goal.Kind == GoalKind::None && !m_Goal.Label.empty())
+        m_IdleSeconds += dt;
     // Trip times are planned with the speeds the game really gives, upgrades and all: an average over
     // the time under way, the joystick held and out of the start.
     if (m_Held && Now() - m_PressTime > 1.0 && m_Speed > 0.5f && m_Speed < 50.0f)
@@ -1073,15 +1077,17 @@ void AutoPlayer::Finish()
     std::string steps;
     for (const Milestone& m : m_Milestones)
         steps += fmt::format("{}{} at {:.1f} s", steps.empty() ? "" : "; ", m.Name, m.Time);
-    Log::Debug("[Bot] summary: {} {} after {:.1f} s; {}; deaths {}; shuttle rides {}; mined {}",
-               UntilName(m_Options.Goal), m_Finished ? "reached" : "not reached", Now(),
-               steps.empty() ? "no milestones" : steps, m_Deaths, m_Rides, mined.empty() ? "nothing" : mined);
+    Log::Debug(
+        "[Bot] summary: {} {} after {:.1f} s; {}; deaths {}; shuttle rides {}; idle {:.1f} s; mined {}",
+        UntilName(m_Options.Goal), m_Finished ? "reached" : "not reached", Now(),
+        steps.empty() ? "no milestones" : steps, m_Deaths, m_Rides, m_IdleSeconds,
+        mined.empty() ? "nothing" : mined);
     if (m_Options.SummaryFile.empty())
         return;
     std::string json = fmt::format("{{\"seed\": {}, \"until\": \"{}\", \"finished\": {}, \"time\": {:.3f}, "
-                                   "\"deaths\": {}, \"rides\": {}, \"milestones\": [",
+                                   "\"deaths\": {}, \"rides\": {}, \"idle\": {:.3f}, \"milestones\": [",
                                    m_Options.Seed, UntilName(m_Options.Goal), m_Finished ? "true" : "false",
-                                   Now(), m_Deaths, m_Rides);
+                                   Now(), m_Deaths, m_Rides, m_IdleSeconds);
     for (size_t i = 0; i < m_Milestones.size(); ++i)
         json += fmt::format("{}{{\"name\": \"{}\", \"time\": {:.3f}}}", i ? ", " : "", m_Milestones[i].Name,
                             m_Milestones[i].Time);

@@ -185,6 +185,7 @@ class AutoPlayer
     std::vector<std::string> m_Seen;
     int m_Deaths = 0;
     int m_Rides = 0;
+    double m_IdleSeconds = 0.0; // waiting with nothing to do
     bool m_WasAlive = true;
     bool m_WasRiding = false;
     std::vector<float> m_LastAmounts;

@@ -221,21 +221,24 @@ class ClipWriter
     std::vector<float> m_Samples;
 };
 
-// The laser: a steady tone with a few harmonics, a slow tremble and a little hiss.
+// The laser: a steady tone with strong upper harmonics (a phone speaker gives almost nothing below
+// 300 Hz, so the ear hears the tone from them), a slow tremble and a little hiss.
 std::vector<float> LaserHum(float sr)
 {
     constexpr float F = 180.0f; // the window test listens for this tone
     ClipWriter w(sr, 1.1f);
-    Phasor h1(F, sr), h2(2 * F, sr), h3(3 * F, sr), h5(5 * F, sr), wobble(6.0f, sr);
+    Phasor h1(F, sr), h2(2 * F, sr), h3(3 * F, sr), h4(4 * F, sr), h5(5 * F, sr), h7(7 * F, sr),
+        wobble(6.0f, sr);
     Noise noise(7);
     LowPass hiss(sr);
     for (size_t i = 0; i < w.Size(); ++i)
     {
-        const float tone = 0.6f * h1.Next() + 0.22f * h2.Next() + 0.12f * h3.Next() + 0.04f * h5.Next();
+        const float tone = 0.45f * h1.Next() + 0.42f * h2.Next() + 0.32f * h3.Next() + 0.2f * h4.Next() +
+                           0.12f * h5.Next() + 0.06f * h7.Next();
         w[i] = tone * (1.0f + 0.12f * wobble.Next()) + 0.05f * hiss.Next(noise.Next(), 2500.0f);
     }
     w.CrossFadeInto(1.0f);
-    return w.Normalised(0.32f);
+    return w.Normalised(0.4f);
 }
 
 std::vector<float> HitTick(float sr)
@@ -408,6 +411,8 @@ std::vector<float> OxygenAlarm(float sr)
     return w.Normalised(0.4f);
 }
 
+// Two thumps, lub-dub. Under each low thump sit odd partials of its falling pitch and a short knock
+// of filtered noise, which a phone speaker plays and from which the ear rebuilds the thump.
 std::vector<float> Heartbeat(float sr)
 {
     ClipWriter w(sr, 0.6f);
@@ -415,29 +420,43 @@ std::vector<float> Heartbeat(float sr)
     const float gains[] = {1.0f, 0.7f};
     for (int k = 0; k < 2; ++k)
     {
-        Oscillator osc(sr);
+        Oscillator osc(sr), p5(sr), p7(sr), p9(sr);
+        Noise noise(k ? 61u : 59u);
+        LowPass knockLow(sr), knockHigh(sr);
         for (size_t i = static_cast<size_t>(starts[k] * sr); i < w.Size(); ++i)
         {
             const float t = w.Time(i) - starts[k];
-            w[i] += gains[k] * osc.Sine(Glide(k ? 55.0f : 65.0f, 40.0f, t / 0.12f)) *
-                    Percussive(t, 0.006f, 0.05f);
+            const float hz = Glide(k ? 55.0f : 65.0f, 40.0f, t / 0.12f);
+            const float n = noise.Next();
+            const float knock = knockLow.Next(n, 1400.0f) - knockHigh.Next(n, 350.0f);
+            w[i] += gains[k] *
+                    (0.4f * osc.Sine(hz) * Percussive(t, 0.006f, 0.05f) +
+                     (0.5f * p5.Sine(hz * 5.0f) + 0.4f * p7.Sine(hz * 7.0f) + 0.3f * p9.Sine(hz * 9.0f)) *
+                         Percussive(t, 0.004f, 0.045f) +
+                     3.0f * knock * Percussive(t, 0.002f, 0.025f));
         }
     }
     return w.Normalised(0.6f);
 }
 
+// A falling sting: a saw with its octave and twelfth through a closing filter, over a breath of mid
+// noise; the partials keep it heard on a phone as the pitch falls below what its speaker plays.
 std::vector<float> Death(float sr)
 {
     ClipWriter w(sr, 2.2f);
-    Oscillator osc(sr);
-    LowPass tone(sr), air(sr);
+    Oscillator osc(sr), octave(sr), third(sr);
+    LowPass tone(sr), airLow(sr), airHigh(sr);
     Noise noise(41);
     for (size_t i = 0; i < w.Size(); ++i)
     {
         const float t = w.Time(i);
         const float env = Adsr(t, 2.2f, 0.02f, 0.3f, 0.7f, 1.2f);
-        w[i] = env * (tone.Next(osc.Triangle(Glide(392.0f, 98.0f, t / 1.6f)), 1200.0f) +
-                      0.5f * air.Next(noise.Next(), 400.0f));
+        const float hz = Glide(392.0f, 98.0f, t / 1.6f);
+        const float n = noise.Next();
+        w[i] = env *
+               (tone.Next(0.6f * osc.Saw(hz) + 0.7f * octave.Sine(hz * 2.0f) + 0.4f * third.Sine(hz * 3.0f),
+                          2600.0f - 1200.0f * std::min(1.0f, t)) +
+                0.6f * (airLow.Next(n, 1800.0f) - airHigh.Next(n, 400.0f)));
     }
     return w.Normalised(0.5f);
 }
@@ -467,27 +486,37 @@ std::vector<float> UiClick(float sr)
 }
 
 // Calm and slow: four pad chords of eight seconds each, swelling into one another, and a few quiet
-// bells. Pure sines, so that nothing in it sits near the laser's tone.
+// bells. A soft root below and the chord's other three voices in the middle, each with a few partials,
+// so that a phone speaker carries the harmony; sines only, and nothing in it sits near the laser's tone.
 std::vector<float> AmbientMusic(float sr)
 {
     constexpr float CHORD_SECONDS = 8.0f;
     constexpr float RING_SECONDS = 3.0f;
-    const float chords[4][4] = {{130.81f, 196.0f, 246.94f, 329.63f},
-                                {110.0f, 164.81f, 196.0f, 261.63f},
-                                {87.31f, 130.81f, 164.81f, 220.0f},
-                                {98.0f, 146.83f, 164.81f, 246.94f}};
+    constexpr float LASER_HZ = 180.0f;
+    const float chords[4][4] = {{130.81f, 392.0f, 493.88f, 659.26f},
+                                {110.0f, 329.63f, 392.0f, 523.25f},
+                                {87.31f, 261.63f, 329.63f, 440.0f},
+                                {98.0f, 293.66f, 329.63f, 493.88f}};
     const float loopSeconds = 4 * CHORD_SECONDS;
     ClipWriter w(sr, loopSeconds + RING_SECONDS + 1.0f);
     const float length = CHORD_SECONDS + RING_SECONDS;
     for (int c = 0; c < 4; ++c)
-        for (float hz : chords[c])
+        for (int v = 0; v < 4; ++v)
         {
-            Phasor low(hz * 0.9985f, sr), high(hz * 1.0015f, sr), octave(hz * 2.0f, sr);
+            const float hz = chords[c][v];
+            const bool root = v == 0;
+            // The root's octave of F (174.6 Hz) would sit on the laser's tone.
+            const float octaveGain = std::abs(hz * 2.0f - LASER_HZ) < 20.0f ? 0.0f : (root ? 0.5f : 0.3f);
+            const float gain = root ? 0.07f : 0.1f;
+            Phasor low(hz * 0.9985f, sr), high(hz * 1.0015f, sr), octave(hz * 2.0f, sr),
+                twelfth(hz * 3.0f, sr);
             const size_t first = static_cast<size_t>(static_cast<float>(c) * CHORD_SECONDS * sr);
             for (size_t i = 0; i < static_cast<size_t>(length * sr); ++i)
             {
                 const float env = Adsr(w.Time(i), length, 2.5f, 1.0f, 0.8f, RING_SECONDS + 1.0f);
-                w[first + i] += 0.12f * env * (low.Next() + high.Next() + 0.25f * octave.Next());
+                w[first + i] +=
+                    gain * env *
+                    (low.Next() + high.Next() + octaveGain * octave.Next() + 0.12f * twelfth.Next());
             }
         }
     // Sparse bells on a pentatonic scale, at fixed moments.
@@ -495,7 +524,7 @@ std::vector<float> AmbientMusic(float sr)
     const float bellNotes[] = {659.26f, 783.99f, 523.25f, 880.0f, 587.33f,
                                659.26f, 523.25f, 783.99f, 587.33f};
     for (size_t b = 0; b < std::size(bellTimes); ++b)
-        w.Bell(bellTimes[b], bellNotes[b], 0.12f, 0.6f);
+        w.Bell(bellTimes[b], bellNotes[b], 0.16f, 0.6f);
     w.FoldInto(loopSeconds);
     return w.Normalised(0.3f);
 }

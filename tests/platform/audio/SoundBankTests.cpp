@@ -1,5 +1,6 @@
 // The synthesised sounds: every named clip is made, audible, bounded and of a sensible length; the loops
-// wrap without a click; the laser hum carries the tone the window test listens for.
+// wrap without a click; the laser hum carries the tone the window test listens for; each keeps its
+// share of energy above 300 Hz, where a phone speaker plays.
 
 #include "platform/audio/SoundBank.h"
 #include "platform/audio/SoundNames.h"
@@ -97,4 +98,38 @@ TEST(SoundBankTest, TheBankIsTheSameAtEveryStartAndFollowsItsRate)
     EXPECT_EQ(cd.SampleRate(), 44100);
     EXPECT_EQ(cd.Find(Sounds::LASER_HUM)->Samples.size(), 44100u);
     EXPECT_EQ(cd.IndexOf("no such sound"), -1);
+}
+
+// A phone speaker gives almost nothing below 300 Hz: every sound keeps most of its energy above that,
+// the low ones (the hum, the heartbeat, the death sting, the music) through harmonics of their own.
+TEST(SoundBankTest, EverySoundCarriesItsShareOfEnergyAboveWhatAPhoneSpeakerDrops)
+{
+    const std::pair<const char*, double> minimumShare[] = {
+        {Sounds::LASER_HUM, 0.55},        {Sounds::HIT_TICK, 0.95},       {Sounds::PLUS_POP, 0.95},
+        {Sounds::PICKUP, 0.95},           {Sounds::STASH_DRIP, 0.95},     {Sounds::UNLOCK_FANFARE, 0.9},
+        {Sounds::LEVEL_UP_FANFARE, 0.95}, {Sounds::UPGRADE_BOUGHT, 0.95}, {Sounds::SHUTTLE_THRUSTER, 0.1},
+        {Sounds::DOOR_OPEN, 0.65},        {Sounds::DOOR_CLOSE, 0.35},     {Sounds::OXYGEN_ALARM, 0.95},
+        {Sounds::HEARTBEAT, 0.5},         {Sounds::DEATH, 0.6},           {Sounds::REVIVAL, 0.85},
+        {Sounds::UI_CLICK, 0.95},         {Sounds::AMBIENT_MUSIC, 0.65},
+    };
+    EXPECT_EQ(std::size(minimumShare), Bank().Count()) << "every sound has its row";
+    for (const auto& [name, minimum] : minimumShare)
+    {
+        const std::vector<float>& s = Bank().Find(name)->Samples;
+        EXPECT_GE(EnergyShareAbove(s.data(), s.size(), 300.0, Bank().SampleRate()), minimum) << name;
+    }
+}
+
+TEST(SoundBankTest, TheEnergyShareReadsAToneOnEitherSideOfTheLine)
+{
+    const int rate = 48000;
+    std::vector<float> low(rate), mixed(rate);
+    for (int i = 0; i < rate; ++i)
+    {
+        const double t = double(i) / rate;
+        low[size_t(i)] = float(std::sin(2.0 * 3.14159265358979 * 100.0 * t));
+        mixed[size_t(i)] = low[size_t(i)] + float(std::sin(2.0 * 3.14159265358979 * 1000.0 * t));
+    }
+    EXPECT_LT(EnergyShareAbove(low.data(), low.size(), 300.0, rate), 0.01);
+    EXPECT_NEAR(EnergyShareAbove(mixed.data(), mixed.size(), 300.0, rate), 0.5, 0.02);
 }
