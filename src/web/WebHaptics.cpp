@@ -5,7 +5,7 @@
 namespace
 {
 EM_JS(void, web_vibrate, (int milliseconds), {
-    if (typeof navigator != = 'undefined' && navigator.vibrate)
+    if (globalThis.navigator && navigator.vibrate)
         navigator.vibrate(milliseconds);
 });
 } // namespace

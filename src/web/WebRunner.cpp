@@ -18,6 +18,7 @@
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
+#include <malloc.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -215,6 +216,7 @@ void WebRunner::Frame()
     const double real = (start - m_LastMs) / 1000.0;
     m_LastMs = start;
     m_Session->Frame(real);
+    const double gameEnd = emscripten_get_now();
     if (engine.GetInput().KeyDown(::Key::F1))
         m_Renderer->ToggleStats();
     m_Renderer->SetFrameTime(static_cast<float>(real * 1000.0));
@@ -229,9 +231,15 @@ void WebRunner::Frame()
     else if (m_Frames == 1)
         AttachSound();
     if (m_FrameCpuMs.size() == CPU_SAMPLES)
+    {
         m_FrameCpuMs.erase(m_FrameCpuMs.begin());
+        m_GameCpuMs.erase(m_GameCpuMs.begin());
+    }
     if (m_Frames > 1)
+    {
         m_FrameCpuMs.push_back(end - start);
+        m_GameCpuMs.push_back(gameEnd - start);
+    }
     ++m_Frames;
 }
 
@@ -242,7 +250,9 @@ std::string WebRunner::State() const
     state["frames"] = m_Frames;
     state["firstFrameMs"] = m_FirstFrameMs;
     state["medianFrameCpuMs"] = Median(m_FrameCpuMs);
+    state["medianGameCpuMs"] = Median(m_GameCpuMs);
     state["memoryBytes"] = web_memory_bytes();
+    state["heapUsedBytes"] = mallinfo().uordblks;
     state["canvas"] = {m_Width, m_Height};
     state["view"] = {m_View.X, m_View.Y, m_View.Width, m_View.Height};
     state["hidden"] = m_Hidden;

@@ -56,4 +56,5 @@ class WebRunner
     uint64_t m_Frames = 0;
     double m_FirstFrameMs = 0.0;
     std::vector<double> m_FrameCpuMs; // the last frames' own time, game and draw
+    std::vector<double> m_GameCpuMs;  // and of the game alone
 };

@@ -162,7 +162,11 @@ test('one finger walks to the first node and mines; a reload keeps the ore; the 
       }),
   );
   s = await state(page);
-  t.diagnostic(`median frame ${timing.toFixed(1)} ms; game and draw ${s.medianFrameCpuMs.toFixed(2)} ms of CPU per frame; wasm memory ${(s.memoryBytes / 1048576).toFixed(0)} MB`);
+  t.diagnostic(
+    `median frame ${timing.toFixed(1)} ms; CPU per frame ${s.medianFrameCpuMs.toFixed(2)} ms ` +
+      `(the game ${s.medianGameCpuMs.toFixed(2)} ms); wasm memory ${(s.memoryBytes / 1048576).toFixed(0)} MB, ` +
+      `${(s.heapUsedBytes / 1048576).toFixed(1)} MB of it in use`,
+  );
 
   // Reload: leaving the page saves and copies the save to IndexedDB; the new page reads it back.
   await page.reload();
@@ -170,4 +174,19 @@ test('one finger walks to the first node and mines; a reload keeps the ore; the 
   assert.ok(carried(s) >= mined, `after the reload it carries ${carried(s)} iron, before it ${mined}`);
   assert.ok(s.nodes.find((n) => n.name === node.name).amount <= left, 'and the node stays mined');
   assert.ok(!log.some((l) => l.startsWith('page error')), log.filter((l) => l.startsWith('page error')).join('\n'));
+});
+
+test('a second visit starts without the network', async (t) => {
+  const context = await browser.newContext(PHONE);
+  t.after(() => context.close());
+  const first = await open(context);
+  await frames(first.page, 5);
+  // The offline copy is complete once the page's service worker is active.
+  await first.page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+  await first.page.close();
+  await context.setOffline(true);
+  const second = await open(context);
+  const s = await frames(second.page, 5);
+  assert.ok(s.frames >= 5, 'the game runs from the offline copy');
+  assert.ok(!second.log.some((l) => l.startsWith('page error')), second.log.join('\n'));
 });

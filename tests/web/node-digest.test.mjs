@@ -62,7 +62,7 @@ for (const { name, args, level2 } of BOT_RUNS) {
     assert.equal(native.status, 0, native.err.slice(-2000));
     assert.equal(wasm.status, 0, wasm.err.slice(-2000));
     assert.equal(digestOf(wasm), digestOf(native));
-    if (level2) assert.match(wasm.err, /level2 at /);
+    if (level2) assert.match(wasm.err, /level2 reached after/);
   });
 }
 

@@ -366,7 +366,7 @@ int AdoptSchema(sqlite3* db, const SqliteSchema& schema)
 // megabyte: at SQLite's default of 1000 pages a log kept across launches costs up to 4 ms at every start.
 // A checkpoint every UNSYNCED_CHECKPOINT_PAGES keeps that below a millisecond, for two syncs about every
 // 16th launch (a launch adds a dozen pages to the notifications' log).
-constexpr int UNSYNCED_CHECKPOINT_PAGES = 200;
+[[maybe_unused]] constexpr int UNSYNCED_CHECKPOINT_PAGES = 200; // not in the browser: no log there
 
 int ApplyJournal(sqlite3* db, bool syncEveryCommit)
 {
