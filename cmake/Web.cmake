@@ -75,7 +75,7 @@ target_compile_definitions(starwreck-web PRIVATE STARWRECK_ASSET_DIR="/assets")
 target_link_options(starwreck-web PRIVATE
   -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sEXIT_RUNTIME=0
   -sEXPORTED_FUNCTIONS=_main,_starwreck_page_hidden,_starwreck_audio_render,_starwreck_state,_malloc,_free
-  -sEXPORTED_RUNTIME_METHODS=FS,ccall,UTF8ToString -sINITIAL_MEMORY=67108864 -lidbfs.js
+  -sEXPORTED_RUNTIME_METHODS=FS,ccall,UTF8ToString -sINITIAL_MEMORY=33554432 -lidbfs.js
   --pre-js ${PROJECT_SOURCE_DIR}/web/pre.js
   --preload-file ${STARWRECK_WEB_ASSETS}@/assets)
 set_property(TARGET starwreck-web APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/pre.js

@@ -190,3 +190,41 @@ test('a second visit starts without the network', async (t) => {
   assert.ok(s.frames >= 5, 'the game runs from the offline copy');
   assert.ok(!second.log.some((l) => l.startsWith('page error')), second.log.join('\n'));
 });
+
+test('a hidden tab pauses the game and saves it; shown again, it goes on', async (t) => {
+  const context = await browser.newContext(PHONE);
+  t.after(() => context.close());
+  const { page } = await open(context, '?args=--seed+7');
+  await frames(page, 30);
+  // What the browser does when the player switches to another app or tab.
+  const setHidden = (hidden) =>
+    page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+      Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+  // The browser's own animation frames, counted in the page.
+  const browserFrames = (n) =>
+    page.evaluate(
+      (count) =>
+        new Promise((done) => {
+          let k = 0;
+          const step = () => (++k >= count ? done() : requestAnimationFrame(step));
+          requestAnimationFrame(step);
+        }),
+      n,
+    );
+  const copies = await page.evaluate(() => Module.starwreckSyncs);
+  await setHidden(true);
+  const hidden = await state(page);
+  assert.equal(hidden.hidden, true);
+  assert.equal(hidden.pendingSaves, 0, 'hiding the tab saved every change');
+  await page.waitForFunction((n) => Module.starwreckSyncs > n, copies, { timeout: HUNG, polling: 'raf' });
+  await browserFrames(30);
+  const later = await state(page);
+  assert.equal(later.frames, hidden.frames, 'no game frames while hidden');
+  assert.equal(later.gameTime, hidden.gameTime, 'no game time while hidden');
+  await setHidden(false);
+  const back = await frames(page, 10, later.frames);
+  assert.ok(back.gameTime > later.gameTime, 'shown again, the game goes on');
+});
