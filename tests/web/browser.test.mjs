@@ -43,7 +43,7 @@ before(async () => {
   browserServer = await chromium.launchServer({
     executablePath: CHROMIUM,
     chromiumSandbox: process.geteuid() !== 0,
-    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist', '--autoplay-policy=user-gesture-required'],
+    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'],
   });
   browser = await chromium.connect(browserServer.wsEndpoint());
 });
@@ -96,6 +96,16 @@ test('one finger walks to the first node and mines; a reload keeps the ore; the 
   const touch = await context.newCDPSession(page);
   const finger = (type, x, y) =>
     touch.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1 }] });
+  assert.ok(s.soundReady, 'the sounds are made after the first frame');
+  // The loudest sample the mixer hands to Web Audio, measured around the glue's pull.
+  await page.evaluate(() => {
+    const render = Module._starwreck_audio_render;
+    Module.testPeak = 0;
+    Module._starwreck_audio_render = (at, count) => {
+      render(at, count);
+      for (const v of Module.HEAPF32.subarray(at >> 2, (at >> 2) + count)) Module.testPeak = Math.max(Module.testPeak, Math.abs(v));
+    };
+  });
   await finger('touchStart', ANCHOR.x, ANCHOR.y);
   s = await frames(page, 15, s.frames); // the joystick shows after a moment's hold
   // Steer like a thumb: the drag points the way to the node (the screen's up is the level's +z), and
@@ -117,6 +127,10 @@ test('one finger walks to the first node and mines; a reload keeps the ore; the 
   const left = s.nodes.find((n) => n.name === node.name).amount;
   assert.ok(mined > 0, 'the astronaut carries iron');
   assert.ok(left < node.amount, `the node gave ore (${node.amount} -> ${left})`);
+  // The sound runs (a browser that waits for a gesture is given one by the first touch), and mining is heard.
+  const sound = await page.evaluate(() => ({ state: Module.starwreckAudio.context.state, peak: Module.testPeak }));
+  assert.equal(sound.state, 'running', 'the sound context runs');
+  assert.ok(sound.peak > 0.01, `the mixer plays (peak ${sound.peak})`);
 
   // The screenshot: letterboxed game colours, not a blank or a single-coloured canvas.
   const png = await page.screenshot();
