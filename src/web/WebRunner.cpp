@@ -24,12 +24,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 
 namespace
 {
 constexpr const char* CANVAS = "#canvas";
 constexpr size_t CPU_SAMPLES = 240;
+constexpr const char* LOG_FILE = "starwreck.log"; // the session's log beside the save
 
 // Asks the page's glue to copy the save folder to IndexedDB (one copy at a time; see web/pre.js).
 EM_JS(void, web_request_sync, (), {
@@ -101,6 +103,8 @@ WebRunner::WebRunner(const GameOptions& options)
     // Every line goes to the browser's console; a log file in the save folder would be copied to
     // IndexedDB, whole, at every save.
     Log::DetachFile();
+    std::error_code ignored;
+    std::filesystem::remove(options.SaveDir / LOG_FILE, ignored);
     if (!web_save_kept())
         Log::Warning(
             "This browser keeps no storage for the page: the game plays, but its progress lasts only "

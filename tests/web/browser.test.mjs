@@ -242,3 +242,12 @@ test('a hidden tab pauses the game and saves it; shown again, it goes on', async
   const back = await frames(page, 10, later.frames);
   assert.ok(back.gameTime > later.gameTime, 'shown again, the game goes on');
 });
+
+test('bad scene data stops the page with the line the desktop prints', async (t) => {
+  const context = await browser.newContext(PHONE);
+  t.after(() => context.close());
+  const { page } = await open(context, '?args=--scene+/assets/no-such-scene.json');
+  await page.waitForFunction(() => document.querySelector('#loading.failed'), null, { timeout: HUNG, polling: 100 });
+  const line = await page.textContent('#status');
+  assert.match(line, /^starwreck: bad scene data: .*no-such-scene\.json/);
+});
