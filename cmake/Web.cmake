@@ -1,7 +1,8 @@
 # The browser build, with Debian's emcc (scripts/web-build configures it through the "web" preset).
-# Box2D and SQLite come built from their Debian source packages (STARWRECK_WEB_DEPS), the header-only
-# libraries from the installed -dev headers through a folder of links; there is no SDL, no font library
-# and no GL loader in the page. Two programs share every object file:
+# Box2D and SQLite come built from their Debian source packages (STARWRECK_WEB_DEPS); glm, nlohmann-json,
+# spdlog and fmt from the installed -dev headers through a folder of links (fmt's compiled part is built
+# here from its headers); there is no SDL, no font library and no GL loader in the page. Two programs
+# share every object file:
 #   starwreck-web   the page's game: WebGL 2, IDBFS, the web host in src/web/
 #   starwreck-node  the headless game under node, on the real file system: the same main as the desktop's
 
@@ -23,8 +24,12 @@ target_compile_options(starwreck_web_flags INTERFACE
   -include ${WEB_COMPAT}/LibcxxCompat.h -fexceptions -mtail-call -Wno-deprecated-experimental-coroutine)
 target_include_directories(starwreck_web_flags SYSTEM INTERFACE
   ${WEB_COMPAT}/libcxx13 ${WEB_COMPAT}/webgl ${STARWRECK_WEB_DEPS}/headers ${WEB_PREFIX}/include)
-target_compile_definitions(starwreck_web_flags INTERFACE FMT_HEADER_ONLY GLM_FORCE_XYZW_ONLY SPDLOG_FMT_EXTERNAL)
+target_compile_definitions(starwreck_web_flags INTERFACE GLM_FORCE_XYZW_ONLY SPDLOG_FMT_EXTERNAL)
 target_link_options(starwreck_web_flags INTERFACE -fexceptions -mtail-call -sALLOW_MEMORY_GROWTH=1)
+
+# fmt's compiled part, built here from the installed headers.
+add_library(web_fmt STATIC src/web/lib/FmtLibrary.cpp)
+target_link_libraries(web_fmt PUBLIC starwreck_web_flags)
 
 add_library(web_box2d STATIC IMPORTED)
 set_target_properties(web_box2d PROPERTIES IMPORTED_LOCATION ${WEB_PREFIX}/lib/libbox2d.a)
@@ -35,7 +40,7 @@ file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp)
 list(REMOVE_ITEM PLATFORM_SOURCES ${PROJECT_SOURCE_DIR}/src/platform/audio/SdlAudioService.cpp)
 add_library(starwreck_platform STATIC ${PLATFORM_SOURCES})
 target_include_directories(starwreck_platform PUBLIC src)
-target_link_libraries(starwreck_platform PUBLIC starwreck_web_flags web_box2d web_sqlite)
+target_link_libraries(starwreck_platform PUBLIC starwreck_web_flags web_fmt web_box2d web_sqlite)
 
 set(GAME_DIRS foundation control player resources ship upgrades tutorial presentation services game)
 set(GAME_SOURCES)
@@ -68,7 +73,7 @@ target_link_libraries(starwreck_render PUBLIC starwreck_platform)
 
 # The page's game. Its assets and the baked glyphs are packed into starwreck-web.data by the link.
 set(STARWRECK_WEB_ASSETS "${PROJECT_BINARY_DIR}/assets" CACHE PATH "The assets folder packed into the page")
-file(GLOB_RECURSE WEB_SOURCES CONFIGURE_DEPENDS src/web/*.cpp)
+file(GLOB WEB_SOURCES CONFIGURE_DEPENDS src/web/*.cpp)
 add_executable(starwreck-web ${WEB_SOURCES} src/app/GameSession.cpp)
 target_link_libraries(starwreck-web PRIVATE starwreck_app starwreck_render)
 target_compile_definitions(starwreck-web PRIVATE STARWRECK_ASSET_DIR="/assets")

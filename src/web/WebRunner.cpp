@@ -94,6 +94,7 @@ double Median(std::vector<double> values)
 
 WebRunner::WebRunner(const GameOptions& options)
 {
+    Log::Debug("Started {:.0f} ms after the page began loading", emscripten_get_now());
     OpenContext();
     Resize();
     // The sounds are synthesised after the first frame is drawn: the page shows the game first.
@@ -111,7 +112,9 @@ WebRunner::WebRunner(const GameOptions& options)
             "until the tab closes");
     Log::Debug("Reminders are logged, not scheduled: a page cannot show a notification while it is closed");
     m_Session->GetEngine().Store().SetCommittedListener([] { web_request_sync(); });
+    Log::Debug("Game loaded {:.0f} ms after the page began loading", emscripten_get_now());
     m_Renderer = std::make_unique<GlRenderer>(true, TextureAtlas::CreateWithFonts());
+    Log::Debug("Renderer ready {:.0f} ms after the page began loading", emscripten_get_now());
     m_LastMs = emscripten_get_now();
 }
 
