@@ -16,6 +16,25 @@ Module.printErr = Module.printErr || ((text) => console.log(text));
 // before main runs, so the game starts from what was kept.
 Module.preRun = Module.preRun || [];
 Module.preRun.push(() => {
+  // One tab at a time: a second one would play from its own copy of the save and overwrite the first's
+  // progress with it. The lock is held until the page goes away; a reload waits the moment it takes the
+  // page before it to let go.
+  if (typeof navigator !== 'undefined' && navigator.locks) {
+    addRunDependency('starwreck-lock');
+    const giveUp = new AbortController();
+    const timer = setTimeout(() => giveUp.abort(), 3000);
+    navigator.locks
+      .request('starwreck-save', { signal: giveUp.signal }, () => {
+        clearTimeout(timer);
+        removeRunDependency('starwreck-lock');
+        return new Promise(() => {});
+      })
+      .catch(() => {
+        const line = 'Starwreck is already open in another tab or window of this browser: play on there.';
+        console.warn(line);
+        if (Module.starwreckFailed) Module.starwreckFailed(line);
+      });
+  }
   FS.mkdir('/save');
   FS.mount(IDBFS, {}, '/save');
   addRunDependency('starwreck-save');

@@ -251,3 +251,19 @@ test('bad scene data stops the page with the line the desktop prints', async (t)
   const line = await page.textContent('#status');
   assert.match(line, /^starwreck: bad scene data: .*no-such-scene\.json/);
 });
+
+test('a second tab does not start a second game on the same save', async (t) => {
+  const context = await browser.newContext(PHONE);
+  t.after(() => context.close());
+  const first = await open(context);
+  await frames(first.page, 5);
+  const second = await open(context);
+  await second.page.waitForFunction(() => document.querySelector('#loading.failed'), null, { timeout: HUNG, polling: 100 });
+  assert.match(await second.page.textContent('#status'), /already open in another tab/);
+  assert.equal(await second.page.evaluate(() => Module.calledRun || false), false, 'no game in the second tab');
+  // Once the first tab is gone, a new one plays.
+  await first.page.close();
+  const third = await open(context);
+  const s = await frames(third.page, 5);
+  assert.ok(s.frames >= 5);
+});
