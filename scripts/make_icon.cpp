@@ -1,11 +1,12 @@
 // Draws the application icon "icon_0" (an astronaut's helmet against the stars) into a PNG.
-// Usage: make_icon OUTPUT.png
+// Usage: make_icon OUTPUT.png [PIXELS]   (192 by default; the drawing scales, the web page wants 512 too)
 
 #include <stb_image_write.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace
@@ -48,23 +49,25 @@ Rgba Shade(float x, float y)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    const int size = argc == 3 ? std::atoi(argv[2]) : SIZE;
+    if ((argc != 2 && argc != 3) || size < 16 || size > 4096)
     {
-        std::fprintf(stderr, "usage: make_icon OUTPUT.png\n");
+        std::fprintf(stderr, "usage: make_icon OUTPUT.png [PIXELS 16..4096]\n");
         return 2;
     }
-    std::vector<uint8_t> pixels(SIZE * SIZE * 4);
-    for (int y = 0; y < SIZE; ++y)
-        for (int x = 0; x < SIZE; ++x)
+    const float scale = static_cast<float>(SIZE) / static_cast<float>(size);
+    std::vector<uint8_t> pixels(static_cast<size_t>(size) * size * 4);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
         {
-            const Rgba c = Shade(x + 0.5f, y + 0.5f);
-            uint8_t* p = &pixels[(y * SIZE + x) * 4];
+            const Rgba c = Shade((x + 0.5f) * scale, (y + 0.5f) * scale);
+            uint8_t* p = &pixels[(static_cast<size_t>(y) * size + x) * 4];
             p[0] = static_cast<uint8_t>(c.R * 255.0f + 0.5f);
             p[1] = static_cast<uint8_t>(c.G * 255.0f + 0.5f);
             p[2] = static_cast<uint8_t>(c.B * 255.0f + 0.5f);
             p[3] = static_cast<uint8_t>(c.A * 255.0f + 0.5f);
         }
-    if (!stbi_write_png(argv[1], SIZE, SIZE, 4, pixels.data(), SIZE * 4))
+    if (!stbi_write_png(argv[1], size, size, 4, pixels.data(), size * 4))
     {
         std::fprintf(stderr, "make_icon: cannot write %s\n", argv[1]);
         return 1;

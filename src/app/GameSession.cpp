@@ -210,7 +210,8 @@ fs::path GameSession::AssetDir()
     return STARWRECK_ASSET_DIR;
 }
 
-GameSession::GameSession(const GameOptions& options, std::unique_ptr<IAudioService> audio)
+GameSession::GameSession(const GameOptions& options, std::unique_ptr<IAudioService> audio,
+                         std::unique_ptr<IHaptics> haptics)
 {
     const fs::path dir = options.SaveDir.empty() ? DefaultSaveDir() : options.SaveDir;
     PrepareSaveDir(dir);
@@ -235,6 +236,7 @@ GameSession::GameSession(const GameOptions& options, std::unique_ptr<IAudioServi
     const uint32_t seed = ChooseSeed(run);
     EngineServices services = MakeServices(dir);
     services.Audio = std::move(audio);
+    services.Haptics = std::move(haptics);
     m_Analytics = static_cast<DesktopAnalytics*>(services.Analytics.get());
     m_ExportAnalytics = options.ExportAnalytics;
     m_PrintDigest = options.PrintDigest;

@@ -5,6 +5,7 @@
 #include "app/Options.h"
 #include "platform/audio/AudioService.h"
 #include "platform/input/InputScript.h"
+#include "platform/services/Haptics.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -34,7 +35,9 @@ class GameSession
     // cannot be written), OptionError (a replay whose seed or scene the command line contradicts, a
     // recording onto the save or the script) or std::runtime_error (no save can be written). Without an
     // audio service the run is silent and records what it played.
-    explicit GameSession(const GameOptions& options, std::unique_ptr<IAudioService> audio = nullptr);
+    // A host with a vibration motor of its own (the browser's) hands it in; else the desktop stand-in.
+    explicit GameSession(const GameOptions& options, std::unique_ptr<IAudioService> audio = nullptr,
+                         std::unique_ptr<IHaptics> haptics = nullptr);
     ~GameSession();
 
     Engine& GetEngine() { return *m_Engine; }

@@ -9,6 +9,7 @@
 #include "platform/scene/SceneObject.h"
 #include "render/Batching.h"
 #include "render/FrameData.h"
+#include "render/GlPlatform.h"
 #include "render/GlShaders.h"
 #include "render/MeshData.h"
 #include "render/TextureAtlas.h"
@@ -523,7 +524,7 @@ void GlRenderer::Render(const Scene& scene, const PixelRect& view, int windowWid
     Impl& r = *m_Impl;
     // At most one frame in flight: without a presenting swap (SDL's offscreen driver) Mesa would
     // otherwise queue frames, and the buffers they hold, without end.
-    if (r.LastFrame)
+    if (GL_FRAME_FENCE && r.LastFrame)
     {
         glClientWaitSync(r.LastFrame, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
         glDeleteSync(r.LastFrame);
@@ -558,7 +559,8 @@ void GlRenderer::Render(const Scene& scene, const PixelRect& view, int windowWid
     }
     r.DrawCanvas(scene, view, settings);
     glBindVertexArray(0);
-    r.LastFrame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    if (GL_FRAME_FENCE)
+        r.LastFrame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 std::vector<uint8_t> GlRenderer::ReadPixels(int width, int height) const

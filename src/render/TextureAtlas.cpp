@@ -4,45 +4,10 @@
 #include "platform/render/Sprite.h"
 #include "render/SpriteImages.h"
 
-#include <SDL_ttf.h>
-
-#include <cstdlib>
-#include <filesystem>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <memory>
-
-namespace
-{
-// Beyond ASCII: Latin-1 and the typographic marks a story text is likely to use.
-std::vector<char32_t> GlyphSet(bool wide)
-{
-    std::vector<char32_t> set;
-    for (char32_t c = 32; c < 127; ++c)
-        set.push_back(c);
-    if (wide)
-        for (char32_t c = 160; c < 256; ++c)
-            set.push_back(c);
-    for (char32_t c :
-         {U'\u2018', U'\u2019', U'\u201C', U'\u201D', U'\u2013', U'\u2014', U'\u2026', U'\u2022', U'\uFFFD'})
-        set.push_back(c);
-    return set;
-}
-
-// The tight box of a glyph image's visible pixels, so the atlas holds no empty margins.
-struct Box
-{
-    int X0, Y0, X1, Y1;
-};
-
-Box VisibleBox(const std::vector<uint8_t>& alpha, int w, int h)
-{
-    Box b{w, h, 0, 0};
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if (alpha[static_cast<size_t>(y * w + x)] > 0)
-                b = {std::min(b.X0, x), std::min(b.Y0, y), std::max(b.X1, x + 1), std::max(b.Y1, y + 1)};
-    return b;
-}
-} // namespace
 
 TextureAtlas::TextureAtlas() : m_Pixels(static_cast<size_t>(WIDTH * HEIGHT * 4), 0)
 {
@@ -81,100 +46,135 @@ glm::vec4 TextureAtlas::SpriteUv(const std::string& name) const
     return white != m_Sprites.end() ? white->second : glm::vec4(0.0f);
 }
 
-std::unique_ptr<TextureAtlas> TextureAtlas::CreateWithFonts()
+namespace
 {
-    auto atlas = std::make_unique<TextureAtlas>();
-    atlas->LoadFonts(FindFont("DejaVuSans.ttf"), FindFont("DejaVuSans-Bold.ttf"));
-    return atlas;
+constexpr char BAKED_MAGIC[8] = {'S', 'W', 'G', 'L', 'Y', 'P', 'H', '1'};
+
+template <class T> void Put(std::vector<uint8_t>& out, T value)
+{
+    const size_t at = out.size();
+    out.resize(at + sizeof(T));
+    std::memcpy(out.data() + at, &value, sizeof(T));
 }
 
-std::string TextureAtlas::FindFont(const char* fileName)
+// Reads the baked glyph file front to back; every read past its end fails.
+class BakedReader
 {
-    std::vector<std::filesystem::path> folders;
-    if (const char* dir = std::getenv("STARWRECK_FONT_DIR"))
-        folders.emplace_back(dir);
-    folders.emplace_back("/usr/share/fonts/truetype/dejavu");
-    folders.emplace_back("/usr/share/fonts/TTF");
-    folders.emplace_back("/usr/share/fonts/dejavu");
-    for (const auto& folder : folders)
+  public:
+    explicit BakedReader(const std::vector<uint8_t>& data) : m_Data(data) {}
+    template <class T> bool Get(T& value)
     {
-        std::error_code error;
-        if (std::filesystem::exists(folder / fileName, error))
-            return (folder / fileName).string();
+        if (m_Data.size() - m_At < sizeof(T))
+            return false;
+        std::memcpy(&value, m_Data.data() + m_At, sizeof(T));
+        m_At += sizeof(T);
+        return true;
     }
-    return "";
-}
+    const uint8_t* Take(size_t bytes)
+    {
+        if (m_Data.size() - m_At < bytes)
+            return nullptr;
+        const uint8_t* at = m_Data.data() + m_At;
+        m_At += bytes;
+        return at;
+    }
+    bool AtEnd() const { return m_At == m_Data.size(); }
 
-bool TextureAtlas::LoadFonts(const std::string& regularPath, const std::string& boldPath)
-{
-    if (!TTF_WasInit() && TTF_Init() != 0)
-    {
-        Log::Error("Cannot start the font library: {}", TTF_GetError());
-        return false;
-    }
-    bool ok = LoadFont(regularPath, m_Regular, true);
-    if (!LoadFont(boldPath, m_Bold, false))
-        m_Bold = m_Regular; // bold labels fall back to the regular face
-    return ok;
-}
+  private:
+    const std::vector<uint8_t>& m_Data;
+    size_t m_At = 0;
+};
+} // namespace
 
-bool TextureAtlas::LoadFont(const std::string& path, FontMetrics& out, bool wide)
+std::vector<uint8_t> TextureAtlas::BakedGlyphs() const
 {
-    std::unique_ptr<TTF_Font, void (*)(TTF_Font*)> font(TTF_OpenFont(path.c_str(), FONT_PIXELS),
-                                                        TTF_CloseFont);
-    if (!font)
+    std::vector<uint8_t> out(std::begin(BAKED_MAGIC), std::end(BAKED_MAGIC));
+    for (const FontMetrics* font : {&m_Regular, &m_Bold})
     {
-        Log::Error("Cannot open the font '{}' ({}); labels will not be drawn. Install fonts-dejavu-core "
-                   "or set STARWRECK_FONT_DIR.",
-                   path, TTF_GetError());
-        return false;
-    }
-    out = FontMetrics{};
-    out.PixelSize = static_cast<float>(FONT_PIXELS);
-    out.LineHeight = static_cast<float>(TTF_FontLineSkip(font.get()));
-    out.Ascent = static_cast<float>(TTF_FontAscent(font.get()));
-    const SDL_Color white{255, 255, 255, 255};
-    for (char32_t cp : GlyphSet(wide))
-    {
-        int minx, maxx, miny, maxy, advance;
-        if (!TTF_GlyphIsProvided32(font.get(), cp) ||
-            TTF_GlyphMetrics32(font.get(), cp, &minx, &maxx, &miny, &maxy, &advance) != 0)
-            continue;
-        GlyphMetrics g;
-        g.Advance = static_cast<float>(advance);
-        SDL_Surface* raw = TTF_RenderGlyph32_Blended(font.get(), cp, white);
-        if (raw)
+        Put(out, font->PixelSize);
+        Put(out, font->LineHeight);
+        Put(out, font->Ascent);
+        std::vector<char32_t> points;
+        for (const auto& [cp, glyph] : font->Glyphs)
+            points.push_back(cp);
+        std::sort(points.begin(), points.end()); // the same file from the same fonts
+        Put(out, static_cast<uint32_t>(points.size()));
+        for (char32_t cp : points)
         {
-            std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> surface(
-                SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0), SDL_FreeSurface);
-            SDL_FreeSurface(raw);
-            if (surface)
-            {
-                const int w = surface->w, h = surface->h;
-                std::vector<uint8_t> alpha(static_cast<size_t>(w * h));
-                for (int y = 0; y < h; ++y)
-                    for (int x = 0; x < w; ++x)
-                        alpha[static_cast<size_t>(y * w + x)] =
-                            static_cast<const uint8_t*>(surface->pixels)[y * surface->pitch + x * 4 + 3];
-                Box b = VisibleBox(alpha, w, h);
-                if (b.X1 > b.X0 && b.Y1 > b.Y0)
-                {
-                    const int bw = b.X1 - b.X0, bh = b.Y1 - b.Y0;
-                    std::vector<uint8_t> rgba(static_cast<size_t>(bw * bh * 4), 255);
-                    for (int y = 0; y < bh; ++y)
-                        for (int x = 0; x < bw; ++x)
-                            rgba[static_cast<size_t>((y * bw + x) * 4 + 3)] =
-                                alpha[static_cast<size_t>((b.Y0 + y) * w + b.X0 + x)];
-                    if (Place(bw, bh, rgba.data(), g.Uv))
-                    {
-                        g.Size = {static_cast<float>(bw), static_cast<float>(bh)};
-                        // The rendered cell's top is the font's ascent above the baseline.
-                        g.Offset = {static_cast<float>(b.X0), out.Ascent - static_cast<float>(b.Y0)};
-                    }
-                }
-            }
+            const GlyphMetrics& g = font->Glyphs.at(cp);
+            const int w = static_cast<int>(g.Size.x), h = static_cast<int>(g.Size.y);
+            Put(out, static_cast<uint32_t>(cp));
+            Put(out, g.Advance);
+            Put(out, g.Offset.x);
+            Put(out, g.Offset.y);
+            Put(out, static_cast<uint16_t>(w));
+            Put(out, static_cast<uint16_t>(h));
+            const int x0 = static_cast<int>(std::lround(g.Uv.x * WIDTH));
+            const int y0 = static_cast<int>(std::lround(g.Uv.y * HEIGHT));
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    out.push_back(m_Pixels[static_cast<size_t>(((y0 + y) * WIDTH + x0 + x) * 4 + 3)]);
         }
-        out.Glyphs[cp] = g;
     }
-    return !out.Glyphs.empty();
+    return out;
+}
+
+bool TextureAtlas::LoadBakedGlyphs(const std::vector<uint8_t>& data, std::string& error)
+{
+    BakedReader in(data);
+    char magic[sizeof(BAKED_MAGIC)];
+    for (char& c : magic)
+        if (!in.Get(c))
+            break;
+    if (data.size() < sizeof(BAKED_MAGIC) || std::memcmp(magic, BAKED_MAGIC, sizeof(BAKED_MAGIC)) != 0)
+    {
+        error = "not a baked glyph file";
+        return false;
+    }
+    FontMetrics fonts[2];
+    for (FontMetrics& font : fonts)
+    {
+        uint32_t count = 0;
+        if (!in.Get(font.PixelSize) || !in.Get(font.LineHeight) || !in.Get(font.Ascent) || !in.Get(count))
+        {
+            error = "cut short in a font's header";
+            return false;
+        }
+        std::vector<uint8_t> rgba;
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            uint32_t cp = 0;
+            uint16_t w = 0, h = 0;
+            GlyphMetrics g;
+            if (!in.Get(cp) || !in.Get(g.Advance) || !in.Get(g.Offset.x) || !in.Get(g.Offset.y) ||
+                !in.Get(w) || !in.Get(h))
+            {
+                error = "cut short in a glyph";
+                return false;
+            }
+            const uint8_t* alpha = in.Take(static_cast<size_t>(w) * h);
+            if (!alpha)
+            {
+                error = "cut short in a glyph's pixels";
+                return false;
+            }
+            if (w > 0 && h > 0)
+            {
+                rgba.assign(static_cast<size_t>(w) * h * 4, 255);
+                for (size_t p = 0; p < static_cast<size_t>(w) * h; ++p)
+                    rgba[p * 4 + 3] = alpha[p];
+                if (Place(w, h, rgba.data(), g.Uv))
+                    g.Size = {static_cast<float>(w), static_cast<float>(h)};
+            }
+            font.Glyphs[static_cast<char32_t>(cp)] = g;
+        }
+    }
+    if (!in.AtEnd())
+    {
+        error = "has bytes after its last glyph";
+        return false;
+    }
+    m_Regular = std::move(fonts[0]);
+    m_Bold = std::move(fonts[1]);
+    return true;
 }

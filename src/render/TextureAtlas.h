@@ -32,6 +32,12 @@ class TextureAtlas
     // Where DejaVu Sans is on this machine ($STARWRECK_FONT_DIR first); empty when nowhere.
     static std::string FindFont(const char* fileName);
 
+    // The fonts' metrics and glyph images, for a build without a font library (the browser's), and
+    // loading them back: the glyphs are placed after the sprites as LoadFonts places them. False, with
+    // what is wrong in `error`, for a file that is not such a bake (the atlas then has no fonts).
+    std::vector<uint8_t> BakedGlyphs() const;
+    bool LoadBakedGlyphs(const std::vector<uint8_t>& data, std::string& error);
+
     // u0, v0 (top-left), u1, v1 of a sprite; the plain white square for an unknown name.
     glm::vec4 SpriteUv(const std::string& name) const;
     glm::vec4 WhiteUv() const { return SpriteUv("White"); }

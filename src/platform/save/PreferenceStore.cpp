@@ -292,6 +292,8 @@ bool PreferenceStore::Flush()
     for (EntryMap::value_type* node : m_Pending)
         node->second.Pending = false;
     m_Pending.clear();
+    if (m_Committed)
+        m_Committed();
     return true;
 }
 

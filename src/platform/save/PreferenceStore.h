@@ -64,6 +64,9 @@ class PreferenceStore
     // written) keeps every change in memory for the next flush and returns false; the first failure logs one
     // error, and the flush that succeeds again one warning.
     bool Flush();
+    // Called after each flush that committed changes: a host whose files live in memory (the browser's)
+    // copies them to lasting storage then.
+    void SetCommittedListener(std::function<void()> listener) { m_Committed = std::move(listener); }
     bool FlushFailing() const { return m_FlushFailing; }
     size_t PendingChanges() const { return m_Pending.size(); }
     const std::filesystem::path& File() const { return m_File; }
@@ -113,6 +116,7 @@ class PreferenceStore
     std::unique_ptr<sqlite3, DbCloser> m_Db;
     std::unique_ptr<sqlite3_stmt, StatementFinalizer> m_Upsert;
     std::function<bool(std::string_view)> m_NonNegative;
+    std::function<void()> m_Committed;
     mutable std::unordered_set<std::string> m_WarnedKeys;
     bool m_FlushFailing = false;
 };

@@ -366,10 +366,16 @@ int AdoptSchema(sqlite3* db, const SqliteSchema& schema)
 // megabyte: at SQLite's default of 1000 pages a log kept across launches costs up to 4 ms at every start.
 // A checkpoint every UNSYNCED_CHECKPOINT_PAGES keeps that below a millisecond, for two syncs about every
 // 16th launch (a launch adds a dozen pages to the notifications' log).
-constexpr int UNSYNCED_CHECKPOINT_PAGES = 200;
+[[maybe_unused]] constexpr int UNSYNCED_CHECKPOINT_PAGES = 200; // not in the browser: no log there
 
 int ApplyJournal(sqlite3* db, bool syncEveryCommit)
 {
+#ifdef __EMSCRIPTEN__
+    // In the browser the files live in memory and are copied to IndexedDB between frames, all in one go:
+    // a rollback journal exists only inside a commit, so every copy holds whole databases and no log.
+    (void)syncEveryCommit;
+    return SqliteExec(db, "PRAGMA journal_mode=DELETE;");
+#else
     SqliteExec(db, "PRAGMA journal_mode=WAL;");
     if (!syncEveryCommit)
     {
@@ -377,6 +383,7 @@ int ApplyJournal(sqlite3* db, bool syncEveryCommit)
         sqlite3_wal_autocheckpoint(db, UNSYNCED_CHECKPOINT_PAGES);
     }
     return SqliteExec(db, syncEveryCommit ? "PRAGMA synchronous=FULL;" : "PRAGMA synchronous=NORMAL;");
+#endif
 }
 
 // Every check runs before the journal switch (the first write to an existing file), so that a damaged or
