@@ -28,6 +28,35 @@ struct BodyProxy
 
 struct StaticNode;
 
+// A shape's part of a circle or box placed in some frame: its centre, and for a box the half sizes and turn.
+struct ShapePart
+{
+    bool Circle = true;
+    b2Vec2 Centre{0.0f, 0.0f};
+    float Radius = 0.0f;
+    float HalfX = 0.0f, HalfY = 0.0f, Angle = 0.0f;
+};
+
+// A circle or a box placed in the world (simulation units), ready for the closed-form tests.
+struct PlacedPart
+{
+    bool Circle = true;
+    b2Vec2 Centre{0.0f, 0.0f};
+    float Radius = 0.0f;              // Circle
+    float HalfX = 0.0f, HalfY = 0.0f; // Box
+    b2Rot Rot{0.0f};                  // Box: its turn in the world
+    const b2Shape* Shape = nullptr;   // Box: the same box for the general test, in its owner's frame
+};
+
+// Where a static trigger is found: in a cell range of the grid, in the short list of those added or
+// moved across cells since the grid was last built, or (spanning many cells) in the trigger tree.
+enum class TriggerPlace : uint8_t
+{
+    Loose,
+    Grid,
+    Tree
+};
+
 // Where a collider lives: on a body's simulated body; a solid one without a body as fixtures of the one
 // shared static body; a trigger without a body in the trigger tree, where only colliders of bodies look
 // for it (two of those could never report each other).
@@ -44,15 +73,29 @@ struct ColliderProxy
     BodyProxy* Body = nullptr; // ColliderHome::Body only
     ColliderHome Home = ColliderHome::Body;
     std::vector<b2Fixture*> Fixtures; // Body and Solid
-    std::vector<uint64_t> Pairs;      // keys of the overlaps it is part of
+    std::vector<uint64_t> Pairs;      // keys of the overlaps the simulation found it part of
+    // Body: its parts in body space, one per fixture. Trigger: its parts in its node's frame.
+    std::vector<ShapePart> Shapes;
+    // Overlaps between colliders of bodies and static triggers, kept on both sides: for a Body, the
+    // static triggers it overlaps; for a Trigger, the colliders of bodies overlapping it. Small, unsorted.
+    std::vector<ColliderProxy*> Touching;
     // Without a body: the node's pose as last synchronised, and the shapes in the node's frame.
     StaticNode* Watch = nullptr;
     glm::vec3 SyncedPosition{0.0f};
     glm::quat SyncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
     b2Transform Pose;
-    std::vector<b2CircleShape> Circles; // Trigger
-    std::vector<b2PolygonShape> Boxes;  // Trigger
-    int32_t TreeId = -1;                // Trigger
+    // ---- Trigger only ----
+    std::vector<b2PolygonShape> Boxes; // its boxes in its node's frame, for the general test
+    std::vector<PlacedPart> Placed;    // its parts in the world
+    b2AABB Box;                        // around Placed
+    bool OneCircle = false;            // Placed is a single circle
+    uint8_t Mark = 0;                  // scratch while one collider's overlaps are found
+    TriggerPlace Place = TriggerPlace::Loose;
+    uint32_t Stamp = 0;              // the last grid query that met it (it may sit in several cells)
+    uint32_t Slot = 0;               // in the world's list of static triggers
+    uint32_t LooseSlot = 0;          // in the loose list
+    int32_t Cells[4] = {0, 0, 0, 0}; // its grid cells: x0, y0, x1, y1
+    int32_t TreeId = -1;
 };
 
 // The colliders without a body on one scene node, told by the node when it moves.
@@ -100,13 +143,25 @@ void EraseKey(std::vector<uint64_t>& keys, uint64_t key)
     }
 }
 
+void Erase(std::vector<ColliderProxy*>& list, const ColliderProxy* item)
+{
+    auto it = std::find(list.begin(), list.end(), item);
+    if (it != list.end())
+    {
+        *it = list.back();
+        list.pop_back();
+    }
+}
+
 struct PendingReport
 {
-    Collider* A;
+    Collider* A; // for a static trigger's report, the body's collider
     Collider* B;
     uint32_t SerialA;
     uint32_t SerialB;
     bool Enter;
+    bool Static;  // B is a static trigger (the pair is kept in the Touching lists)
+    uint64_t Key; // the pair in scene order: the order of delivery
 };
 
 struct PairState
@@ -114,19 +169,79 @@ struct PairState
     ColliderProxy* A = nullptr;
     ColliderProxy* B = nullptr;
     int Contacts = 0;    // a capsule is several shapes: the pair overlaps while any of them touch
-    bool InTree = false; // found by the trigger tree rather than by the simulation
     bool Remade = false; // its static solid was re-made this step: ends unless the simulation finds it again
-    uint32_t SeenInStep = 0; // InTree: the last step that found it overlapping
 };
 
-// A shape's part of a circle or box placed in some frame: its centre, and for a box the half sizes and turn.
-struct ShapePart
+// The simulation's overlap test keeps a margin of 10 epsilon beyond touching, and rounds a box's
+// corners by its polygon skin; the closed forms below keep both, so they agree with it.
+constexpr float TOUCH = 10.0f * b2_epsilon;
+
+PlacedPart PlacePart(const ShapePart& part, const b2Transform& pose, const b2Shape* shape)
 {
-    bool Circle = true;
-    b2Vec2 Centre{0.0f, 0.0f};
-    float Radius = 0.0f;
-    float HalfX = 0.0f, HalfY = 0.0f, Angle = 0.0f;
+    PlacedPart placed;
+    placed.Circle = part.Circle;
+    placed.Centre = b2Mul(pose, part.Centre);
+    placed.Radius = part.Radius;
+    placed.HalfX = part.HalfX;
+    placed.HalfY = part.HalfY;
+    if (!part.Circle)
+        placed.Rot = b2Mul(pose.q, b2Rot(part.Angle));
+    placed.Shape = shape;
+    return placed;
+}
+
+b2AABB BoundsOf(const PlacedPart& part)
+{
+    b2Vec2 half(part.Radius, part.Radius);
+    if (!part.Circle)
+    {
+        const float c = std::abs(part.Rot.c), s = std::abs(part.Rot.s);
+        half.Set(c * part.HalfX + s * part.HalfY + b2_polygonRadius,
+                 s * part.HalfX + c * part.HalfY + b2_polygonRadius);
+    }
+    half += b2Vec2(TOUCH, TOUCH) + b2Vec2(1e-5f, 1e-5f); // never narrower than the test
+    b2AABB box;
+    box.lowerBound = part.Centre - half;
+    box.upperBound = part.Centre + half;
+    return box;
+}
+
+bool CirclesOverlap(const PlacedPart& a, const PlacedPart& b)
+{
+    const b2Vec2 d = a.Centre - b.Centre;
+    const float reach = a.Radius + b.Radius + TOUCH;
+    return d.x * d.x + d.y * d.y < reach * reach;
+}
+
+bool CircleOverlapsBox(const PlacedPart& circle, const PlacedPart& box)
+{
+    const b2Vec2 local = b2MulT(box.Rot, circle.Centre - box.Centre);
+    const float dx = std::max(std::abs(local.x) - box.HalfX, 0.0f);
+    const float dy = std::max(std::abs(local.y) - box.HalfY, 0.0f);
+    const float reach = circle.Radius + b2_polygonRadius + TOUCH;
+    return dx * dx + dy * dy < reach * reach;
+}
+
+// Closed forms where there is one; the simulation's general test (GJK) for two boxes.
+bool PartsOverlap(const PlacedPart& a, const b2Transform& poseA, const PlacedPart& b,
+                  const b2Transform& poseB)
+{
+    if (a.Circle)
+        return b.Circle ? CirclesOverlap(a, b) : CircleOverlapsBox(a, b);
+    if (b.Circle)
+        return CircleOverlapsBox(b, a);
+    return b2TestOverlap(a.Shape, 0, b.Shape, 0, poseA, poseB);
+}
+
+// A collider of a body as placed for this step's search: at most a capsule's three parts.
+struct Mover
+{
+    static constexpr int MAX_PARTS = 3;
+    PlacedPart Parts[MAX_PARTS];
+    int Count = 0;
+    b2AABB Box;
 };
+
 } // namespace
 
 struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter
@@ -152,12 +267,30 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter
     std::vector<StaticNode*> Moved;
     b2DynamicTree Triggers;
     std::vector<ColliderProxy*> TreeOwners; // by tree proxy id
-    uint32_t StepSerial = 0;
+    size_t TreeTriggers = 0;                // static triggers in the tree
     std::vector<uint64_t> RemadePairs;
-    ColliderProxy* Remaking = nullptr; // a static solid whose fixtures are being re-made
-    std::unordered_map<uint64_t, PairState> Pairs;
+    ColliderProxy* Remaking = nullptr;             // a static solid whose fixtures are being re-made
+    std::unordered_map<uint64_t, PairState> Pairs; // found by the simulation
     std::unordered_set<uint64_t> Ignored;
     std::vector<PendingReport> Reports;
+    std::vector<PendingReport> Delivering;
+
+    // Static triggers. Most sit in a uniform grid, its cells sorted into one array; those added or
+    // moved across cells since it was built are looked at one by one until there are enough of them to
+    // build it again; the few spanning many cells stay in the tree.
+    std::vector<ColliderProxy*> StaticTriggers;
+    std::vector<ColliderProxy*> Loose;
+    std::vector<ColliderProxy*> CellItems; // by cell, row by row; null where a trigger has left
+    std::vector<uint32_t> CellStart;       // cell c holds CellItems[CellStart[c] .. CellStart[c + 1])
+    b2Vec2 GridOrigin{0.0f, 0.0f};
+    float InvCell = 0.0f;
+    int32_t CellsX = 0, CellsY = 0;
+    size_t Holes = 0; // null entries in CellItems
+    uint32_t QueryStamp = 0;
+    size_t StaticPairs = 0;              // overlaps in the Touching lists (each counted once)
+    uint64_t SilentEnds = 0;             // overlaps of static triggers ended by the game, ever
+    std::vector<ColliderProxy*> Entered; // scratch
+    static constexpr int32_t MAX_GRID_CELLS_PER_TRIGGER = 64;
 
     // ---- simulation callbacks: only record ------------------------------------------------------
 
@@ -219,9 +352,10 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter
         Queue(*a->Owner, *b->Owner, false);
     }
 
-    void Queue(Collider& a, Collider& b, bool enter)
+    void Queue(Collider& a, Collider& b, bool enter, bool isStatic = false)
     {
-        Reports.push_back({&a, &b, a.m_AttachSerial, b.m_AttachSerial, enter});
+        Reports.push_back(
+            {&a, &b, a.m_AttachSerial, b.m_AttachSerial, enter, isStatic, PairKey(a.Id(), b.Id())});
     }
 
     // ---- overlaps ending silently ------------------------------------------------------------------
@@ -241,6 +375,38 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter
         const std::vector<uint64_t> keys = proxy.Pairs;
         for (uint64_t key : keys)
             EndPairSilently(key);
+        if (proxy.Touching.empty())
+            return;
+        for (ColliderProxy* other : proxy.Touching)
+            Erase(other->Touching, &proxy);
+        StaticPairs -= proxy.Touching.size();
+        proxy.Touching.clear();
+        ++SilentEnds;
+    }
+
+    // A body's collider and a static trigger, if they overlap now.
+    void EndStaticPairSilently(ColliderProxy& a, ColliderProxy& b)
+    {
+        ColliderProxy* mover = a.Home == ColliderHome::Body ? &a : &b;
+        ColliderProxy* trigger = mover == &a ? &b : &a;
+        if (trigger->Home != ColliderHome::Trigger || mover->Home != ColliderHome::Body)
+            return;
+        auto it = std::find(mover->Touching.begin(), mover->Touching.end(), trigger);
+        if (it == mover->Touching.end())
+            return;
+        *it = mover->Touching.back();
+        mover->Touching.pop_back();
+        Erase(trigger->Touching, mover);
+        --StaticPairs;
+        ++SilentEnds;
+    }
+
+    static bool StaticPairExists(const Collider& mover, const Collider& trigger)
+    {
+        if (!mover.m_Proxy || !trigger.m_Proxy)
+            return false;
+        const auto& touching = mover.m_Proxy->Touching;
+        return std::find(touching.begin(), touching.end(), trigger.m_Proxy) != touching.end();
     }
 
     // ---- poses ---------------------------------------------------------------------------------------
@@ -376,6 +542,8 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter
 
     void AddFixtures(ColliderProxy& proxy, b2Body& body, const std::vector<ShapePart>& parts)
     {
+        if (proxy.Home == ColliderHome::Body)
+            proxy.Shapes = parts; // one per fixture, for the search of static triggers
         for (const ShapePart& part : parts)
         {
             if (part.Circle)
@@ -400,38 +568,27 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter
 
     void BuildTrigger(ColliderProxy& proxy)
     {
-        for (const ShapePart& part : Parts(*proxy.Owner, proxy.Owner->Node()))
-        {
-            if (part.Circle)
-                proxy.Circles.push_back(CircleOf(part));
-            else
+        proxy.Shapes = Parts(*proxy.Owner, proxy.Owner->Node());
+        for (const ShapePart& part : proxy.Shapes)
+            if (!part.Circle)
                 proxy.Boxes.push_back(BoxOf(part));
-        }
-        proxy.TreeId = Triggers.CreateProxy(TreeBox(proxy), nullptr);
-        if (TreeOwners.size() <= static_cast<size_t>(proxy.TreeId))
-            TreeOwners.resize(proxy.TreeId + 1, nullptr);
-        TreeOwners[proxy.TreeId] = &proxy;
+        PlaceTrigger(proxy);
+        proxy.Slot = static_cast<uint32_t>(StaticTriggers.size());
+        StaticTriggers.push_back(&proxy);
+        MakeLoose(proxy);
     }
 
-    static b2AABB TreeBox(const ColliderProxy& proxy)
+    // Its parts in the world at its pose, and the box around them.
+    static void PlaceTrigger(ColliderProxy& proxy)
     {
-        b2AABB box;
-        bool first = true;
-        auto add = [&](const b2Shape& shape)
-        {
-            b2AABB part;
-            shape.ComputeAABB(&part, proxy.Pose, 0);
-            if (first)
-                box = part;
-            else
-                box.Combine(part);
-            first = false;
-        };
-        for (const b2CircleShape& c : proxy.Circles)
-            add(c);
-        for (const b2PolygonShape& p : proxy.Boxes)
-            add(p);
-        return box;
+        proxy.Placed.clear();
+        size_t box = 0;
+        for (const ShapePart& part : proxy.Shapes)
+            proxy.Placed.push_back(PlacePart(part, proxy.Pose, part.Circle ? nullptr : &proxy.Boxes[box++]));
+        proxy.OneCircle = proxy.Placed.size() == 1 && proxy.Placed[0].Circle;
+        proxy.Box = BoundsOf(proxy.Placed[0]);
+        for (size_t i = 1; i < proxy.Placed.size(); ++i)
+            proxy.Box.Combine(BoundsOf(proxy.Placed[i]));
     }
 
     void DestroyFixtures(ColliderProxy& proxy, b2Body& body)
@@ -499,8 +656,10 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter
     {
         if (proxy.Home == ColliderHome::Trigger)
         {
-            Triggers.DestroyProxy(proxy.TreeId);
-            TreeOwners[proxy.TreeId] = nullptr;
+            Unplace(proxy);
+            StaticTriggers[proxy.Slot] = StaticTriggers.back();
+            StaticTriggers[proxy.Slot]->Slot = proxy.Slot;
+            StaticTriggers.pop_back();
         }
         else
             DestroyFixtures(proxy, *SharedStatic);
@@ -543,7 +702,18 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter
         proxy.SyncedRotation = r;
         if (proxy.Home == ColliderHome::Trigger)
         {
-            Triggers.MoveProxy(proxy.TreeId, TreeBox(proxy), proxy.Pose.p - was);
+            PlaceTrigger(proxy);
+            if (proxy.Place == TriggerPlace::Tree)
+                Triggers.MoveProxy(proxy.TreeId, proxy.Box, proxy.Pose.p - was);
+            else if (proxy.Place == TriggerPlace::Grid)
+            {
+                int32_t cells[4];
+                if (!CellsOf(proxy.Box, cells, false) || !std::equal(cells, cells + 4, proxy.Cells))
+                {
+                    Unplace(proxy); // it crossed into other cells: looked at on its own until the next build
+                    MakeLoose(proxy);
+                }
+            }
             return;
         }
         // Its overlaps carry over if the new fixtures still touch (see EndContact).
@@ -568,101 +738,275 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter
         }
     }
 
-    // ---- the trigger tree: what the colliders of bodies overlap -------------------------------------
+    // ---- static triggers: where they are kept -------------------------------------------------------
+
+    void MakeLoose(ColliderProxy& proxy)
+    {
+        proxy.Place = TriggerPlace::Loose;
+        proxy.LooseSlot = static_cast<uint32_t>(Loose.size());
+        Loose.push_back(&proxy);
+    }
+
+    // Out of the grid, the loose list or the tree.
+    void Unplace(ColliderProxy& proxy)
+    {
+        switch (proxy.Place)
+        {
+        case TriggerPlace::Loose:
+            Loose[proxy.LooseSlot] = Loose.back();
+            Loose[proxy.LooseSlot]->LooseSlot = proxy.LooseSlot;
+            Loose.pop_back();
+            break;
+        case TriggerPlace::Grid:
+            for (int32_t y = proxy.Cells[1]; y <= proxy.Cells[3]; ++y)
+            {
+                const size_t row = static_cast<size_t>(y) * CellsX;
+                for (uint32_t i = CellStart[row + proxy.Cells[0]]; i < CellStart[row + proxy.Cells[2] + 1];
+                     ++i)
+                    if (CellItems[i] == &proxy)
+                    {
+                        CellItems[i] = nullptr;
+                        ++Holes;
+                    }
+            }
+            break;
+        case TriggerPlace::Tree:
+            Triggers.DestroyProxy(proxy.TreeId);
+            TreeOwners[proxy.TreeId] = nullptr;
+            proxy.TreeId = -1;
+            --TreeTriggers;
+            break;
+        }
+        proxy.Place = TriggerPlace::Loose; // in no list until placed again
+    }
+
+    // The grid cells a box covers. Clamped to the grid, or false where it reaches outside.
+    bool CellsOf(const b2AABB& box, int32_t cells[4], bool clamp) const
+    {
+        const float maxX = static_cast<float>(CellsX - 1), maxY = static_cast<float>(CellsY - 1);
+        const float x0 = std::floor((box.lowerBound.x - GridOrigin.x) * InvCell);
+        const float y0 = std::floor((box.lowerBound.y - GridOrigin.y) * InvCell);
+        const float x1 = std::floor((box.upperBound.x - GridOrigin.x) * InvCell);
+        const float y1 = std::floor((box.upperBound.y - GridOrigin.y) * InvCell);
+        const bool inside = x0 >= 0.0f && y0 >= 0.0f && x1 <= maxX && y1 <= maxY;
+        if (!inside && !clamp)
+            return false;
+        cells[0] = static_cast<int32_t>(std::clamp(x0, 0.0f, maxX));
+        cells[1] = static_cast<int32_t>(std::clamp(y0, 0.0f, maxY));
+        cells[2] = static_cast<int32_t>(std::clamp(x1, 0.0f, maxX));
+        cells[3] = static_cast<int32_t>(std::clamp(y1, 0.0f, maxY));
+        return inside;
+    }
+
+    bool GridWantsBuilding() const { return Loose.size() + Holes / 2 > 8 + StaticTriggers.size() / 8; }
+
+    // Every static trigger into a grid whose cell is twice the median trigger's size (fewer cells
+    // where they are sparse), or into the tree if it would span too many cells.
+    void BuildGrid()
+    {
+        Loose.clear();
+        CellItems.clear();
+        CellStart.clear();
+        Holes = 0;
+        CellsX = CellsY = 0;
+        if (StaticTriggers.empty())
+            return;
+        b2AABB bounds = StaticTriggers[0]->Box;
+        std::vector<float> sizes;
+        sizes.reserve(StaticTriggers.size());
+        for (const ColliderProxy* t : StaticTriggers)
+        {
+            bounds.Combine(t->Box);
+            const b2Vec2 extent = t->Box.upperBound - t->Box.lowerBound;
+            sizes.push_back(std::max(extent.x, extent.y));
+        }
+        auto middle = sizes.begin() + sizes.size() / 2;
+        std::nth_element(sizes.begin(), middle, sizes.end());
+        float cell = std::max(2.0f * *middle, 1e-3f);
+        const b2Vec2 span = bounds.upperBound - bounds.lowerBound;
+        const double most = 4.0 * static_cast<double>(StaticTriggers.size()) + 64.0;
+        const double wanted = (span.x / cell + 3.0) * (span.y / cell + 3.0);
+        if (wanted > most)
+            cell *= static_cast<float>(std::sqrt(wanted / most));
+        // A cell of room on every side, for triggers that move a little.
+        GridOrigin = bounds.lowerBound - b2Vec2(cell, cell);
+        InvCell = 1.0f / cell;
+        CellsX = static_cast<int32_t>(std::min(65536.0f, std::floor(span.x / cell) + 3.0f));
+        CellsY = static_cast<int32_t>(std::min(65536.0f, std::floor(span.y / cell) + 3.0f));
+        CellStart.assign(static_cast<size_t>(CellsX) * CellsY + 1, 0);
+        // Count, sum, then fill each cell from its end.
+        for (ColliderProxy* t : StaticTriggers)
+        {
+            int32_t* c = t->Cells;
+            CellsOf(t->Box, c, true);
+            const bool huge = (c[2] - c[0] + 1) * (c[3] - c[1] + 1) > MAX_GRID_CELLS_PER_TRIGGER;
+            if (huge)
+            {
+                if (t->Place != TriggerPlace::Tree)
+                {
+                    t->Place = TriggerPlace::Tree;
+                    ++TreeTriggers;
+                    t->TreeId = Triggers.CreateProxy(t->Box, nullptr);
+                    if (TreeOwners.size() <= static_cast<size_t>(t->TreeId))
+                        TreeOwners.resize(t->TreeId + 1, nullptr);
+                    TreeOwners[t->TreeId] = t;
+                }
+                continue;
+            }
+            if (t->Place == TriggerPlace::Tree)
+                Unplace(*t);
+            t->Place = TriggerPlace::Grid;
+            for (int32_t y = c[1]; y <= c[3]; ++y)
+                for (int32_t x = c[0]; x <= c[2]; ++x)
+                    ++CellStart[static_cast<size_t>(y) * CellsX + x];
+        }
+        uint32_t sum = 0;
+        for (uint32_t& start : CellStart)
+            start = sum += start;
+        CellItems.resize(sum);
+        for (ColliderProxy* t : StaticTriggers)
+        {
+            if (t->Place != TriggerPlace::Grid)
+                continue;
+            const int32_t* c = t->Cells;
+            for (int32_t y = c[1]; y <= c[3]; ++y)
+                for (int32_t x = c[0]; x <= c[2]; ++x)
+                    CellItems[--CellStart[static_cast<size_t>(y) * CellsX + x]] = t;
+        }
+    }
+
+    // ---- what the colliders of bodies overlap among the static triggers -----------------------------
 
     struct TreeQuery
     {
         Impl& World;
-        ColliderProxy& Mover;
+        const Mover& Moving;
+        ColliderProxy& Proxy;
         const b2Transform& Pose;
 
         bool QueryCallback(int32_t id)
         {
             if (ColliderProxy* trigger = World.TreeOwners[id])
-                World.Meet(Mover, Pose, *trigger);
+                World.Meet(Proxy, Moving, Pose, *trigger);
             return true;
         }
     };
 
-    void Meet(ColliderProxy& mover, const b2Transform& pose, ColliderProxy& trigger)
+    // Marks what it overlaps now: still overlapping (2), or new (listed in Entered).
+    void Meet(ColliderProxy& proxy, const Mover& mover, const b2Transform& pose, ColliderProxy& trigger)
     {
-        const uint64_t key = PairKey(mover.Owner->Id(), trigger.Owner->Id());
-        if (!Ignored.empty() && Ignored.count(key))
+        bool overlap = false;
+        if (trigger.OneCircle && mover.Count == 1 && mover.Parts[0].Circle)
+            overlap = CirclesOverlap(mover.Parts[0], trigger.Placed[0]);
+        else
+            for (int i = 0; i < mover.Count && !overlap; ++i)
+                for (const PlacedPart& part : trigger.Placed)
+                    if (PartsOverlap(mover.Parts[i], pose, part, trigger.Pose))
+                    {
+                        overlap = true;
+                        break;
+                    }
+        if (!overlap)
             return;
-        if (!Overlap(mover, pose, trigger))
+        if (!Ignored.empty() && Ignored.count(PairKey(proxy.Owner->Id(), trigger.Owner->Id())))
             return;
-        auto [it, fresh] = Pairs.try_emplace(key);
-        PairState& state = it->second;
-        state.SeenInStep = StepSerial;
-        if (!fresh)
-            return;
-        state.A = &mover;
-        state.B = &trigger;
-        state.InTree = true;
-        state.Contacts = 1;
-        mover.Pairs.push_back(key);
-        trigger.Pairs.push_back(key);
-        Queue(*mover.Owner, *trigger.Owner, true);
+        if (trigger.Mark == 1)
+            trigger.Mark = 2;
+        else if (trigger.Mark == 0)
+            Entered.push_back(&trigger);
     }
 
-    // The simulation's own test for a sensor contact, on every pair of shapes.
-    static bool Overlap(const ColliderProxy& mover, const b2Transform& pose, const ColliderProxy& trigger)
+    static bool Touches(const b2AABB& a, const b2AABB& b)
     {
-        for (const b2Fixture* f : mover.Fixtures)
-        {
-            const b2Shape* shape = f->GetShape();
-            for (const b2CircleShape& c : trigger.Circles)
-                if (b2TestOverlap(shape, 0, &c, 0, pose, trigger.Pose))
-                    return true;
-            for (const b2PolygonShape& p : trigger.Boxes)
-                if (b2TestOverlap(shape, 0, &p, 0, pose, trigger.Pose))
-                    return true;
-        }
-        return false;
+        return a.lowerBound.x <= b.upperBound.x && b.lowerBound.x <= a.upperBound.x &&
+               a.lowerBound.y <= b.upperBound.y && b.lowerBound.y <= a.upperBound.y;
     }
 
-    // Where the simulation would test its sensor contacts: at the poses the step starts from.
+    // Where the simulation would test its sensor contacts: at the poses the step starts from. Each
+    // collider of a body compares what it overlaps now with what it overlapped after the last step.
     void FindTriggerOverlaps()
     {
-        ++StepSerial;
+        if (StaticTriggers.empty() && StaticPairs == 0)
+            return;
+        if (GridWantsBuilding())
+            BuildGrid();
         for (BodyProxy* body : Dynamics)
         {
             const b2Transform& pose = body->Body->GetTransform();
-            for (ColliderProxy* mover : body->Colliders)
-            {
-                if (mover->Fixtures.empty())
-                    continue;
-                b2AABB box;
-                for (size_t i = 0; i < mover->Fixtures.size(); ++i)
-                {
-                    b2AABB part;
-                    mover->Fixtures[i]->GetShape()->ComputeAABB(&part, pose, 0);
-                    if (i == 0)
-                        box = part;
-                    else
-                        box.Combine(part);
-                }
-                TreeQuery query{*this, *mover, pose};
-                Triggers.Query(&query, box);
-                EndTreePairsNotSeen(*mover);
-            }
+            for (ColliderProxy* proxy : body->Colliders)
+                if (!proxy->Fixtures.empty())
+                    FindFor(*proxy, pose);
         }
     }
 
-    void EndTreePairsNotSeen(ColliderProxy& mover)
+    void FindFor(ColliderProxy& proxy, const b2Transform& pose)
     {
-        for (size_t i = 0; i < mover.Pairs.size();)
+        Mover mover;
+        for (size_t i = 0; i < proxy.Shapes.size() && mover.Count < Mover::MAX_PARTS; ++i)
         {
-            const uint64_t key = mover.Pairs[i];
-            auto it = Pairs.find(key);
-            if (it == Pairs.end() || !it->second.InTree || it->second.SeenInStep == StepSerial)
+            const b2Shape* shape = proxy.Fixtures[i]->GetShape();
+            PlacedPart& part = mover.Parts[mover.Count++];
+            part = PlacePart(proxy.Shapes[i], pose, shape);
+            const b2AABB box = BoundsOf(part);
+            if (i == 0)
+                mover.Box = box;
+            else
+                mover.Box.Combine(box);
+        }
+        for (ColliderProxy* t : proxy.Touching)
+            t->Mark = 1;
+        Entered.clear();
+        if (CellsX > 0)
+        {
+            int32_t c[4];
+            CellsOf(mover.Box, c, true);
+            const uint32_t stamp = ++QueryStamp;
+            for (int32_t y = c[1]; y <= c[3]; ++y)
             {
-                ++i;
+                const size_t row = static_cast<size_t>(y) * CellsX;
+                // The cells of a row are one run of the array.
+                for (uint32_t i = CellStart[row + c[0]], end = CellStart[row + c[2] + 1]; i < end; ++i)
+                {
+                    ColliderProxy* t = CellItems[i];
+                    if (!t || t->Stamp == stamp)
+                        continue;
+                    t->Stamp = stamp;
+                    Meet(proxy, mover, pose, *t);
+                }
+            }
+        }
+        for (ColliderProxy* t : Loose)
+            if (Touches(t->Box, mover.Box))
+                Meet(proxy, mover, pose, *t);
+        if (TreeTriggers > 0)
+        {
+            TreeQuery query{*this, mover, proxy, pose};
+            Triggers.Query(&query, mover.Box);
+        }
+        // Left: marked but not met again.
+        auto& touching = proxy.Touching;
+        for (size_t i = 0; i < touching.size();)
+        {
+            ColliderProxy* t = touching[i];
+            if (t->Mark == 1)
+            {
+                t->Mark = 0;
+                Erase(t->Touching, &proxy);
+                touching[i] = touching.back();
+                touching.pop_back();
+                --StaticPairs;
+                Queue(*proxy.Owner, *t->Owner, false, true);
                 continue;
             }
-            ColliderProxy* trigger = it->second.B;
-            EndPairSilently(key); // takes the key out of mover.Pairs: look at index i again
-            Queue(*mover.Owner, *trigger->Owner, false);
+            t->Mark = 0;
+            ++i;
+        }
+        for (ColliderProxy* t : Entered)
+        {
+            touching.push_back(t);
+            t->Touching.push_back(&proxy);
+            ++StaticPairs;
+            Queue(*proxy.Owner, *t->Owner, true, true);
         }
     }
 
@@ -810,7 +1154,7 @@ float PhysicsWorld::LengthScale() const
 }
 size_t PhysicsWorld::OverlapCount() const
 {
-    return m_Impl->Pairs.size();
+    return m_Impl->Pairs.size() + m_Impl->StaticPairs;
 }
 size_t PhysicsWorld::BodyCount() const
 {
@@ -926,6 +1270,8 @@ void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore)
         if (!w.Ignored.insert(key).second)
             return;
         w.EndPairSilently(key);
+        if (a.m_Proxy && b.m_Proxy)
+            w.EndStaticPairSilently(*a.m_Proxy, *b.m_Proxy);
     }
     else if (w.Ignored.erase(key) == 0)
         return;
@@ -990,22 +1336,33 @@ void PhysicsWorld::Step(float dt)
     for (BodyProxy* body : w.Dynamics)
         w.SyncDynamicAfter(*body, dt);
 
-    std::vector<PendingReport> reports = std::move(w.Reports);
-    w.Reports.clear();
+    std::vector<PendingReport>& reports = w.Delivering;
+    reports.swap(w.Reports); // what handlers cause from here on is reported after the next step
     // In scene order of the pairs (a pair cannot both begin and end in one step), not the simulation's.
-    std::stable_sort(reports.begin(), reports.end(),
-                     [](const PendingReport& a, const PendingReport& b)
-                     {
-                         auto key = [](const PendingReport& r) {
-                             return std::pair(std::min(r.A->Id(), r.B->Id()), std::max(r.A->Id(), r.B->Id()));
-                         };
-                         return key(a) < key(b);
-                     });
+    // A step brings a handful: insertion sort, stable like the general one used for many.
+    auto before = [](const PendingReport& a, const PendingReport& b) { return a.Key < b.Key; };
+    if (reports.size() <= 32)
+    {
+        for (size_t i = 1; i < reports.size(); ++i)
+            for (size_t j = i; j > 0 && before(reports[j], reports[j - 1]); --j)
+                std::swap(reports[j], reports[j - 1]);
+    }
+    else
+        std::stable_sort(reports.begin(), reports.end(), before);
+    const uint64_t silentEnds = w.SilentEnds;
     for (const PendingReport& r : reports)
     {
         // A handler may have ended this pair (silently) since it was recorded.
         auto current = [&]
-        { return Impl::StillCurrent(r) && (!r.Enter || w.Pairs.count(PairKey(r.A->Id(), r.B->Id()))); };
+        {
+            if (!Impl::StillCurrent(r))
+                return false;
+            if (!r.Enter)
+                return true;
+            if (r.Static)
+                return w.SilentEnds == silentEnds || Impl::StaticPairExists(*r.A, *r.B);
+            return w.Pairs.count(r.Key) > 0;
+        };
         if (!current())
             continue;
         // The side made first (in scene order) hears first, so a run is reproducible.
@@ -1015,6 +1372,7 @@ void PhysicsWorld::Step(float dt)
         if (current())
             DeliverTo(second->Object(), *first, r.Enter);
     }
+    reports.clear();
 }
 
 namespace Physics
