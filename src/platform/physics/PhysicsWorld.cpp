@@ -76,8 +76,7 @@ struct ColliderProxy
     std::vector<uint64_t> Pairs;      // keys of the overlaps the simulation found it part of
     // Body: its parts in body space, one per fixture. Trigger: its parts in its node's frame.
     std::vector<ShapePart> Shapes;
-    // Overlaps between colliders of bodies and static triggers, kept on both sides: for a Body, the
-    // static triggers it overlaps; for a Trigger, the colliders of bodies overlapping it. Small, unsorted.
+    // Body: the static triggers it overlaps (small, unsorted).
     std::vector<ColliderProxy*> Touching;
     // Without a body: the node's pose as last synchronised, and the shapes in the node's frame.
     StaticNode* Watch = nullptr;
@@ -88,8 +87,11 @@ struct ColliderProxy
     std::vector<b2PolygonShape> Boxes; // its boxes in its node's frame, for the general test
     std::vector<PlacedPart> Placed;    // its parts in the world
     b2AABB Box;                        // around Placed
-    bool OneCircle = false;            // Placed is a single circle
-    uint8_t Mark = 0;                  // scratch while one collider's overlaps are found
+    bool OneCircle = false;            // Placed is a single circle: this one
+    b2Vec2 CircleCentre{0.0f, 0.0f};
+    float CircleRadius = 0.0f;
+    uint8_t Mark = 0;       // scratch while one collider's overlaps are found
+    uint32_t TouchedBy = 0; // colliders of bodies overlapping it
     TriggerPlace Place = TriggerPlace::Loose;
     uint32_t Stamp = 0;              // the last grid query that met it (it may sit in several cells)
     uint32_t Slot = 0;               // in the world's list of static triggers
@@ -140,16 +142,6 @@ void EraseKey(std::vector<uint64_t>& keys, uint64_t key)
     {
         *it = keys.back();
         keys.pop_back();
-    }
-}
-
-void Erase(std::vector<ColliderProxy*>& list, const ColliderProxy* item)
-{
-    auto it = std::find(list.begin(), list.end(), item);
-    if (it != list.end())
-    {
-        *it = list.back();
-        list.pop_back();
     }
 }
 
@@ -268,6 +260,7 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter
     b2DynamicTree Triggers;
     std::vector<ColliderProxy*> TreeOwners; // by tree proxy id
     size_t TreeTriggers = 0;                // static triggers in the tree
+    size_t LayoutCount = 0;                 // static triggers when the grid's layout was chosen
     std::vector<uint64_t> RemadePairs;
     ColliderProxy* Remaking = nullptr;             // a static solid whose fixtures are being re-made
     std::unordered_map<uint64_t, PairState> Pairs; // found by the simulation
@@ -375,13 +368,29 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter
         const std::vector<uint64_t> keys = proxy.Pairs;
         for (uint64_t key : keys)
             EndPairSilently(key);
-        if (proxy.Touching.empty())
-            return;
-        for (ColliderProxy* other : proxy.Touching)
-            Erase(other->Touching, &proxy);
-        StaticPairs -= proxy.Touching.size();
-        proxy.Touching.clear();
-        ++SilentEnds;
+        if (!proxy.Touching.empty())
+        {
+            for (ColliderProxy* trigger : proxy.Touching)
+                --trigger->TouchedBy;
+            StaticPairs -= proxy.Touching.size();
+            proxy.Touching.clear();
+            ++SilentEnds;
+        }
+        if (proxy.TouchedBy > 0) // a static trigger: the few colliders of bodies are looked through
+        {
+            for (BodyProxy* body : Dynamics)
+                for (ColliderProxy* mover : body->Colliders)
+                {
+                    auto it = std::find(mover->Touching.begin(), mover->Touching.end(), &proxy);
+                    if (it == mover->Touching.end())
+                        continue;
+                    *it = mover->Touching.back();
+                    mover->Touching.pop_back();
+                    --StaticPairs;
+                }
+            proxy.TouchedBy = 0;
+            ++SilentEnds;
+        }
     }
 
     // A body's collider and a static trigger, if they overlap now.
@@ -396,7 +405,7 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter
             return;
         *it = mover->Touching.back();
         mover->Touching.pop_back();
-        Erase(trigger->Touching, mover);
+        --trigger->TouchedBy;
         --StaticPairs;
         ++SilentEnds;
     }
@@ -581,11 +590,24 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter
     // Its parts in the world at its pose, and the box around them.
     static void PlaceTrigger(ColliderProxy& proxy)
     {
-        proxy.Placed.clear();
+        if (proxy.OneCircle) // kept short: it runs for every moving trigger in every step
+        {
+            PlacedPart& circle = proxy.Placed[0];
+            circle.Centre = b2Mul(proxy.Pose, proxy.Shapes[0].Centre);
+            proxy.CircleCentre = circle.Centre;
+            proxy.Box = BoundsOf(circle);
+            return;
+        }
+        proxy.Placed.resize(proxy.Shapes.size());
         size_t box = 0;
-        for (const ShapePart& part : proxy.Shapes)
-            proxy.Placed.push_back(PlacePart(part, proxy.Pose, part.Circle ? nullptr : &proxy.Boxes[box++]));
+        for (size_t i = 0; i < proxy.Shapes.size(); ++i)
+        {
+            const ShapePart& part = proxy.Shapes[i];
+            proxy.Placed[i] = PlacePart(part, proxy.Pose, part.Circle ? nullptr : &proxy.Boxes[box++]);
+        }
         proxy.OneCircle = proxy.Placed.size() == 1 && proxy.Placed[0].Circle;
+        proxy.CircleCentre = proxy.Placed[0].Centre;
+        proxy.CircleRadius = proxy.Placed[0].Radius;
         proxy.Box = BoundsOf(proxy.Placed[0]);
         for (size_t i = 1; i < proxy.Placed.size(); ++i)
             proxy.Box.Combine(BoundsOf(proxy.Placed[i]));
@@ -784,11 +806,12 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter
     bool CellsOf(const b2AABB& box, int32_t cells[4], bool clamp) const
     {
         const float maxX = static_cast<float>(CellsX - 1), maxY = static_cast<float>(CellsY - 1);
-        const float x0 = std::floor((box.lowerBound.x - GridOrigin.x) * InvCell);
-        const float y0 = std::floor((box.lowerBound.y - GridOrigin.y) * InvCell);
-        const float x1 = std::floor((box.upperBound.x - GridOrigin.x) * InvCell);
-        const float y1 = std::floor((box.upperBound.y - GridOrigin.y) * InvCell);
-        const bool inside = x0 >= 0.0f && y0 >= 0.0f && x1 <= maxX && y1 <= maxY;
+        const float x0 = (box.lowerBound.x - GridOrigin.x) * InvCell;
+        const float y0 = (box.lowerBound.y - GridOrigin.y) * InvCell;
+        const float x1 = (box.upperBound.x - GridOrigin.x) * InvCell;
+        const float y1 = (box.upperBound.y - GridOrigin.y) * InvCell;
+        const bool inside = x0 >= 0.0f && y0 >= 0.0f && x1 < maxX + 1.0f && y1 < maxY + 1.0f;
+        // Truncating what is clamped to zero or more is flooring it (and needs no library call).
         if (!inside && !clamp)
             return false;
         cells[0] = static_cast<int32_t>(std::clamp(x0, 0.0f, maxX));
@@ -800,14 +823,24 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter
 
     bool GridWantsBuilding() const { return Loose.size() + Holes / 2 > 8 + StaticTriggers.size() / 8; }
 
-    // Every static trigger into a grid whose cell is twice the median trigger's size (fewer cells
-    // where they are sparse), or into the tree if it would span too many cells.
+    // Every static trigger into the grid, or into the tree if it would span too many cells. The layout
+    // stays while the triggers still fit it, so moving triggers only cost a sort into cells.
     void BuildGrid()
     {
-        Loose.clear();
-        CellItems.clear();
-        CellStart.clear();
-        Holes = 0;
+        const size_t n = StaticTriggers.size();
+        const bool fits =
+            CellsX > 0 && n <= LayoutCount + LayoutCount / 4 + 8 && n + n / 4 + 8 >= LayoutCount;
+        if (!fits || !Bin())
+        {
+            Layout();
+            Bin();
+        }
+    }
+
+    // A cell twice the median trigger's size (larger where they are sparse), over their bounds.
+    void Layout()
+    {
+        LayoutCount = StaticTriggers.size();
         CellsX = CellsY = 0;
         if (StaticTriggers.empty())
             return;
@@ -825,20 +858,30 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter
         float cell = std::max(2.0f * *middle, 1e-3f);
         const b2Vec2 span = bounds.upperBound - bounds.lowerBound;
         const double most = 4.0 * static_cast<double>(StaticTriggers.size()) + 64.0;
-        const double wanted = (span.x / cell + 3.0) * (span.y / cell + 3.0);
+        const double wanted = (span.x / cell + 4.0) * (span.y / cell + 4.0);
         if (wanted > most)
             cell *= static_cast<float>(std::sqrt(wanted / most));
-        // A cell of room on every side, for triggers that move a little.
-        GridOrigin = bounds.lowerBound - b2Vec2(cell, cell);
+        // Room of a cell and a quarter on every side, for triggers that move a little. (Not a whole
+        // number of cells: triggers laid out on a lattice of the cell's size would sit on cell edges.)
+        GridOrigin = bounds.lowerBound - b2Vec2(1.25f * cell, 1.25f * cell);
         InvCell = 1.0f / cell;
-        CellsX = static_cast<int32_t>(std::min(65536.0f, std::floor(span.x / cell) + 3.0f));
-        CellsY = static_cast<int32_t>(std::min(65536.0f, std::floor(span.y / cell) + 3.0f));
+        CellsX = static_cast<int32_t>(std::min(65536.0f, std::floor(span.x / cell) + 4.0f));
+        CellsY = static_cast<int32_t>(std::min(65536.0f, std::floor(span.y / cell) + 4.0f));
+    }
+
+    // Sorts the triggers into the cells of the layout; false (and nothing changed) if one is outside it.
+    bool Bin()
+    {
+        for (ColliderProxy* t : StaticTriggers)
+            if (!CellsOf(t->Box, t->Cells, false))
+                return false;
+        Loose.clear();
+        Holes = 0;
         CellStart.assign(static_cast<size_t>(CellsX) * CellsY + 1, 0);
         // Count, sum, then fill each cell from its end.
         for (ColliderProxy* t : StaticTriggers)
         {
-            int32_t* c = t->Cells;
-            CellsOf(t->Box, c, true);
+            const int32_t* c = t->Cells;
             const bool huge = (c[2] - c[0] + 1) * (c[3] - c[1] + 1) > MAX_GRID_CELLS_PER_TRIGGER;
             if (huge)
             {
@@ -856,6 +899,12 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter
             if (t->Place == TriggerPlace::Tree)
                 Unplace(*t);
             t->Place = TriggerPlace::Grid;
+            const size_t first = static_cast<size_t>(c[1]) * CellsX + c[0];
+            if (c[0] == c[2] && c[1] == c[3])
+            {
+                ++CellStart[first]; // one cell, the common case
+                continue;
+            }
             for (int32_t y = c[1]; y <= c[3]; ++y)
                 for (int32_t x = c[0]; x <= c[2]; ++x)
                     ++CellStart[static_cast<size_t>(y) * CellsX + x];
@@ -869,10 +918,16 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter
             if (t->Place != TriggerPlace::Grid)
                 continue;
             const int32_t* c = t->Cells;
+            if (c[0] == c[2] && c[1] == c[3])
+            {
+                CellItems[--CellStart[static_cast<size_t>(c[1]) * CellsX + c[0]]] = t;
+                continue;
+            }
             for (int32_t y = c[1]; y <= c[3]; ++y)
                 for (int32_t x = c[0]; x <= c[2]; ++x)
                     CellItems[--CellStart[static_cast<size_t>(y) * CellsX + x]] = t;
         }
+        return true;
     }
 
     // ---- what the colliders of bodies overlap among the static triggers -----------------------------
@@ -892,22 +947,24 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter
         }
     };
 
-    // Marks what it overlaps now: still overlapping (2), or new (listed in Entered).
+    static bool Overlaps(const Mover& mover, const b2Transform& pose, const ColliderProxy& trigger)
+    {
+        for (int i = 0; i < mover.Count; ++i)
+            for (const PlacedPart& part : trigger.Placed)
+                if (PartsOverlap(mover.Parts[i], pose, part, trigger.Pose))
+                    return true;
+        return false;
+    }
+
     void Meet(ColliderProxy& proxy, const Mover& mover, const b2Transform& pose, ColliderProxy& trigger)
     {
-        bool overlap = false;
-        if (trigger.OneCircle && mover.Count == 1 && mover.Parts[0].Circle)
-            overlap = CirclesOverlap(mover.Parts[0], trigger.Placed[0]);
-        else
-            for (int i = 0; i < mover.Count && !overlap; ++i)
-                for (const PlacedPart& part : trigger.Placed)
-                    if (PartsOverlap(mover.Parts[i], pose, part, trigger.Pose))
-                    {
-                        overlap = true;
-                        break;
-                    }
-        if (!overlap)
-            return;
+        if (Overlaps(mover, pose, trigger))
+            Met(proxy, trigger);
+    }
+
+    // Marks what it overlaps now: still overlapping (2), or new (listed in Entered).
+    void Met(ColliderProxy& proxy, ColliderProxy& trigger)
+    {
         if (!Ignored.empty() && Ignored.count(PairKey(proxy.Owner->Id(), trigger.Owner->Id())))
             return;
         if (trigger.Mark == 1)
@@ -961,17 +1018,33 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter
             int32_t c[4];
             CellsOf(mover.Box, c, true);
             const uint32_t stamp = ++QueryStamp;
+            // A circle against circles, the common case, is tested right here.
+            const bool circle = mover.Count == 1 && mover.Parts[0].Circle;
+            const b2Vec2 centre = mover.Parts[0].Centre;
+            const float radius = mover.Parts[0].Radius + TOUCH;
+            ColliderProxy* const* items = CellItems.data(); // in locals: the loop's stores cannot move them
+            const uint32_t* starts = CellStart.data();
+            const size_t width = static_cast<size_t>(CellsX);
             for (int32_t y = c[1]; y <= c[3]; ++y)
             {
-                const size_t row = static_cast<size_t>(y) * CellsX;
+                const size_t row = static_cast<size_t>(y) * width;
                 // The cells of a row are one run of the array.
-                for (uint32_t i = CellStart[row + c[0]], end = CellStart[row + c[2] + 1]; i < end; ++i)
+                ColliderProxy* const* end = items + starts[row + c[2] + 1];
+                for (ColliderProxy* const* it = items + starts[row + c[0]]; it != end; ++it)
                 {
-                    ColliderProxy* t = CellItems[i];
+                    ColliderProxy* t = *it;
                     if (!t || t->Stamp == stamp)
                         continue;
                     t->Stamp = stamp;
-                    Meet(proxy, mover, pose, *t);
+                    if (circle && t->OneCircle)
+                    {
+                        const float dx = centre.x - t->CircleCentre.x, dy = centre.y - t->CircleCentre.y;
+                        const float reach = radius + t->CircleRadius;
+                        if (dx * dx + dy * dy < reach * reach)
+                            Met(proxy, *t);
+                    }
+                    else
+                        Meet(proxy, mover, pose, *t);
                 }
             }
         }
@@ -991,7 +1064,7 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter
             if (t->Mark == 1)
             {
                 t->Mark = 0;
-                Erase(t->Touching, &proxy);
+                --t->TouchedBy;
                 touching[i] = touching.back();
                 touching.pop_back();
                 --StaticPairs;
@@ -1004,7 +1077,7 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter
         for (ColliderProxy* t : Entered)
         {
             touching.push_back(t);
-            t->Touching.push_back(&proxy);
+            ++t->TouchedBy;
             ++StaticPairs;
             Queue(*proxy.Owner, *t->Owner, true, true);
         }
