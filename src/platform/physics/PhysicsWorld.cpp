@@ -88,6 +88,7 @@ struct ColliderProxy
     std::vector<PlacedPart> Placed;    // its parts in the world
     b2AABB Box;                        // around Placed
     bool OneCircle = false;            // Placed is a single circle: this one
+    bool CentredCircle = false;        // that circle is about the node's origin: turning it changes nothing
     b2Vec2 CircleCentre{0.0f, 0.0f};
     float CircleRadius = 0.0f;
     uint8_t Mark = 0;       // scratch while one collider's overlaps are found
@@ -167,6 +168,7 @@ struct PairState
 // The simulation's overlap test keeps a margin of 10 epsilon beyond touching, and rounds a box's
 // corners by its polygon skin; the closed forms below keep both, so they agree with it.
 constexpr float TOUCH = 10.0f * b2_epsilon;
+constexpr float BOX_MARGIN = TOUCH + 1e-5f; // boxes around parts: never narrower than the tests
 
 PlacedPart PlacePart(const ShapePart& part, const b2Transform& pose, const b2Shape* shape)
 {
@@ -191,7 +193,7 @@ b2AABB BoundsOf(const PlacedPart& part)
         half.Set(c * part.HalfX + s * part.HalfY + b2_polygonRadius,
                  s * part.HalfX + c * part.HalfY + b2_polygonRadius);
     }
-    half += b2Vec2(TOUCH, TOUCH) + b2Vec2(1e-5f, 1e-5f); // never narrower than the test
+    half += b2Vec2(BOX_MARGIN, BOX_MARGIN);
     b2AABB box;
     box.lowerBound = part.Centre - half;
     box.upperBound = part.Centre + half;
@@ -257,6 +259,7 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter
     size_t StaticCount = 0;
     std::unordered_map<const SceneNode*, std::unique_ptr<StaticNode>> StaticNodes;
     std::vector<StaticNode*> Moved;
+    std::vector<StaticNode*> Syncing;
     b2DynamicTree Triggers;
     std::vector<ColliderProxy*> TreeOwners; // by tree proxy id
     size_t TreeTriggers = 0;                // static triggers in the tree
@@ -284,6 +287,8 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter
     uint64_t SilentEnds = 0;             // overlaps of static triggers ended by the game, ever
     std::vector<ColliderProxy*> Entered; // scratch
     static constexpr int32_t MAX_GRID_CELLS_PER_TRIGGER = 64;
+    static constexpr size_t REBUILD_LOOKS = 16; // looks at loose triggers per trigger that pay for a build
+    size_t LooseLooks = 0;                      // since the last build
 
     // ---- simulation callbacks: only record ------------------------------------------------------
 
@@ -606,6 +611,7 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter
             proxy.Placed[i] = PlacePart(part, proxy.Pose, part.Circle ? nullptr : &proxy.Boxes[box++]);
         }
         proxy.OneCircle = proxy.Placed.size() == 1 && proxy.Placed[0].Circle;
+        proxy.CentredCircle = proxy.OneCircle && proxy.Shapes[0].Centre == b2Vec2(0.0f, 0.0f);
         proxy.CircleCentre = proxy.Placed[0].Centre;
         proxy.CircleRadius = proxy.Placed[0].Radius;
         proxy.Box = BoundsOf(proxy.Placed[0]);
@@ -699,18 +705,36 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter
     // Only nodes that told us they moved; a node at rest costs nothing.
     void SyncMovedStatics()
     {
-        std::vector<StaticNode*> moved = std::move(Moved);
-        Moved.clear();
+        std::vector<StaticNode*>& moved = Syncing; // kept, with its room, from step to step
+        moved.swap(Moved);
         for (StaticNode* watch : moved)
         {
             watch->Node->ClearPoseChanged();
             for (ColliderProxy* proxy : watch->Colliders)
                 SyncStatic(*proxy);
         }
+        moved.clear();
     }
 
     void SyncStatic(ColliderProxy& proxy)
     {
+        if (proxy.CentredCircle) // the common moving trigger, kept short: only its position matters
+        {
+            const glm::vec3 p = proxy.Owner->Node().Position();
+            if (p == proxy.SyncedPosition)
+                return;
+            proxy.SyncedPosition = p;
+            const b2Vec2 was = proxy.Pose.p;
+            proxy.Pose.p = ToSim(p);
+            const b2Vec2 centre = proxy.Pose.p; // the pose applied to the origin
+            proxy.Placed[0].Centre = centre;
+            proxy.CircleCentre = centre;
+            const float reach = proxy.CircleRadius + BOX_MARGIN;
+            proxy.Box.lowerBound.Set(centre.x - reach, centre.y - reach);
+            proxy.Box.upperBound.Set(centre.x + reach, centre.y + reach);
+            Relocate(proxy, was);
+            return;
+        }
         const SceneNode& node = proxy.Owner->Node();
         const glm::vec3 p = node.Position();
         const glm::quat r = node.Rotation();
@@ -725,17 +749,7 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter
         if (proxy.Home == ColliderHome::Trigger)
         {
             PlaceTrigger(proxy);
-            if (proxy.Place == TriggerPlace::Tree)
-                Triggers.MoveProxy(proxy.TreeId, proxy.Box, proxy.Pose.p - was);
-            else if (proxy.Place == TriggerPlace::Grid)
-            {
-                int32_t cells[4];
-                if (!CellsOf(proxy.Box, cells, false) || !std::equal(cells, cells + 4, proxy.Cells))
-                {
-                    Unplace(proxy); // it crossed into other cells: looked at on its own until the next build
-                    MakeLoose(proxy);
-                }
-            }
+            Relocate(proxy, was);
             return;
         }
         // Its overlaps carry over if the new fixtures still touch (see EndContact).
@@ -743,6 +757,22 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter
         DestroyFixtures(proxy, *SharedStatic);
         Remaking = nullptr;
         BuildSolid(proxy);
+    }
+
+    // A static trigger placed anew (from `was`): where it is kept follows.
+    void Relocate(ColliderProxy& proxy, b2Vec2 was)
+    {
+        if (proxy.Place == TriggerPlace::Tree)
+            Triggers.MoveProxy(proxy.TreeId, proxy.Box, proxy.Pose.p - was);
+        else if (proxy.Place == TriggerPlace::Grid)
+        {
+            int32_t cells[4];
+            if (!CellsOf(proxy.Box, cells, false) || !std::equal(cells, cells + 4, proxy.Cells))
+            {
+                Unplace(proxy); // it crossed into other cells: looked at on its own until the next build
+                MakeLoose(proxy);
+            }
+        }
     }
 
     // Pairs whose static solid was re-made and that the simulation did not find again have ended.
@@ -821,7 +851,14 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter
         return inside;
     }
 
-    bool GridWantsBuilding() const { return Loose.size() + Holes / 2 > 8 + StaticTriggers.size() / 8; }
+    // Looking at a loose trigger costs a few instructions, sorting one into the grid some dozens: the grid
+    // is built again once the searches since the last build have looked at loose triggers about as
+    // often as a build would cost. Triggers that stay put are sorted once; triggers that keep moving,
+    // met by few bodies, are mostly looked at one by one.
+    bool GridWantsBuilding() const
+    {
+        return Loose.size() > 8 && (CellsX == 0 || LooseLooks > REBUILD_LOOKS * StaticTriggers.size());
+    }
 
     // Every static trigger into the grid, or into the tree if it would span too many cells. The layout
     // stays while the triggers still fit it, so moving triggers only cost a sort into cells.
@@ -877,6 +914,7 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter
                 return false;
         Loose.clear();
         Holes = 0;
+        LooseLooks = 0;
         CellStart.assign(static_cast<size_t>(CellsX) * CellsY + 1, 0);
         // Count, sum, then fill each cell from its end.
         for (ColliderProxy* t : StaticTriggers)
@@ -1048,6 +1086,7 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter
                 }
             }
         }
+        LooseLooks += Loose.size();
         for (ColliderProxy* t : Loose)
             if (Touches(t->Box, mover.Box))
                 Meet(proxy, mover, pose, *t);
