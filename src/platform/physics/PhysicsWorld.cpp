@@ -289,6 +289,7 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter
     static constexpr int32_t MAX_GRID_CELLS_PER_TRIGGER = 64;
     static constexpr size_t REBUILD_LOOKS = 16; // looks at loose triggers per trigger that pay for a build
     size_t LooseLooks = 0;                      // since the last build
+    bool OneCellEach = false;                   // no trigger in the grid spans two cells
 
     // ---- simulation callbacks: only record ------------------------------------------------------
 
@@ -947,9 +948,12 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter
                 for (int32_t x = c[0]; x <= c[2]; ++x)
                     ++CellStart[static_cast<size_t>(y) * CellsX + x];
         }
-        uint32_t sum = 0;
+        uint32_t sum = 0, inGrid = 0;
+        for (const ColliderProxy* t : StaticTriggers)
+            inGrid += t->Place == TriggerPlace::Grid;
         for (uint32_t& start : CellStart)
             start = sum += start;
+        OneCellEach = sum == inGrid;
         CellItems.resize(sum);
         for (ColliderProxy* t : StaticTriggers)
         {
@@ -1063,17 +1067,24 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter
             ColliderProxy* const* items = CellItems.data(); // in locals: the loop's stores cannot move them
             const uint32_t* starts = CellStart.data();
             const size_t width = static_cast<size_t>(CellsX);
+            const bool dedupe = !OneCellEach;
             for (int32_t y = c[1]; y <= c[3]; ++y)
             {
+                const int32_t x0 = c[0], x1 = c[2];
                 const size_t row = static_cast<size_t>(y) * width;
                 // The cells of a row are one run of the array.
-                ColliderProxy* const* end = items + starts[row + c[2] + 1];
-                for (ColliderProxy* const* it = items + starts[row + c[0]]; it != end; ++it)
+                ColliderProxy* const* end = items + starts[row + x1 + 1];
+                for (ColliderProxy* const* it = items + starts[row + x0]; it != end; ++it)
                 {
                     ColliderProxy* t = *it;
-                    if (!t || t->Stamp == stamp)
+                    if (!t)
                         continue;
-                    t->Stamp = stamp;
+                    if (dedupe)
+                    {
+                        if (t->Stamp == stamp)
+                            continue;
+                        t->Stamp = stamp;
+                    }
                     if (circle && t->OneCircle)
                     {
                         const float dx = centre.x - t->CircleCentre.x, dy = centre.y - t->CircleCentre.y;
