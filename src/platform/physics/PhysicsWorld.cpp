@@ -1133,6 +1133,49 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter
         }
     }
 
+    // No static solid and shapes on at most one body: the simulation could find no contact, and its step
+    // would only move the bodies, at the cost of a full solve.
+    bool NothingCanTouch() const
+    {
+        if (SharedStatic->GetFixtureList() || World.GetContactCount() > 0 || World.GetJointCount() > 0)
+            return false;
+        int withShapes = 0;
+        for (const BodyProxy* body : Dynamics)
+            if (body->Body->GetFixtureList() && ++withShapes > 1)
+                return false;
+        return true;
+    }
+
+    // Moves each body as the simulation's step moves a body that touches nothing, operation for
+    // operation (so the results are the same to the bit): no forces, damping as a Pade step, the
+    // simulation's travel and turn limits per step.
+    void MoveAlone(float h)
+    {
+        for (BodyProxy* proxy : Dynamics)
+        {
+            b2Body& body = *proxy->Body;
+            b2Vec2 c = body.GetWorldCenter();
+            float a = body.GetAngle();
+            b2Vec2 v = body.GetLinearVelocity();
+            float w = body.GetAngularVelocity();
+            v += b2Vec2(0.0f, 0.0f); // the (zero) forces, added as the simulation adds them
+            w += 0.0f;
+            v *= 1.0f / (1.0f + h * body.GetLinearDamping());
+            w *= 1.0f / (1.0f + h * body.GetAngularDamping());
+            const b2Vec2 translation = h * v;
+            if (b2Dot(translation, translation) > b2_maxTranslationSquared)
+                v *= b2_maxTranslation / translation.Length();
+            const float rotation = h * w;
+            if (rotation * rotation > b2_maxRotationSquared)
+                w *= b2_maxRotation / b2Abs(rotation);
+            c += h * v;
+            a += h * w;
+            body.SetTransform(c, a); // the centre of mass is the body's origin
+            body.SetLinearVelocity(v);
+            body.SetAngularVelocity(w);
+        }
+    }
+
     // Continuous collision only while a solid body moves far enough in one step to pass through a wall.
     bool NeedsContinuous(float dt) const
     {
@@ -1453,8 +1496,13 @@ void PhysicsWorld::Step(float dt)
     for (BodyProxy* body : w.Dynamics)
         w.SyncDynamicBefore(*body, dt);
     w.FindTriggerOverlaps();
-    w.World.SetContinuousPhysics(w.NeedsContinuous(dt));
-    w.World.Step(dt, 8, 3);
+    if (w.NothingCanTouch())
+        w.MoveAlone(dt);
+    else
+    {
+        w.World.SetContinuousPhysics(w.NeedsContinuous(dt));
+        w.World.Step(dt, 8, 3);
+    }
     w.EndRemadePairs();
     for (BodyProxy* body : w.Dynamics)
         w.SyncDynamicAfter(*body, dt);
