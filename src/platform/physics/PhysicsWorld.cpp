@@ -1015,6 +1015,35 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter
             Entered.push_back(&trigger);
     }
 
+    // A circle's walk over one run of cells: circle triggers tested right here, the rest in general.
+    template <bool Dedupe>
+    void WalkCircle(ColliderProxy* const* it, ColliderProxy* const* end, const b2Vec2 centre,
+                    const float radius, const uint32_t stamp, ColliderProxy& proxy, const Mover& mover,
+                    const b2Transform& pose)
+    {
+        for (; it != end; ++it)
+        {
+            ColliderProxy* t = *it;
+            if (!t)
+                continue;
+            if constexpr (Dedupe)
+            {
+                if (t->Stamp == stamp)
+                    continue;
+                t->Stamp = stamp;
+            }
+            if (!t->OneCircle)
+            {
+                Meet(proxy, mover, pose, *t);
+                continue;
+            }
+            const float dx = centre.x - t->CircleCentre.x, dy = centre.y - t->CircleCentre.y;
+            const float reach = radius + t->CircleRadius;
+            if (dx * dx + dy * dy < reach * reach)
+                Met(proxy, *t);
+        }
+    }
+
     static bool Touches(const b2AABB& a, const b2AABB& b)
     {
         return a.lowerBound.x <= b.upperBound.x && b.lowerBound.x <= a.upperBound.x &&
@@ -1073,8 +1102,17 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter
                 const int32_t x0 = c[0], x1 = c[2];
                 const size_t row = static_cast<size_t>(y) * width;
                 // The cells of a row are one run of the array.
+                ColliderProxy* const* begin = items + starts[row + x0];
                 ColliderProxy* const* end = items + starts[row + x1 + 1];
-                for (ColliderProxy* const* it = items + starts[row + x0]; it != end; ++it)
+                if (circle)
+                {
+                    if (dedupe)
+                        WalkCircle<true>(begin, end, centre, radius, stamp, proxy, mover, pose);
+                    else
+                        WalkCircle<false>(begin, end, centre, radius, stamp, proxy, mover, pose);
+                    continue;
+                }
+                for (ColliderProxy* const* it = begin; it != end; ++it)
                 {
                     ColliderProxy* t = *it;
                     if (!t)
