@@ -58,8 +58,8 @@ enum class TriggerPlace : uint8_t
 };
 
 // Where a collider lives: on a body's simulated body; a solid one without a body as fixtures of the one
-// shared static body; a trigger without a body in the trigger tree, where only colliders of bodies look
-// for it (two of those could never report each other).
+// shared static body; a trigger without a body among the static triggers (see TriggerPlace), where only
+// colliders of bodies look for it (two of those could never report each other).
 enum class ColliderHome : uint8_t
 {
     Body,
@@ -281,7 +281,6 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter
     b2Vec2 GridOrigin{0.0f, 0.0f};
     float InvCell = 0.0f;
     int32_t CellsX = 0, CellsY = 0;
-    size_t Holes = 0; // null entries in CellItems
     uint32_t QueryStamp = 0;
     size_t StaticPairs = 0;              // overlaps in the Touching lists (each counted once)
     uint64_t SilentEnds = 0;             // overlaps of static triggers ended by the game, ever
@@ -817,10 +816,7 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter
                 for (uint32_t i = CellStart[row + proxy.Cells[0]]; i < CellStart[row + proxy.Cells[2] + 1];
                      ++i)
                     if (CellItems[i] == &proxy)
-                    {
-                        CellItems[i] = nullptr;
-                        ++Holes;
-                    }
+                        CellItems[i] = nullptr; // a hole until the next build
             }
             break;
         case TriggerPlace::Tree:
@@ -914,7 +910,6 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter
             if (!CellsOf(t->Box, t->Cells, false))
                 return false;
         Loose.clear();
-        Holes = 0;
         LooseLooks = 0;
         CellStart.assign(static_cast<size_t>(CellsX) * CellsY + 1, 0);
         // Count, sum, then fill each cell from its end.
@@ -1485,7 +1480,7 @@ void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore)
                 f->Refilter();
     if (ignore || !a.m_Proxy || !b.m_Proxy)
         return;
-    // Pairs of the trigger tree are looked for afresh every step. Contacts the simulation kept through
+    // Pairs with static triggers are looked for afresh every step. Contacts the simulation kept through
     // the ignored spell do not begin again: count them here.
     if (a.m_Proxy->Home == ColliderHome::Trigger || b.m_Proxy->Home == ColliderHome::Trigger)
         return;
