@@ -841,10 +841,13 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter
         // Truncating what is clamped to zero or more is flooring it (and needs no library call).
         if (!inside && !clamp)
             return false;
-        cells[0] = static_cast<int32_t>(std::clamp(x0, 0.0f, maxX));
-        cells[1] = static_cast<int32_t>(std::clamp(y0, 0.0f, maxY));
-        cells[2] = static_cast<int32_t>(std::clamp(x1, 0.0f, maxX));
-        cells[3] = static_cast<int32_t>(std::clamp(y1, 0.0f, maxY));
+        // (A position that is not a number lands in the first cell rather than anywhere.)
+        auto cell = [](float v, float max)
+        { return v >= 0.0f ? static_cast<int32_t>(v <= max ? v : max) : 0; };
+        cells[0] = cell(x0, maxX);
+        cells[1] = cell(y0, maxY);
+        cells[2] = std::max(cells[0], cell(x1, maxX));
+        cells[3] = std::max(cells[1], cell(y1, maxY));
         return inside;
     }
 
@@ -864,10 +867,10 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter
         const size_t n = StaticTriggers.size();
         const bool fits =
             CellsX > 0 && n <= LayoutCount + LayoutCount / 4 + 8 && n + n / 4 + 8 >= LayoutCount;
-        if (!fits || !Bin())
+        if (!fits || !Bin(false))
         {
             Layout();
-            Bin();
+            Bin(true);
         }
     }
 
@@ -878,36 +881,54 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter
         CellsX = CellsY = 0;
         if (StaticTriggers.empty())
             return;
-        b2AABB bounds = StaticTriggers[0]->Box;
+        auto finite = [](const b2AABB& box)
+        { return std::isfinite(box.lowerBound.x + box.lowerBound.y + box.upperBound.x + box.upperBound.y); };
+        b2AABB bounds;
+        bounds.lowerBound.Set(0.0f, 0.0f);
+        bounds.upperBound.Set(1.0f, 1.0f);
+        bool first = true;
         std::vector<float> sizes;
         sizes.reserve(StaticTriggers.size());
         for (const ColliderProxy* t : StaticTriggers)
         {
-            bounds.Combine(t->Box);
+            if (!finite(t->Box))
+                continue;
+            if (first)
+                bounds = t->Box;
+            else
+                bounds.Combine(t->Box);
+            first = false;
             const b2Vec2 extent = t->Box.upperBound - t->Box.lowerBound;
             sizes.push_back(std::max(extent.x, extent.y));
         }
-        auto middle = sizes.begin() + sizes.size() / 2;
-        std::nth_element(sizes.begin(), middle, sizes.end());
-        float cell = std::max(2.0f * *middle, 1e-3f);
+        float cell = 1.0f;
+        if (!sizes.empty())
+        {
+            auto middle = sizes.begin() + sizes.size() / 2;
+            std::nth_element(sizes.begin(), middle, sizes.end());
+            cell = std::max(2.0f * *middle, 1e-3f);
+        }
         const b2Vec2 span = bounds.upperBound - bounds.lowerBound;
         const double most = 4.0 * static_cast<double>(StaticTriggers.size()) + 64.0;
-        const double wanted = (span.x / cell + 4.0) * (span.y / cell + 4.0);
+        auto cellsAlong = [&](float length) { return std::floor(static_cast<double>(length) / cell) + 4.0; };
+        const double wanted = cellsAlong(span.x) * cellsAlong(span.y);
         if (wanted > most)
             cell *= static_cast<float>(std::sqrt(wanted / most));
+        while (cellsAlong(span.x) * cellsAlong(span.y) > most) // a long thin spread: coarser still
+            cell *= 1.5f;
         // Room of a cell and a quarter on every side, for triggers that move a little. (Not a whole
         // number of cells: triggers laid out on a lattice of the cell's size would sit on cell edges.)
         GridOrigin = bounds.lowerBound - b2Vec2(1.25f * cell, 1.25f * cell);
         InvCell = 1.0f / cell;
-        CellsX = static_cast<int32_t>(std::min(65536.0f, std::floor(span.x / cell) + 4.0f));
-        CellsY = static_cast<int32_t>(std::min(65536.0f, std::floor(span.y / cell) + 4.0f));
+        CellsX = static_cast<int32_t>(cellsAlong(span.x));
+        CellsY = static_cast<int32_t>(cellsAlong(span.y));
     }
 
     // Sorts the triggers into the cells of the layout; false (and nothing changed) if one is outside it.
-    bool Bin()
+    bool Bin(bool evenOutside)
     {
         for (ColliderProxy* t : StaticTriggers)
-            if (!CellsOf(t->Box, t->Cells, false))
+            if (!CellsOf(t->Box, t->Cells, evenOutside) && !evenOutside)
                 return false;
         Loose.clear();
         LooseLooks = 0;

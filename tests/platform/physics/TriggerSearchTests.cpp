@@ -175,6 +175,34 @@ TEST_F(TriggerSearchTest, WhatABodyHearsIsWhatItOverlapsStepByStep)
     }
 }
 
+// A zone the game sends to a position that is not a number, or very far, leaves the others working.
+TEST_F(TriggerSearchTest, AZoneLostFarAwayOrAtNoNumberLeavesTheOthersWorking)
+{
+    nlohmann::json objects = nlohmann::json::array();
+    for (int i = 0; i < 12; ++i)
+        objects.push_back(ZoneObject({"Zone " + std::to_string(i), false, 0.5f}, {3.0f * i, 0.0f, 0.0f}));
+    objects.push_back({{"name", "Body"},
+                       {"position", {0, 0, 0}},
+                       {"components",
+                        {{{"type", "Rigidbody"}, {"constraints", {"FreezeAll"}}},
+                         {{"type", "SphereCollider"}, {"isTrigger", true}, {"radius", 1.0}},
+                         {{"type", "OverlapSet"}}}}});
+    m_Engine.LoadScene({{"objects", objects}}, "lost-zones.json");
+    Object("Zone 1").Node().SetPosition({std::nanf(""), 0.0f, 0.0f});
+    Object("Zone 2").Node().SetPosition({3e37f, 0.0f, -3e37f});
+    for (int i = 0; i < 12; ++i) // enough moves that the cells are sorted again around the lost ones
+        Object("Zone " + std::to_string(3 + i % 9)).Node().SetPosition({3.0f * (3 + i % 9), 0.0f, 0.1f * i});
+    auto& heard = *Object("Body").GetComponent<OverlapSet>();
+    for (int step = 0; step < 40; ++step)
+    {
+        Object("Body").Node().SetPosition({0.3f * step, 0.0f, 0.0f});
+        m_Engine.Frame(STEP);
+    }
+    // At x = 11.7 the body (radius 1) overlaps the zone at 12 only.
+    EXPECT_EQ(heard.Inside, (std::set<std::string>{"Zone 4"}));
+    EXPECT_EQ(heard.Duplicates, 0);
+}
+
 // A lone body (no static solid, no other body with shapes) ends where the simulation's own step would
 // have put it, to the bit: the same run beside a far wall, which makes the simulation step, agrees.
 TEST_F(TriggerSearchTest, ALoneBodyMovesAsTheSimulationMovesIt)
