@@ -1160,24 +1160,23 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter
             TreeQuery query{*this, mover, proxy, pose};
             Triggers.Query(&query, mover.Box);
         }
-        // Left: marked but not met again.
+        // Left: marked but not met again. The rest close up in place.
         auto& touching = proxy.Touching;
-        for (size_t i = 0; i < touching.size();)
+        ColliderProxy** kept = touching.data();
+        for (ColliderProxy* t : touching)
         {
-            ColliderProxy* t = touching[i];
-            if (t->Mark == 1)
+            const bool left = t->Mark == 1;
+            t->Mark = 0;
+            if (!left)
             {
-                t->Mark = 0;
-                --t->TouchedBy;
-                touching[i] = touching.back();
-                touching.pop_back();
-                --StaticPairs;
-                Queue(*proxy.Owner, *t->Owner, false, true);
+                *kept++ = t;
                 continue;
             }
-            t->Mark = 0;
-            ++i;
+            --t->TouchedBy;
+            --StaticPairs;
+            Queue(*proxy.Owner, *t->Owner, false, true);
         }
+        touching.resize(static_cast<size_t>(kept - touching.data()));
         for (ColliderProxy* t : Entered)
         {
             touching.push_back(t);
