@@ -11,6 +11,11 @@
 // Lengths are the peer's (trigger radius 8, grid pitch 32, pickup radius 100, up to 800 units/s); the
 // physics world runs them at 1/64 scale, under the simulation's travel limit per step.
 //
+// Enter and leave counts: "enters"/"leaves" are the pickup area's reports only, which is what the
+// peer counts (its player is a body with a pickup area as a child); "all_enters"/"all_leaves" add the
+// reports of the player's own solid circle, which the engine still finds and delivers. The pickup
+// circle lives on a child object of the player so that its reports reach their own counter.
+//
 // What still differs from the peer's harness: our player reaches each point of its path through a
 // velocity set in the physics step (the peer places it), and the scripted movers move their nodes every
 // frame while their trigger circles follow only in the next physics step, so an area and the player
@@ -119,7 +124,7 @@ class LissajousDriver : public Component
     }
 };
 
-// Counts the player's trigger reports (each pair once, on the player's side).
+// Counts the trigger reports its object receives (each pair once, on the player's side).
 class EventCounter : public Component
 {
   public:
@@ -159,6 +164,11 @@ class Builder
         m_Roots.push_back(&o);
         return o;
     }
+    // A child at the parent's origin; it wakes with its root.
+    SceneObject& Child(const char* name, SceneObject& parent)
+    {
+        return m_Scene.CreateUnbuiltObject(name, &parent.Node(), false);
+    }
     template <class T> T& Add(SceneObject& o)
     {
         TypeOf<T>(); // registered, as the scene loader's types are: only what ticks is ticked
@@ -177,7 +187,13 @@ class Builder
     std::vector<SceneObject*> m_Roots;
 };
 
-EventCounter* Build(Engine& engine, const Run& run)
+struct Counters
+{
+    EventCounter* Pickup = nullptr; // the pickup area's reports: what the peer counts
+    EventCounter* Solid = nullptr;  // the player's solid circle's
+};
+
+Counters Build(Engine& engine, const Run& run)
 {
     Scene& scene = engine.GetScene();
     Random& random = engine.GetRandom();
@@ -203,7 +219,7 @@ EventCounter* Build(Engine& engine, const Run& run)
             if (run.Mode == "moving_areas")
                 build.Circle(o, AREA_RADIUS, true);
         }
-    EventCounter* counter = nullptr;
+    Counters counters;
     if (HasPlayer(run.Mode))
     {
         SceneObject& player = build.Object("Player", {0.0f, 0.0f, 0.0f});
@@ -213,11 +229,13 @@ EventCounter* Build(Engine& engine, const Run& run)
         build.Add<Rigidbody>(player).constraints =
             RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotation;
         build.Circle(player, PLAYER_RADIUS, false);
-        build.Circle(player, PICKUP_RADIUS, true);
-        counter = &build.Add<EventCounter>(player);
+        counters.Solid = &build.Add<EventCounter>(player);
+        SceneObject& pickup = build.Child("Pickup", player); // rides on the player's body
+        build.Circle(pickup, PICKUP_RADIUS, true);
+        counters.Pickup = &build.Add<EventCounter>(pickup);
     }
     build.Wake();
-    return counter;
+    return counters;
 }
 
 double Percentile(std::vector<double> values, double q)
@@ -233,7 +251,7 @@ void Measure(const Run& run)
     using Clock = std::chrono::steady_clock;
     const auto launch = Clock::now();
     Engine engine({}, SEED);
-    EventCounter* counter = Build(engine, run);
+    const Counters counters = Build(engine, run);
     engine.Frame(FRAME);
     const double launchMs = std::chrono::duration<double, std::milli>(Clock::now() - launch).count();
     std::vector<double> frames;
@@ -246,12 +264,17 @@ void Measure(const Run& run)
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
+    const long pickupEnters = counters.Pickup ? counters.Pickup->Enters : 0L;
+    const long pickupLeaves = counters.Pickup ? counters.Pickup->Leaves : 0L;
+    const long solidEnters = counters.Solid ? counters.Solid->Enters : 0L;
+    const long solidLeaves = counters.Solid ? counters.Solid->Leaves : 0L;
     std::printf(
         "{\"mode\": \"%s\", \"n\": %d, \"frames\": %d, \"median_us\": %.2f, \"p95_us\": %.2f, "
-        "\"launch_to_first_frame_ms\": %.3f, \"peak_rss_mb\": %.1f, \"enters\": %ld, \"leaves\": %ld}\n",
+        "\"launch_to_first_frame_ms\": %.3f, \"peak_rss_mb\": %.1f, \"enters\": %ld, \"leaves\": %ld, "
+        "\"all_enters\": %ld, \"all_leaves\": %ld}\n",
         run.Mode.c_str(), run.N, run.Frames, frames.empty() ? 0.0 : Percentile(frames, 0.5),
-        frames.empty() ? 0.0 : Percentile(frames, 0.95), launchMs, usage.ru_maxrss / 1024.0,
-        counter ? counter->Enters : 0L, counter ? counter->Leaves : 0L);
+        frames.empty() ? 0.0 : Percentile(frames, 0.95), launchMs, usage.ru_maxrss / 1024.0, pickupEnters,
+        pickupLeaves, pickupEnters + solidEnters, pickupLeaves + solidLeaves);
     std::fflush(stdout);
 }
 
