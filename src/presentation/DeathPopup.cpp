@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/data/Fields.h"
+#include "platform/scene/SceneNode.h"
 #include "platform/scene/SceneObject.h"
 #include "presentation/DeathPopupResourceItem.h"
 
@@ -9,12 +10,20 @@ void DeathPopup::Describe(Fields<DeathPopup>& f)
 {
     f.Base<Popup>()
         .Field("m_LossesResources", &DeathPopup::m_LossesResources)
-        .Field("m_NothingLost", &DeathPopup::m_NothingLost);
+        .Field("m_NothingLost", &DeathPopup::m_NothingLost)
+        .Field("m_RowPitch", &DeathPopup::m_RowPitch);
 }
 
 void DeathPopup::Start()
 {
     OnClose.Subscribe<&DeathPopup::SetTextsEmpty>(this);
+    OnOpen.Subscribe<&DeathPopup::Arrange>(this);
+    for (const DeathPopupResourceItem* line : m_LossesResources)
+        if (line)
+        {
+            m_FirstRowY = line->Node().LocalPosition().y;
+            break;
+        }
     bool anyShown = false;
     for (const DeathPopupResourceItem* line : m_LossesResources)
         anyShown = anyShown || (line && line->Object().ActiveSelf());
@@ -45,4 +54,38 @@ void DeathPopup::ShowNothingLost(bool shown)
 {
     if (m_NothingLost)
         m_NothingLost->SetActive(shown);
+}
+
+void DeathPopup::Arrange()
+{
+    float y = m_FirstRowY;
+    bool anyListed = false;
+    for (DeathPopupResourceItem* line : m_LossesResources)
+    {
+        if (!line || !line->Object().ActiveSelf())
+            continue;
+        if (line->Amount() <= 0.0f)
+        {
+            line->Hide();
+            continue;
+        }
+        anyListed = true;
+        if (m_RowPitch > 0.0f)
+        {
+            glm::vec3 at = line->Node().LocalPosition();
+            at.y = y;
+            line->Node().SetLocalPosition(at);
+            y -= m_RowPitch;
+        }
+    }
+    ShowNothingLost(!anyListed);
+}
+
+std::vector<const DeathPopupResourceItem*> DeathPopup::ListedLines() const
+{
+    std::vector<const DeathPopupResourceItem*> lines;
+    for (const DeathPopupResourceItem* line : m_LossesResources)
+        if (line && line->Object().ActiveSelf())
+            lines.push_back(line);
+    return lines;
 }

@@ -3,6 +3,10 @@
 // closing it revives the astronaut. Every close hides all loss lines again, so the next death shows
 // only the kinds it sets. While no loss line is shown (a death with nothing carried) the popup shows
 // its m_NothingLost line instead of an empty list.
+//
+// When it opens it lists only what was lost: lines that show 0 are put away and the others are stacked
+// from the first line's place, m_RowPitch apart, so the list has no gaps (with m_RowPitch 0 the lines
+// stay where they were authored).
 
 #include "presentation/Popup.h"
 
@@ -21,8 +25,14 @@ class DeathPopup : public Popup
     void SetLossText(int i, float amount);
     void SetTextsEmpty();
 
+    // What the open popup lists, top to bottom (kinds' lines with an amount above 0).
+    std::vector<const DeathPopupResourceItem*> ListedLines() const;
+
   private:
+    void Arrange();
     void ShowNothingLost(bool shown);
+    float m_RowPitch = 0.0f;
+    float m_FirstRowY = 0.0f;
 
     std::vector<DeathPopupResourceItem*> m_LossesResources;
     SceneObject* m_NothingLost = nullptr;
