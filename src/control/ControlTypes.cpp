@@ -1,5 +1,6 @@
 #include "control/ControlTypes.h"
 
+#include "control/CameraCutaway.h"
 #include "control/CharacterAnimationBehaviour.h"
 #include "control/CharacterIOInput.h"
 #include "control/CharacterIOMovement.h"
@@ -12,6 +13,7 @@
 void RegisterControlTypes()
 {
     RegisterType<Joystick>("Joystick");
+    RegisterType<CameraCutaway>("CameraCutaway");
     RegisterType<CharacterIOMovement>("CharacterIOMovement");
     RegisterType<CharacterInput>("CharacterInput");
     RegisterType<CharacterIOInput>("CharacterIOInput");

@@ -67,8 +67,8 @@ void EndingPanel::SaveTime()
 
 PlayStats EndingPanel::Stats() const
 {
-    return PlayStats{Store().GetFloat(PLAY_SECONDS_KEY, 0.0f) + m_UnsavedSeconds, Store().GetFloat(ORE_MINED_KEY, 0.0f),
-                     Store().GetInt(DEATHS_KEY, 0)};
+    return PlayStats{Store().GetFloat(PLAY_SECONDS_KEY, 0.0f) + m_UnsavedSeconds,
+                     Store().GetFloat(ORE_MINED_KEY, 0.0f), Store().GetInt(DEATHS_KEY, 0)};
 }
 
 void EndingPanel::Mined(CollectableResource*, float amount)

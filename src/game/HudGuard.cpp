@@ -7,7 +7,9 @@
 
 void HudGuard::Describe(Fields<HudGuard>& f)
 {
-    f.Field("m_Buttons", &HudGuard::m_Buttons).Field("m_Modals", &HudGuard::m_Modals).Inject("m_Player", &HudGuard::m_Player);
+    f.Field("m_Buttons", &HudGuard::m_Buttons)
+        .Field("m_Modals", &HudGuard::m_Modals)
+        .Inject("m_Player", &HudGuard::m_Player);
 }
 
 void HudGuard::Start()

@@ -304,7 +304,6 @@ void ShipHull(MeshBuilder& b)
 {
     DeckTiles(b);
     HullPlating(b);
-    Engines(b);
     Wings(b);
     Nose(b);
     Wreckage(b);
@@ -737,6 +736,8 @@ MeshData BuildBuiltInMesh(std::string_view view)
         {"ExitSign", ExitSign},
         {"EngineCore", EngineCore},
         {"ShuttlePad", ShuttlePad},
+        {"ShipEngines",
+         Engines}, // apart from the hull, so the view can fade them while they hide the astronaut
         {"ShuttleThruster", ShuttleThruster},
         {"StashPad", [](MeshBuilder& m) { Pad(m, ORANGE); }},
         {"UpgradePad", [](MeshBuilder& m) { Pad(m, vec4(0.25f, 0.6f, 1.0f, 1)); }},

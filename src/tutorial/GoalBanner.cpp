@@ -58,8 +58,9 @@ void GoalBanner::Start()
         if (track)
             track->OnUpgrade.Subscribe(LifeReference(), [this, track] { Upgraded(track); });
     if (m_Spaceship)
-        m_Spaceship->OnLevelUp.Subscribe(LifeReference(), [this]
-                                         { ShowReward(fmt::format("Ship level {}!", m_Spaceship->CurrentLevel())); });
+        m_Spaceship->OnLevelUp.Subscribe(
+            LifeReference(),
+            [this] { ShowReward(fmt::format("Ship level {}!", m_Spaceship->CurrentLevel())); });
     if (m_StoryTelling && !m_StoryTelling->Completed())
         m_StoryTelling->OnCompleted.Subscribe<&GoalBanner::StoryFinished>(this);
     Refresh();
@@ -197,10 +198,10 @@ GoalState GoalBanner::State() const
         upgrade.NextLevel = track->CurrentLevelNumber() + 1;
         if (!upgrade.AtMax)
             for (const ResourceCostType& entry : track->NextLevelCost().RealCost())
-                upgrade.Price.push_back(GoalPart{
-                    entry.Type(),
-                    m_Inventory ? Whole(m_Inventory->GetResourceAmount(entry.Type()).Amount()) : 0,
-                    Whole(entry.Amount())});
+                upgrade.Price.push_back(
+                    GoalPart{entry.Type(),
+                             m_Inventory ? Whole(m_Inventory->GetResourceAmount(entry.Type()).Amount()) : 0,
+                             Whole(entry.Amount())});
         state.Upgrades.push_back(std::move(upgrade));
     }
     return state;

@@ -63,7 +63,7 @@ std::string GoalPartsText(const std::vector<GoalPart>& parts)
         if (part.Asked <= 0)
             continue;
         if (!text.empty())
-            text += " · ";
+            text += " • ";
         text += fmt::format("{}/{} {}", std::min(part.Have, part.Asked), part.Asked, KindName(part.Kind));
     }
     return text;

@@ -33,12 +33,12 @@ struct GoalState
 {
     GoalArea Machine;
     int ShipLevel = 1;
-    bool ShipComplete = false;      // every area of every level paid
-    std::vector<GoalArea> Areas;    // the ship's current level, in order
+    bool ShipComplete = false;   // every area of every level paid
+    std::vector<GoalArea> Areas; // the ship's current level, in order
     std::vector<GoalUpgrade> Upgrades;
 };
 
-// "12/20 iron · 0/5 gold": the kinds of a price in order, "have/asked kind".
+// "12/20 iron • 0/5 gold": the kinds of a price in order, "have/asked kind".
 std::string GoalPartsText(const std::vector<GoalPart>& parts);
 
 // The machine while it is broken; then the first unpaid area of the ship's level; then the upgrade
