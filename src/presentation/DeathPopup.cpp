@@ -17,6 +17,10 @@ void DeathPopup::Describe(Fields<DeathPopup>& f)
 void DeathPopup::Start()
 {
     OnClose.Subscribe<&DeathPopup::SetTextsEmpty>(this);
+}
+
+void DeathPopup::Awake()
+{
     OnOpen.Subscribe<&DeathPopup::Arrange>(this);
     for (const DeathPopupResourceItem* line : m_LossesResources)
         if (line)
@@ -24,10 +28,8 @@ void DeathPopup::Start()
             m_FirstRowY = line->Node().LocalPosition().y;
             break;
         }
-    bool anyShown = false;
-    for (const DeathPopupResourceItem* line : m_LossesResources)
-        anyShown = anyShown || (line && line->Object().ActiveSelf());
-    ShowNothingLost(!anyShown);
+    // The first showing switches the popup on, which creates it, after its OnOpen: arrange it now.
+    Arrange();
 }
 
 void DeathPopup::SetLossText(int i, float amount)

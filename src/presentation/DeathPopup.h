@@ -19,6 +19,7 @@ class DeathPopup : public Popup
 {
   public:
     static void Describe(Fields<DeathPopup>& f);
+    void Awake() override;
     void Start() override;
 
     // Shows `amount` on loss line i (also 0); an index without a line is ignored.

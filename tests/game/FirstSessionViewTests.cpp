@@ -1,0 +1,147 @@
+// What the shipped level shows around its modal moments: the corner buttons step aside for a popup and
+// at death, the death popup lists only what was lost, and the ending comes once, when the last of the
+// ship's stash areas is paid.
+
+#include "../support/ShippedLevel.h"
+
+#include "game/EndingPanel.h"
+#include "game/HudGuard.h"
+#include "platform/render/TextLabel.h"
+#include "player/PlayerLife.h"
+#include "presentation/DeathPopup.h"
+#include "presentation/DeathPopupResourceItem.h"
+#include "resources/PlayerInventory.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class FirstSessionViewTest : public ShippedLevelFixture
+{
+  protected:
+    bool ButtonsShown()
+    {
+        return Object("Pause Button").ActiveSelf() && Object("Settings Button").ActiveSelf();
+    }
+    bool ButtonsHidden()
+    {
+        return !Object("Pause Button").ActiveSelf() && !Object("Settings Button").ActiveSelf();
+    }
+    DeathPopup& Popup() { return Get<DeathPopup>("Death Popup"); }
+};
+
+TEST_F(FirstSessionViewTest, CornerButtonsStepAsideForAModalPopupAndWhileDead)
+{
+    Launch();
+    EXPECT_TRUE(ButtonsShown());
+
+    // A popup open: the buttons go, so nothing is drawn over it; closing it brings them back.
+    Get<::Popup>("Tutorial Popup").Show(nullptr);
+    RunFrames(*m_Engine, 1);
+    EXPECT_TRUE(ButtonsHidden());
+    Get<::Popup>("Tutorial Popup").Close();
+    RunFrames(*m_Engine, 1);
+    EXPECT_TRUE(ButtonsShown());
+
+    // Out in space until the tank and the extra time run out: from the death on there is no pause to
+    // offer, before and while the death popup is open.
+    MoveTo({0.0f, 0.0f, -12.0f});
+    PlayerLife& life = Get<PlayerLife>("Astronaut");
+    RunUntil([&] { return !life.IsAlive(); }, 60 * 120);
+    ASSERT_FALSE(life.IsAlive());
+    RunFrames(*m_Engine, 1);
+    EXPECT_TRUE(ButtonsHidden());
+    RunUntil([&] { return Object("Death Popup").ActiveSelf(); }, 60 * 5);
+    ASSERT_TRUE(Object("Death Popup").ActiveSelf());
+    EXPECT_TRUE(ButtonsHidden());
+    Popup().Close();
+    RunUntil([&] { return life.IsAlive(); }, 60 * 10);
+    RunFrames(*m_Engine, 1);
+    EXPECT_TRUE(ButtonsShown());
+}
+
+TEST_F(FirstSessionViewTest, DeathPopupListsOnlyWhatWasLostWithoutGaps)
+{
+    Launch();
+    DeathPopup& popup = Popup();
+    const float firstRow = Object("Death Popup Loss IRON").Node().LocalPosition().y;
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<int, float>> losses;
+        std::vector<std::string> listed;
+    } cases[] = {
+        {"a zero line is left out and the next moves up",
+         {{0, 0.0f}, {1, 5.0f}},
+         {"Death Popup Loss NICKEL"}},
+        {"two kinds lost", {{0, 3.0f}, {2, 1.0f}}, {"Death Popup Loss IRON", "Death Popup Loss GOLD"}},
+        {"nothing but zeros", {{0, 0.0f}}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        for (const auto& [line, amount] : c.losses)
+            popup.SetLossText(line, amount);
+        popup.Show(nullptr);
+        RunFrames(*m_Engine, 1);
+        const std::vector<const DeathPopupResourceItem*> listed = popup.ListedLines();
+        ASSERT_EQ(listed.size(), c.listed.size()) << c.what;
+        for (size_t i = 0; i < listed.size(); ++i)
+        {
+            EXPECT_EQ(listed[i]->Object().Name(), c.listed[i]) << c.what;
+            EXPECT_FLOAT_EQ(listed[i]->Node().LocalPosition().y, firstRow - 90.0f * static_cast<float>(i))
+                << c.what;
+        }
+        EXPECT_EQ(Object("Death Popup Nothing Lost").ActiveSelf(), c.listed.empty()) << c.what;
+        popup.Close();
+        RunFrames(*m_Engine, 1);
+    }
+}
+
+TEST_F(FirstSessionViewTest, TheEndingComesOnceWhenTheLastShipAreaIsPaid)
+{
+    Launch();
+    PreferenceStore& store = m_Engine->Store();
+    for (const char* id : {"1", "4", "5"})
+        store.SetInt(std::string("STASH_AREA_") + id + "_UNLOCKED_KEY", 1);
+    for (const char* key :
+         {"TUTORIAL_STORY_TELLING_SAVE_KEY", "TUTORIAL_STEP2_COMPLETED", "TUTORIAL_STEP3_COMPLETED",
+          "TUTORIAL_STEP4_COMPLETED", "TUTORIAL_STEPOXYGEN_COMPLETED"})
+        store.SetInt(key, 1);
+    store.SetInt(EndingPanel::DEATHS_KEY, 2);
+    store.Flush();
+    Launch();
+    EndingPanel& ending = Get<EndingPanel>("Ending Panel");
+    SceneObject& panel = Object("Ending Panel Content");
+    EXPECT_FALSE(panel.ActiveSelf());
+
+    // Carry the last area's price and stand on its drop place.
+    PlayerInventory& inventory = *m_Engine->Assets().Find<PlayerInventory>("PlayerInventory");
+    inventory.AddResource(ResourceType::IRON, 320);
+    inventory.AddResource(ResourceType::NICKEL, 160);
+    inventory.AddResource(ResourceType::GOLD, 80);
+    MoveTo(Object("Ship Level 2 Stash Area").Node().Position());
+    RunUntil([&] { return panel.ActiveSelf(); }, 60 * 60);
+    ASSERT_TRUE(panel.ActiveSelf());
+    EXPECT_TRUE(ending.Ended());
+    const std::string stats = Object("Ending Panel Stats").GetComponent<TextLabel>()->Text();
+    EXPECT_NE(stats.find("Deaths  2"), std::string::npos) << stats;
+    EXPECT_NE(stats.find("Time played  "), std::string::npos) << stats;
+    EXPECT_FALSE(Object("Pause Button").ActiveSelf()); // a modal panel
+
+    // Play goes on; a later launch over the whole ship shows no ending again.
+    ending.Close();
+    RunFrames(*m_Engine, 2);
+    EXPECT_FALSE(panel.ActiveSelf());
+    EXPECT_TRUE(Object("Pause Button").ActiveSelf());
+    Launch();
+    RunFrames(*m_Engine, 60);
+    EXPECT_FALSE(Object("Ending Panel Content").ActiveSelf());
+    EXPECT_FALSE(Get<EndingPanel>("Ending Panel").Ended());
+}
+
+TEST(EndingTextTest, GivesTimeOreAndDeaths)
+{
+    EXPECT_EQ(EndingText({1457.6f, 1204.0f, 2}), "Time played  24 min 17 s\nOre mined  1204\nDeaths  2");
+    EXPECT_EQ(EndingText({3725.0f, 0.0f, 0}), "Time played  1 h 2 min\nOre mined  0\nDeaths  0");
+}
+} // namespace
