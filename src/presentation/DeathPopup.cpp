@@ -66,11 +66,6 @@ void DeathPopup::Arrange()
     {
         if (!line || !line->Object().ActiveSelf())
             continue;
-        if (line->Amount() <= 0.0f)
-        {
-            line->Hide();
-            continue;
-        }
         anyListed = true;
         if (m_RowPitch > 0.0f)
         {

@@ -4,9 +4,9 @@
 // only the kinds it sets. While no loss line is shown (a death with nothing carried) the popup shows
 // its m_NothingLost line instead of an empty list.
 //
-// When it opens it lists only what was lost: lines that show 0 are put away and the others are stacked
-// from the first line's place, m_RowPitch apart, so the list has no gaps (with m_RowPitch 0 the lines
-// stay where they were authored).
+// When it opens it lists the lines that were set (a line set to 0 shows 0), stacked from the first
+// line's place, m_RowPitch apart, so the list has no gaps (with m_RowPitch 0 the lines stay where they
+// were authored).
 
 #include "presentation/Popup.h"
 
@@ -26,7 +26,7 @@ class DeathPopup : public Popup
     void SetLossText(int i, float amount);
     void SetTextsEmpty();
 
-    // What the open popup lists, top to bottom (kinds' lines with an amount above 0).
+    // What the open popup lists, top to bottom (the lines that were set).
     std::vector<const DeathPopupResourceItem*> ListedLines() const;
 
   private:

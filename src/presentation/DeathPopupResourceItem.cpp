@@ -12,7 +12,6 @@ void DeathPopupResourceItem::Describe(Fields<DeathPopupResourceItem>& f)
 
 void DeathPopupResourceItem::Show(float amount)
 {
-    m_Amount = amount;
     if (m_Label)
         m_Label->SetText(FloatText::Format(amount));
     Object().SetActive(true);

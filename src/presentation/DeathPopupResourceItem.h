@@ -14,10 +14,7 @@ class DeathPopupResourceItem : public Component
     // Writes the amount in the game's float text form (7, 7.5, 0) and switches the line on.
     void Show(float amount);
     void Hide();
-    // The amount last shown.
-    float Amount() const { return m_Amount; }
 
   private:
     TextLabel* m_Label = nullptr;
-    float m_Amount = 0.0f;
 };

@@ -60,7 +60,8 @@ TEST_F(FirstSessionViewTest, CornerButtonsStepAsideForAModalPopupAndWhileDead)
     EXPECT_TRUE(ButtonsShown());
 }
 
-TEST_F(FirstSessionViewTest, DeathPopupListsOnlyWhatWasLostWithoutGaps)
+// The popup lists the lines a death set, a line of 0 included, stacked from the top without gaps.
+TEST_F(FirstSessionViewTest, DeathPopupStacksTheLinesSetWithoutGaps)
 {
     Launch();
     DeathPopup& popup = Popup();
@@ -71,11 +72,14 @@ TEST_F(FirstSessionViewTest, DeathPopupListsOnlyWhatWasLostWithoutGaps)
         std::vector<std::pair<int, float>> losses;
         std::vector<std::string> listed;
     } cases[] = {
-        {"a zero line is left out and the next moves up",
+        {"a zero line is listed with the next below it",
          {{0, 0.0f}, {1, 5.0f}},
-         {"Death Popup Loss NICKEL"}},
-        {"two kinds lost", {{0, 3.0f}, {2, 1.0f}}, {"Death Popup Loss IRON", "Death Popup Loss GOLD"}},
-        {"nothing but zeros", {{0, 0.0f}}, {}},
+         {"Death Popup Loss IRON", "Death Popup Loss NICKEL"}},
+        {"the gap of an unset line closes",
+         {{0, 3.0f}, {2, 1.0f}},
+         {"Death Popup Loss IRON", "Death Popup Loss GOLD"}},
+        {"a lone zero is still a line", {{2, 0.0f}}, {"Death Popup Loss GOLD"}},
+        {"nothing set", {}, {}},
     };
     for (const Case& c : cases)
     {

@@ -254,7 +254,7 @@ TEST_F(PopupTest, LossLinesShowTheAmountAsTheGameWritesFloatsAndACloseHidesThemA
 }
 
 // A death with nothing carried sets no loss line: the popup says nothing was lost rather than showing
-// an empty list under its heading, and only then. A line of 0 is no loss: the open popup leaves it out.
+// an empty list under its heading, and only then.
 TEST_F(PopupTest, TheDeathPopupSaysNothingWasLostExactlyWhenNoLossLineIsShown)
 {
     DeathPopup& popup = Get<DeathPopup>("Death Popup");
@@ -266,7 +266,7 @@ TEST_F(PopupTest, TheDeathPopupSaysNothingWasLostExactlyWhenNoLossLineIsShown)
     } deaths[] = {
         {"the first death, nothing carried", {}, true},
         {"a death that drops iron", {{0, 3.0f}}, false},
-        {"a share too small to drop a unit", {{1, 0.0f}}, true},
+        {"a share too small to drop a unit", {{1, 0.0f}}, false},
         {"nothing carried again", {}, true},
     };
     for (const auto& d : deaths)
