@@ -7,10 +7,15 @@
 #include "game/EndingPanel.h"
 #include "game/HudGuard.h"
 #include "platform/render/TextLabel.h"
+#include "player/PlayerConfig.h"
 #include "player/PlayerLife.h"
 #include "presentation/DeathPopup.h"
 #include "presentation/DeathPopupResourceItem.h"
 #include "resources/PlayerInventory.h"
+#include "upgrades/UpgradeData.h"
+#include "upgrades/UpgradeUIItem.h"
+
+#include <fmt/format.h>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +103,32 @@ TEST_F(FirstSessionViewTest, DeathPopupStacksTheLinesSetWithoutGaps)
         EXPECT_EQ(Object("Death Popup Nothing Lost").ActiveSelf(), c.listed.empty()) << c.what;
         popup.Close();
         RunFrames(*m_Engine, 1);
+    }
+}
+
+// Each upgrade row says what its next level adds, from the shipped tracks and base values.
+TEST_F(FirstSessionViewTest, UpgradeRowsSayWhatTheNextLevelGives)
+{
+    Launch();
+    Object("Upgrade Panel").SetActive(true);
+    RunFrames(*m_Engine, 1);
+    const PlayerConfig& config = *m_Engine->Assets().Find<PlayerConfig>("PlayerConfig");
+    const struct
+    {
+        const char* Track;
+        float Base;
+        const char* Text;
+    } rows[] = {{"Speed", config.Speed(), "+{} % speed"},
+                {"Oxygen", config.MaxOxygen(), "+{} % air"},
+                {"Mining", config.MiningPower(), "+{} % mining"}};
+    for (const auto& row : rows)
+    {
+        const UpgradeData& track = *m_Engine->Assets().Find<UpgradeData>(std::string(row.Track) + "Upgrade");
+        const int percent = UpgradeGainPercent(row.Base, 0.0f, track.Levels().at(1).Amount());
+        EXPECT_GT(percent, 0) << row.Track;
+        TextLabel& gain = Get<TextLabel>(std::string(row.Track) + " Upgrade Item Gain");
+        EXPECT_TRUE(gain.Object().ActiveInHierarchy()) << row.Track;
+        EXPECT_EQ(gain.Text(), fmt::format(fmt::runtime(row.Text), percent)) << row.Track;
     }
 }
 
