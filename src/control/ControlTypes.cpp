@@ -7,6 +7,7 @@
 #include "control/CharacterInput.h"
 #include "control/Joystick.h"
 #include "control/PlayFieldBounds.h"
+#include "control/PlayFieldRim.h"
 #include "control/PlayerAnimationBehaviour.h"
 #include "platform/data/Fields.h"
 
@@ -18,6 +19,7 @@ void RegisterControlTypes()
     RegisterType<CharacterInput>("CharacterInput");
     RegisterType<CharacterIOInput>("CharacterIOInput");
     RegisterType<PlayFieldBounds>("PlayFieldBounds");
+    RegisterType<PlayFieldRim>("PlayFieldRim");
     RegisterType<PlayerAnimationBehaviour>("PlayerAnimationBehaviour");
     RegisterType<CharacterAnimationBehaviour>("CharacterAnimationBehaviour");
 }

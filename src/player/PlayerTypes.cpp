@@ -1,6 +1,7 @@
 #include "player/PlayerTypes.h"
 
 #include "platform/data/Fields.h"
+#include "player/AirWarning.h"
 #include "player/BreathingSystem.h"
 #include "player/BreathingSystemAnimationBehaviour.h"
 #include "player/DropableResource.h"
@@ -38,4 +39,5 @@ void RegisterPlayerTypes()
     RegisterType<DropableResourcePool>("DropableResourcePool");
     RegisterType<PlayerResourceDroper>("PlayerResourceDroper");
     RegisterType<PlayerSounds>("PlayerSounds");
+    RegisterType<AirWarning>("AirWarning");
 }

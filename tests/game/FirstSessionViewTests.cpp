@@ -4,11 +4,15 @@
 
 #include "../support/ShippedLevel.h"
 
+#include "control/PlayFieldBounds.h"
 #include "game/EndingPanel.h"
 #include "game/HudGuard.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/render/TextLabel.h"
+#include "player/AirWarning.h"
 #include "player/PlayerConfig.h"
 #include "player/PlayerLife.h"
+#include "player/PlayerOxygen.h"
 #include "presentation/DeathPopup.h"
 #include "presentation/DeathPopupResourceItem.h"
 #include "resources/PlayerInventory.h"
@@ -104,6 +108,52 @@ TEST_F(FirstSessionViewTest, DeathPopupStacksTheLinesSetWithoutGaps)
         popup.Close();
         RunFrames(*m_Engine, 1);
     }
+}
+
+// The rim runs round the astronaut's play field, closed, whatever numbers the bounds are given.
+TEST_F(FirstSessionViewTest, TheRimIsDrawnAtTheEdgeOfThePlayField)
+{
+    Launch();
+    const PlayFieldBounds& bounds = Get<PlayFieldBounds>("Astronaut");
+    const std::vector<glm::vec3> rim = Get<LineRenderer>("Play Field Rim").WorldPositions();
+    ASSERT_EQ(rim.size(), 5u);
+    EXPECT_EQ(rim.front(), rim.back());
+    for (const glm::vec3& corner : rim)
+    {
+        EXPECT_TRUE(corner.x == bounds.Min().x || corner.x == bounds.Max().x) << corner.x;
+        EXPECT_TRUE(corner.z == bounds.Min().z || corner.z == bounds.Max().z) << corner.z;
+    }
+    EXPECT_NE(rim[0], rim[2]);
+}
+
+// Out of the air the HUD says so at once and for a few seconds, then again, to head back, once half the
+// tank is gone; back in the air, or dead, it says nothing. The tank drains as it always does.
+TEST_F(FirstSessionViewTest, SteppingIntoTheVoidIsAnnouncedLongBeforeTheTankIsHalfGone)
+{
+    Launch();
+    SceneObject& line = Object("Air Warning Line");
+    const TextLabel& text = Get<TextLabel>("Air Warning Text");
+    PlayerOxygen& oxygen = Get<PlayerOxygen>("Astronaut");
+    RunFrames(*m_Engine, 30);
+    EXPECT_FALSE(line.ActiveSelf()) << "on the landing deck";
+
+    MoveTo({-12.0f, 0.0f, -20.0f});
+    RunUntil([&] { return line.ActiveSelf(); }, 60);
+    ASSERT_TRUE(line.ActiveSelf());
+    EXPECT_NE(text.Text().find("No air out here"), std::string::npos) << text.Text();
+    EXPECT_GT(oxygen.CurrentOxygen(), 0.9f * oxygen.CurrentMaxOxygen());
+
+    RunFrames(*m_Engine, 60 * 5);
+    EXPECT_FALSE(line.ActiveSelf()) << "the announcement passes";
+    RunUntil([&] { return line.ActiveSelf(); }, 60 * 60);
+    ASSERT_TRUE(line.ActiveSelf());
+    EXPECT_NE(text.Text().find("head back"), std::string::npos) << text.Text();
+    EXPECT_LE(oxygen.CurrentOxygen(), 0.5f * oxygen.CurrentMaxOxygen());
+    EXPECT_GT(oxygen.CurrentOxygen(), 0.45f * oxygen.CurrentMaxOxygen()) << "said as the half is reached";
+
+    MoveTo({0.0f, 0.0f, 0.0f});
+    RunFrames(*m_Engine, 2);
+    EXPECT_FALSE(line.ActiveSelf()) << "back on the deck";
 }
 
 // Each upgrade row says what its next level adds, from the shipped tracks and base values.
