@@ -1,19 +1,23 @@
 #include "control/ControlTypes.h"
 
+#include "control/CameraCutaway.h"
 #include "control/CharacterAnimationBehaviour.h"
 #include "control/CharacterIOInput.h"
 #include "control/CharacterIOMovement.h"
 #include "control/CharacterInput.h"
 #include "control/Joystick.h"
 #include "control/PlayFieldBounds.h"
+#include "control/PlayFieldRim.h"
 #include "platform/data/Fields.h"
 
 void RegisterControlTypes()
 {
     RegisterType<Joystick>("Joystick");
+    RegisterType<CameraCutaway>("CameraCutaway");
     RegisterType<CharacterIOMovement>("CharacterIOMovement");
     RegisterType<CharacterInput>("CharacterInput");
     RegisterType<CharacterIOInput>("CharacterIOInput");
     RegisterType<PlayFieldBounds>("PlayFieldBounds");
+    RegisterType<PlayFieldRim>("PlayFieldRim");
     RegisterType<CharacterAnimationBehaviour>("CharacterAnimationBehaviour");
 }

@@ -29,6 +29,10 @@ class PlayFieldBounds : public Component
     void Start() override;
     void FixedUpdate() override;
 
+    // The field's corners in world x and z (y ignored).
+    const glm::vec3& Min() const { return m_Min; }
+    const glm::vec3& Max() const { return m_Max; }
+
   private:
     float AxisCorrection(float position, float velocity, float min, float max) const;
 

@@ -3,8 +3,10 @@
 #include "control/CameraTypes.h"
 #include "control/ControlTypes.h"
 #include "foundation/FoundationTypes.h"
+#include "game/EndingPanel.h"
 #include "game/GameController.h"
 #include "game/GameInstaller.h"
+#include "game/HudGuard.h"
 #include "platform/core/PlatformTypes.h"
 #include "platform/data/Fields.h"
 #include "player/PlayerTypes.h"
@@ -31,4 +33,6 @@ void RegisterGameTypes()
     RegisterServiceTypes();
     RegisterType<GameInstaller>("GameInstaller");
     RegisterType<GameController>("GameController");
+    RegisterType<HudGuard>("HudGuard");
+    RegisterType<EndingPanel>("EndingPanel");
 }

@@ -1,6 +1,7 @@
 #include "player/PlayerTypes.h"
 
 #include "platform/data/Fields.h"
+#include "player/AirWarning.h"
 #include "player/BreathingSystem.h"
 #include "player/BreathingSystemAnimationBehaviour.h"
 #include "player/DropableResource.h"
@@ -36,4 +37,5 @@ void RegisterPlayerTypes()
     RegisterType<PlayerResourceDroper>("PlayerResourceDroper");
     RegisterType<PlayerSounds>("PlayerSounds");
     RegisterType<PlayerAnimationBehaviour>("PlayerAnimationBehaviour");
+    RegisterType<AirWarning>("AirWarning");
 }

@@ -29,6 +29,9 @@ class CutsceneQueue
     // The component of the cutscene playing now, or null.
     Component* Playing() const;
     size_t WaitingCount() const { return m_Waiting.size(); }
+    // How many cutscenes have been asked to play so far: a caller compares two readings to learn
+    // whether something it did started one.
+    uint64_t PlayCount() const { return m_NextSerial; }
 
   private:
     struct Entry

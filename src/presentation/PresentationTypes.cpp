@@ -1,4 +1,5 @@
 #include "presentation/PresentationTypes.h"
+#include "presentation/CenteredRow.h"
 
 #include "platform/data/Fields.h"
 #include "presentation/AlphaAnimator.h"
@@ -25,6 +26,7 @@
 void RegisterPresentationTypes()
 {
     RegisterType<Popup>("Popup");
+    RegisterType<CenteredRow>("CenteredRow");
     RegisterType<DeathPopup>("DeathPopup");
     RegisterType<DeathPopupResourceItem>("DeathPopupResourceItem");
     RegisterType<ShuttlePopup>("ShuttlePopup");

@@ -38,6 +38,7 @@ struct FrameData
     std::vector<DrawItem> Meshes;
     std::vector<QuadVertex> WorldAlpha; // far to near
     std::vector<QuadVertex> WorldAdditive;
+    std::vector<QuadVertex> WorldOnTop; // far to near, drawn last, over the world, by alpha
     std::vector<ParticleInstance> ParticlesAlpha;
     std::vector<ParticleInstance> ParticlesAdditive;
     std::vector<ParticleInstance> Shadows; // contact shadows: centre and radius, colour and opacity
@@ -49,6 +50,7 @@ struct FrameData
         Meshes.clear();
         WorldAlpha.clear();
         WorldAdditive.clear();
+        WorldOnTop.clear();
         ParticlesAlpha.clear();
         ParticlesAdditive.clear();
         Shadows.clear();

@@ -449,6 +449,7 @@ void GlRenderer::Impl::DrawWorld(const Scene& scene, const Camera& camera, const
     DrawParticles(viewProj, camera);
     DrawQuads(Frame.WorldAlpha, viewProj, BlendMode::Alpha, true);
     DrawQuads(Frame.WorldAdditive, viewProj, BlendMode::Additive, true);
+    DrawQuads(Frame.WorldOnTop, viewProj, BlendMode::Alpha, false);
 }
 
 // The canvas in hierarchy order, stopping at each camera view to draw it in its rectangle.

@@ -290,21 +290,29 @@ void Nose(MeshBuilder& b)
     b.Cylinder(Place({-2.8f, 3.6f, 19.4f}, {1.1f, 0.3f, 1.1f}, {25, 0, 0}), HULL, 10, 1.0f, 0.2f); // dish
 }
 
+// Debris plates beside the wreck, each with its own seed. None lies off the stern, where the light plate
+// floated by the shuttle pad as a bare white square.
 void Wreckage(MeshBuilder& b)
 {
-    const vec3 at[] = {
-        {-9.5f, 0, 9.0f}, {9.8f, 0, 15.0f}, {-8.6f, 0, 16.5f}, {6.0f, 0, -11.5f}, {-7.5f, 0, -10.0f}};
-    for (int i = 0; i < 5; ++i)
-        b.Box(Place(at[i] + vec3(0, 0.2f, 0), {0.8f + 1.2f * Jitter(i, 61), 0.12f, 0.6f + Jitter(i, 62)},
+    const struct
+    {
+        vec3 At;
+        int Seed;
+    } plates[] = {
+        {{-9.5f, 0, 9.0f}, 0}, {{9.8f, 0, 15.0f}, 1}, {{-8.6f, 0, 16.5f}, 2}, {{-7.5f, 0, -10.0f}, 4}};
+    for (const auto& p : plates)
+    {
+        const int i = p.Seed;
+        b.Box(Place(p.At + vec3(0, 0.2f, 0), {0.8f + 1.2f * Jitter(i, 61), 0.12f, 0.6f + Jitter(i, 62)},
                     {25.0f * Jitter(i, 63), 360.0f * Jitter(i, 64), 20.0f * Jitter(i, 65)}),
               i % 2 ? HULL : HULL_DARK);
+    }
 }
 
 void ShipHull(MeshBuilder& b)
 {
     DeckTiles(b);
     HullPlating(b);
-    Engines(b);
     Wings(b);
     Nose(b);
     Wreckage(b);
@@ -737,6 +745,8 @@ MeshData BuildBuiltInMesh(std::string_view view)
         {"ExitSign", ExitSign},
         {"EngineCore", EngineCore},
         {"ShuttlePad", ShuttlePad},
+        {"ShipEngines",
+         Engines}, // apart from the hull, so the view can fade them while they hide the astronaut
         {"ShuttleThruster", ShuttleThruster},
         {"StashPad", [](MeshBuilder& m) { Pad(m, ORANGE); }},
         {"UpgradePad", [](MeshBuilder& m) { Pad(m, vec4(0.25f, 0.6f, 1.0f, 1)); }},

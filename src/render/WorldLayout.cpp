@@ -29,6 +29,7 @@ struct SortedQuads
     uint64_t Order; // scene order, for things at the same distance
     bool Additive;
     std::vector<QuadVertex> Vertices;
+    bool OnTop = false;
 };
 
 BlendMode BlendOf(const Material& m)
@@ -93,6 +94,7 @@ void AddSprite(const SpriteRenderer& s, uint64_t order, const Camera& camera, co
         glm::distance(centre, camera.Node().Position()), order, m.shader == MaterialShader::Additive, {}};
     AppendQuad(q.Vertices, c, atlas.SpriteUv(s.GetSprite().IsEmpty() ? "White" : s.GetSprite().Name()),
                color);
+    q.OnTop = s.onTop;
     out.push_back(std::move(q));
 }
 
@@ -111,6 +113,7 @@ void AddWorldLabel(const TextLabel& label, uint64_t order, const Camera& camera,
                           node.TransformPoint({b.x, b.y, 0}), node.TransformPoint({a.x, b.y, 0})};
         AppendQuad(q.Vertices, c, g.Uv, label.Color());
     }
+    q.OnTop = label.IsOnTop();
     out.push_back(std::move(q));
 }
 
@@ -210,7 +213,7 @@ void BuildWorldDraws(const Scene& scene, const Camera& camera, double time, cons
                      [](const SortedQuads& a, const SortedQuads& b) { return a.Distance > b.Distance; });
     for (const SortedQuads& q : flat)
     {
-        auto& target = q.Additive ? out.WorldAdditive : out.WorldAlpha;
+        auto& target = q.OnTop ? out.WorldOnTop : q.Additive ? out.WorldAdditive : out.WorldAlpha;
         target.insert(target.end(), q.Vertices.begin(), q.Vertices.end());
     }
 }

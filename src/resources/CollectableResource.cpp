@@ -96,6 +96,8 @@ void CollectableResource::SetAmount(float value)
     {
         OnDepleted.Raise(this);
         Deplete();
+        // The collector lets go of a mined-out node without a StopMine: its bar must not stay behind.
+        ShowIndicator(false);
     }
 }
 

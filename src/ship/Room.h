@@ -32,6 +32,8 @@ class Room : public Component
     void OnTriggerExit(Collider& other) override;
 
     bool IsPlayerInside() const { return m_IsPlayerInside; }
+    StashArea* GetStashArea() const { return m_StashArea; }
+    TextLabel* Label() const { return m_Label; }
 
   private:
     void ChangeColor(const glm::vec4& color);

@@ -43,6 +43,16 @@ void Spaceship::Awake()
     ShowLevel();
 }
 
+std::vector<StashArea*> Spaceship::AllStashAreas() const
+{
+    std::vector<StashArea*> all;
+    for (const LevelStashAreas& level : m_LevelsStashAreas)
+        for (StashArea* area : level.StashAreas())
+            if (area)
+                all.push_back(area);
+    return all;
+}
+
 const std::vector<StashArea*>& Spaceship::LevelAreas(int levelIndex) const
 {
     static const std::vector<StashArea*> NONE;

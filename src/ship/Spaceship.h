@@ -44,6 +44,8 @@ class Spaceship : public Component
     int NextLevel() const;
     // The stash areas of the current level (none when the scene lists none for it).
     const std::vector<StashArea*>& CurrentLevelStashAreas() const;
+    // The stash areas of every level, level 1 first.
+    std::vector<StashArea*> AllStashAreas() const;
     bool m_PlayerIsHere() const { return m_TriggerCount > 0; }
 
     // Wired in scene data to the interior volumes.

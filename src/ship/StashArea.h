@@ -50,6 +50,8 @@ class StashArea : public Component
     SceneEvent& OnUnlock() { return m_OnUnlock; }
     int ID() const { return m_ID; }
     const ResourceCost& Cost() const { return m_Cost; }
+    // Units of a kind paid so far (saved).
+    float Paid(ResourceType type) const { return GetResourceSpent(type); }
 
     // Bound in scene data to the drop place's trigger volume.
     void StartSpent();

@@ -61,7 +61,8 @@ void TutorialStoryTelling::Describe(Fields<TutorialStoryTelling>& f)
         .Field("m_Content", &TutorialStoryTelling::m_Content)
         .Field("m_Label", &TutorialStoryTelling::m_Label)
         .Field("m_TextSpeed", &TutorialStoryTelling::m_TextSpeed)
-        .Field("m_CanvasGroup", &TutorialStoryTelling::m_CanvasGroup);
+        .Field("m_CanvasGroup", &TutorialStoryTelling::m_CanvasGroup)
+        .Method("Skip", &TutorialStoryTelling::Skip);
 }
 
 const std::vector<StoryPart>& TutorialStoryTelling::Parts() const
@@ -120,6 +121,20 @@ Routine TutorialStoryTelling::TellStory()
             }
         co_await WaitForSeconds{part.Duration()};
     }
+    co_await EndStory();
+}
+
+void TutorialStoryTelling::Skip()
+{
+    if (m_Told || Completed() || !Object().ActiveInHierarchy())
+        return;
+    StopAllRoutines();
+    StartRoutine(EndStory());
+}
+
+Routine TutorialStoryTelling::EndStory()
+{
+    m_Told = true;
     OnCompleted.Raise();
     for (float counter = 0.0f; counter < FADE_DURATION;)
     {

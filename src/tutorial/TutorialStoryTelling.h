@@ -55,12 +55,17 @@ class TutorialStoryTelling : public Component
     void Start() override;
 
     bool Completed() const;
+    // A tap on the panel (bound in scene data): the story ends now, as if its last part had been
+    // held — OnCompleted, the fade, the flag. Nothing happens once OnCompleted has been raised.
+    void Skip();
 
     Event<> OnCompleted;
 
   private:
     void SetCompleted();
     Routine TellStory();
+    Routine EndStory();
+    bool m_Told = false; // OnCompleted raised
     void SetText(std::string text);
     void SetAlpha(float alpha);
 

@@ -2,6 +2,7 @@
 
 #include "platform/data/Fields.h"
 #include "tutorial/CharacterIOMovementTutorial.h"
+#include "tutorial/GoalBanner.h"
 #include "tutorial/TutorialController.h"
 #include "tutorial/TutorialStoryTelling.h"
 
@@ -11,4 +12,5 @@ void RegisterTutorialTypes()
     RegisterType<TutorialStoryTelling>("TutorialStoryTelling");
     RegisterType<TutorialController>("TutorialController");
     RegisterType<CharacterIOMovementTutorial>("CharacterIOMovementTutorial");
+    RegisterType<GoalBanner>("GoalBanner");
 }

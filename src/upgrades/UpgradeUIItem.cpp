@@ -1,5 +1,6 @@
 #include "upgrades/UpgradeUIItem.h"
 
+#include "foundation/PlayerConfig.h"
 #include "platform/core/Log.h"
 #include "platform/data/Fields.h"
 #include "platform/render/ParticleEffect.h"
@@ -14,11 +15,24 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+
+int UpgradeGainPercent(float base, float currentBonus, float nextBonus)
+{
+    const float now = base + currentBonus;
+    if (!(now > 0.0f))
+        return 0;
+    return static_cast<int>(std::lround(100.0f * (nextBonus - currentBonus) / now));
+}
+
 void UpgradeUIItem::Describe(Fields<UpgradeUIItem>& f)
 {
     f.Field("m_UpgradeData", &UpgradeUIItem::m_UpgradeData)
         .Field("m_Inventory", &UpgradeUIItem::m_Inventory)
         .Field("m_LevelLabel", &UpgradeUIItem::m_LevelLabel)
+        .Field("m_GainLabel", &UpgradeUIItem::m_GainLabel)
+        .Field("m_GainText", &UpgradeUIItem::m_GainText)
+        .Field("m_GainBase", &UpgradeUIItem::m_GainBase)
         .Field("m_ResourcesCost", &UpgradeUIItem::m_ResourcesCost)
         .Field("m_ParticleSystem", &UpgradeUIItem::m_ParticleSystem)
         .Field("m_GrayImages", &UpgradeUIItem::m_GrayImages)
@@ -37,6 +51,10 @@ void UpgradeUIItem::Start()
         m_UpgradeData = nullptr;
         return;
     }
+    if (m_GainLabel && m_GainBase != "Speed" && m_GainBase != "MaxOxygen" && m_GainBase != "MiningPower")
+        Log::Error("UpgradeUIItem on '{}': m_GainBase \"{}\" names no base value (Speed, MaxOxygen or "
+                   "MiningPower); its gain line stays hidden",
+                   Object().Name(), m_GainBase);
     TakeAuthoredColors();
     if (!m_UpgradeData->IsAtMaxLevel())
         m_Inventory->OnResourcesUpdated.Subscribe<&UpgradeUIItem::UpdateState>(this);
@@ -59,7 +77,49 @@ void UpgradeUIItem::UpdateUI()
     }
     else
         ShowCosts();
+    ShowGain();
     UpdateState();
+}
+
+bool UpgradeUIItem::GainBase(float& base) const
+{
+    const PlayerConfig* config = m_Player ? m_Player->GetPlayerConfig() : nullptr;
+    if (!config)
+        return false;
+    if (m_GainBase == "Speed")
+        base = config->Speed();
+    else if (m_GainBase == "MaxOxygen")
+        base = config->MaxOxygen();
+    else if (m_GainBase == "MiningPower")
+        base = config->MiningPower();
+    else
+        return false;
+    return true;
+}
+
+void UpgradeUIItem::ShowGain()
+{
+    if (!m_GainLabel)
+        return;
+    float base = 0.0f;
+    const bool shown = !m_UpgradeData->IsAtMaxLevel() && GainBase(base);
+    m_GainLabel->Object().SetActive(shown);
+    if (!shown)
+        return;
+    const std::vector<UpgradeLevel>& levels = m_UpgradeData->Levels();
+    const int index = m_UpgradeData->CurrentLevelIndex();
+    const int percent = UpgradeGainPercent(base, levels[index].Amount(), levels[index + 1].Amount());
+    try
+    {
+        m_GainLabel->SetText(fmt::format(fmt::runtime(m_GainText), percent));
+    }
+    catch (const fmt::format_error& e)
+    {
+        Log::Error("UpgradeUIItem on '{}': m_GainText \"{}\" is not a usable text ({}); write {{0}} where "
+                   "the percent goes",
+                   Object().Name(), m_GainText, e.what());
+        m_GainLabel->Object().SetActive(false);
+    }
 }
 
 // Each label shows its kind's amount of the next level's price, or stays hidden when the price does not

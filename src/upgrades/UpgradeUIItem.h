@@ -2,11 +2,17 @@
 // One track in the upgrade panel: its level ("LEVEL 2", "LEVEL MAX"), the cost of its next level as cost
 // labels, and the upgrade button. The item turns grey (and its texts lose their weight) while the next level
 // is unaffordable and follows every change of the inventory until the track is at its last level.
+//
+// Its gain line says what the next level gives, worked out from the track: m_GainText with {0} replaced by
+// the next level's rise over what the player has now, in whole percent of the base value named by
+// m_GainBase ("Speed", "MaxOxygen" or "MiningPower" of the player's configuration) plus the current
+// bonus. At the last level, or without a base to measure against, the line is hidden.
 
 #include "platform/scene/Component.h"
 
 #include <glm/glm.hpp>
 
+#include <string>
 #include <vector>
 
 template <class T> class Fields;
@@ -17,6 +23,10 @@ class PlayerInventory;
 class TextLabel;
 class UpgradeData;
 class UpgradeUIResource;
+
+// The next level's rise in whole percent of what the current one gives (base + current bonus); 0 when
+// there is nothing to measure against.
+int UpgradeGainPercent(float base, float currentBonus, float nextBonus);
 
 class UpgradeUIItem : public Component
 {
@@ -40,10 +50,15 @@ class UpgradeUIItem : public Component
     void TakeAuthoredColors();
     void SetColors(bool gray);
     void PlayEffects();
+    void ShowGain();
+    bool GainBase(float& base) const;
 
     UpgradeData* m_UpgradeData = nullptr;
     PlayerInventory* m_Inventory = nullptr;
     TextLabel* m_LevelLabel = nullptr;
+    TextLabel* m_GainLabel = nullptr;
+    std::string m_GainText = "+{0} %";
+    std::string m_GainBase;
     std::vector<UpgradeUIResource*> m_ResourcesCost;
     ParticleEffect* m_ParticleSystem = nullptr;
     std::vector<Image*> m_GrayImages;

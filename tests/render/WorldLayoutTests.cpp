@@ -95,6 +95,7 @@ void ExpectSameFrame(const FrameData& a, const FrameData& b)
     }
     EXPECT_TRUE(SameBytes(a.WorldAlpha, b.WorldAlpha));
     EXPECT_TRUE(SameBytes(a.WorldAdditive, b.WorldAdditive));
+    EXPECT_TRUE(SameBytes(a.WorldOnTop, b.WorldOnTop));
     EXPECT_TRUE(SameBytes(a.ParticlesAlpha, b.ParticlesAlpha));
     EXPECT_TRUE(SameBytes(a.ParticlesAdditive, b.ParticlesAdditive));
     EXPECT_TRUE(SameBytes(a.Shadows, b.Shadows));
@@ -139,6 +140,27 @@ TEST_F(WorldLayoutTest, FlatThingsDrawFarToNearAndInSceneOrderAtOneDistance)
 
     Reshow();
     ExpectSameFrame(first, Layout());
+}
+
+// Sprites and labels marked onTop leave the depth-tested lists for the last, untested one, still far to
+// near among themselves; an additive one too (it must show over a wall as well, and blends by alpha there).
+TEST_F(WorldLayoutTest, OnTopSpritesAndLabelsGoToTheirOwnListFarToNear)
+{
+    ASSERT_TRUE(s_Atlas->HasFonts()) << "DejaVu Sans is needed (fonts-dejavu-core)";
+    t.Load(R"({"objects": [
+      {"name": "Cam", "tag": "MainCamera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
+      {"name": "Plain", "components": [{"type": "SpriteRenderer", "color": [1, 0, 0, 1]}]},
+      {"name": "Near Icon", "position": [0, 0, -4],
+       "components": [{"type": "SpriteRenderer", "color": [0, 0, 1, 1], "onTop": true}]},
+      {"name": "Far Text", "position": [0, 0, 4],
+       "components": [{"type": "TextLabel", "text": "+2", "color": [0, 1, 0, 1], "onTop": true}]},
+      {"name": "Glow", "position": [0, 0, 2], "components": [{"type": "SpriteRenderer", "color": [1, 1, 1, 1],
+          "onTop": true, "materials": [{"shader": "Additive"}]}]}]})");
+    FrameData frame = Layout();
+    EXPECT_EQ(ColourRuns(frame.WorldAlpha), (std::vector<glm::vec4>{{1, 0, 0, 1}}));
+    EXPECT_TRUE(frame.WorldAdditive.empty());
+    EXPECT_EQ(ColourRuns(frame.WorldOnTop),
+              (std::vector<glm::vec4>{{0, 1, 0, 1}, {1, 1, 1, 1}, {0, 0, 1, 1}}));
 }
 
 TEST_F(WorldLayoutTest, TheShippedLevelLaysOutTheSameWhateverOrderItsPartsWereShownIn)

@@ -189,5 +189,12 @@ TEST_F(CollectableResourceTest, TheIndicatorShowsProgressWhileMined)
     node.StopMine();
     EXPECT_FALSE(FindAny(m_Engine->GetScene(), "Rock Indicator")->ActiveSelf());
     EXPECT_FALSE(fill.Enabled());
+
+    // Mined out while its bar shows: the bar goes with the rock.
+    node.Mine(0.9f);
+    while (node.Amount() > 0.0f)
+        node.TryToCollectResource(2.0f);
+    EXPECT_FALSE(FindAny(m_Engine->GetScene(), "Rock Indicator")->ActiveSelf());
+    EXPECT_FALSE(node.IsMiningIndicatorShown());
 }
 } // namespace

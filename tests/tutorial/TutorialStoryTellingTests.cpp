@@ -160,6 +160,46 @@ TEST_F(StoryTellingTest, AnEmptyStoryCompletesAtOnce)
     EXPECT_EQ(m_CompletedAtFrame, 1);
 }
 
+// A tap mid-story ends it there as its last part would: completed at once, no more typing, the fade and
+// then the flag. A tap once it has completed (fading, or told in an earlier run) changes nothing.
+TEST_F(StoryTellingTest, SkipEndsTheStoryAtOnceAndOnlyOnce)
+{
+    int completions = 0;
+    Load(nlohmann::json::array({Part("Hello there", 1.0f, false), Part("Go!", 1.0f, true)}));
+    m_Story->OnCompleted.Subscribe([&] { ++completions; });
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    EXPECT_EQ(Text(), "Hel");
+    m_Story->Skip();
+    EXPECT_EQ(m_CompletedAtFrame, 3) << "completed in the frame of the tap";
+    EXPECT_EQ(m_FlagAtCompletion, 0);
+    Frame();
+    EXPECT_EQ(Text(), "Hel") << "the typing stopped";
+    const float fading = Group().Alpha();
+    EXPECT_LT(fading, 1.0f);
+    m_Story->Skip(); // a second tap while it fades
+    Frame();
+    EXPECT_LT(Group().Alpha(), fading) << "the fade goes on, not from the start";
+    for (int i = 0; i < 40; ++i)
+        Frame();
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(m_Engine->Store().GetInt(TutorialStoryTelling::SAVE_KEY), 1);
+    EXPECT_FALSE(FindAny(m_Engine->GetScene(), "Story")->ActiveSelf());
+    EXPECT_NE(Text(), "Go!") << "the parts after the tap are never shown";
+
+    // Told in an earlier run: the story is off, and a tap raises nothing.
+    m_Engine = MakeEngine();
+    m_Frame = 0;
+    m_CompletedAtFrame = -1;
+    m_Engine->Store().SetInt(TutorialStoryTelling::SAVE_KEY, 1);
+    Load(nlohmann::json::array({Part("Hi", 1.0f, true)}));
+    Frame();
+    m_Story->Skip();
+    for (int i = 0; i < 40; ++i)
+        Frame();
+    EXPECT_EQ(m_CompletedAtFrame, -1);
+}
+
 TEST_F(StoryTellingTest, CharactersBeyondTheBasicPlaneTakeTwoUnitsAndAppearWhole)
 {
     Load(nlohmann::json::array({Part("a\xF0\x9F\x9A\x80", 1.0f, false)})); // "a" and a rocket

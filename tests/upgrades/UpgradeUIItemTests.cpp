@@ -83,6 +83,41 @@ TEST_F(UpgradeUIItemTest, AFreshItemShowsTheLevelHeldAndOnlyTheKindsTheNextPrice
     EXPECT_EQ(Get<Image>("Single Item").color, ITEM_BLUE);
 }
 
+TEST(UpgradeGainTest, TheRiseIsAShareOfWhatTheCurrentLevelGives)
+{
+    const struct
+    {
+        float Base, Current, Next;
+        int Percent;
+    } cases[] = {
+        {4.0f, 0.0f, 0.75f, 19}, // 18.75 rounds up
+        {4.0f, 0.75f, 1.5f, 16}, // measured against 4.75, not the base alone
+        {30.0f, 0.0f, 10.0f, 33}, {10.0f, 10.0f, 20.0f, 50},
+        {0.0f, 0.0f, 1.0f, 0}, // nothing to measure against
+        {-2.0f, 1.0f, 3.0f, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UpgradeGainPercent(c.Base, c.Current, c.Next), c.Percent) << c.Base << " " << c.Current;
+}
+
+// The row says what the next level gives (speed 3 in the test configuration, bonuses 0, 1, 2), follows a
+// purchase, and goes at the last level.
+TEST_F(UpgradeUIItemTest, TheGainLineSaysWhatTheNextLevelGivesUntilTheLast)
+{
+    Load();
+    TextLabel& gain = Get<TextLabel>("Oxygen Item Gain");
+    EXPECT_TRUE(Shown(gain));
+    EXPECT_EQ(gain.Text(), "+33 % faster");
+    Inventory().AddResource(ResourceType::IRON, 13);
+    Inventory().AddResource(ResourceType::NICKEL, 3);
+    Item("Oxygen").Upgrade();
+    EXPECT_EQ(gain.Text(), "+25 % faster");
+    Item("Oxygen").Upgrade();
+    EXPECT_EQ(LevelText("Oxygen"), "LEVEL MAX");
+    EXPECT_FALSE(Shown(gain));
+    EXPECT_FALSE(Shown(Get<TextLabel>("Single Item Gain")));
+}
+
 TEST_F(UpgradeUIItemTest, GreyAndCostColoursFollowTheInventoryAtTheExactPrice)
 {
     Load();

@@ -37,6 +37,7 @@ std::vector<std::string> MakeMeshNames()
                                       "Starfield",
                                       "Shuttle",
                                       "ShuttlePad",
+                                      "ShipEngines",
                                       "ShuttleThruster",
                                       "HullWall",
                                       "InteriorWall",

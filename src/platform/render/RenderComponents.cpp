@@ -86,6 +86,7 @@ void SpriteRenderer::Describe(Fields<SpriteRenderer>& f)
         .Field("color", &SpriteRenderer::m_Color)
         .Field("size", &SpriteRenderer::size)
         .Field("faceCamera", &SpriteRenderer::faceCamera)
+        .Field("onTop", &SpriteRenderer::onTop)
         .Base<Renderer>();
 }
 
@@ -109,7 +110,8 @@ void TextLabel::Describe(Fields<TextLabel>& f)
         .Field("color", &TextLabel::m_Color)
         .Field("fontSize", &TextLabel::m_FontSize)
         .Field("alignment", &TextLabel::m_Alignment)
-        .Field("bold", &TextLabel::m_Bold);
+        .Field("bold", &TextLabel::m_Bold)
+        .Field("onTop", &TextLabel::m_OnTop);
 }
 
 void TextLabel::OnEnable()

@@ -14,6 +14,9 @@ class SpriteRenderer : public Renderer
   public:
     glm::vec2 size{1.0f, 1.0f};
     bool faceCamera = true;
+    // Drawn over the world's geometry (after it, without the depth test): for floating feedback that a
+    // wall between it and the camera must not hide.
+    bool onTop = false;
 
     static void Describe(Fields<SpriteRenderer>& f);
     void OnEnable() override;

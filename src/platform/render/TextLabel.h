@@ -44,6 +44,9 @@ class TextLabel : public Component
     void SetAlignment(TextAlignment alignment) { m_Alignment = alignment; }
     bool IsBold() const { return m_Bold; }
     void SetBold(bool bold) { m_Bold = bold; }
+    // In the world: drawn over the geometry (after it, without the depth test), so no wall hides it.
+    bool IsOnTop() const { return m_OnTop; }
+    void SetOnTop(bool onTop) { m_OnTop = onTop; }
 
   private:
     std::string m_Text;
@@ -51,4 +54,5 @@ class TextLabel : public Component
     float m_FontSize = 48.0f;
     TextAlignment m_Alignment = TextAlignment::Center;
     bool m_Bold = false;
+    bool m_OnTop = false;
 };
