@@ -77,6 +77,15 @@ const FloorCase CASES[] = {
      "- Includes run one way: `app` → `render` → `game` → `player` → `ship`.\n",
      "README.md: \"Includes run one way\" lists the floors as app → render → game → player → ship but "
      "src/floors.txt has app → render → game → ship → player → services, foundation → platform"},
+    {"ReadmeListsTheFloorsNumbered", "README.md",
+     "- Includes run one way, down these floors:\n  1. `app`\n  2. `render`\n  3. `game`\n  4. `ship`\n"
+     "  5. `player`\n  6. `services`, `foundation`\n  7. `platform`\n- Tests mirror `src/`.\n",
+     nullptr},
+    {"ReadmeNumbersOtherFloors", "README.md",
+     "- Includes run one way, down these floors:\n  1. `app`\n  2. `render`\n  3. `game`\n  4. `ship`\n"
+     "  5. `player`\n  6. `services`\n  7. `foundation`\n  8. `platform`\n",
+     "README.md: \"Includes run one way\" lists the floors as app → render → game → ship → player → "
+     "services → foundation → platform but"},
     {"ReadmeWithoutTheFloors", "README.md", "## For developers\n",
      "README.md: no \"- Includes run one way\" bullet quoting the floors of src/floors.txt"},
 };
