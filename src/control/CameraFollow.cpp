@@ -2,30 +2,25 @@
 
 #include "control/CharacterIOMovement.h"
 #include "platform/data/Fields.h"
-#include "player/Player.h"
 
 #include <algorithm>
 
 void CameraFollow::Describe(Fields<CameraFollow>& f)
 {
-    f.Inject("m_Player", &CameraFollow::m_Player)
+    f.Inject("m_Mover", &CameraFollow::m_Mover, "Astronaut")
+        .Inject("m_Focus", &CameraFollow::m_Focus, "CameraFocus")
         .Field("m_Speed", &CameraFollow::m_Speed)
         .Field("m_Offset", &CameraFollow::m_Offset);
 }
 
 void CameraFollow::Start()
 {
-    CharacterMovement = m_Player->GetComponent<CharacterIOMovement>();
-    SceneNode* focus = m_Player->CameraFocus();
-    Node().SetPosition((focus ? focus->Position() : m_Player->Node().Position()) + m_Offset);
+    Node().SetPosition(m_Focus->Position() + m_Offset);
 }
 
 glm::vec3 CameraFollow::FollowedPoint() const
 {
-    SceneNode* focus = m_Player->CameraFocus();
-    // Without a mover the astronaut counts as standing.
-    bool moving = CharacterMovement && CharacterMovement->IsMoving();
-    return moving && focus ? focus->Position() : m_Player->Node().Position();
+    return m_Mover->IsMoving() ? m_Focus->Position() : m_Mover->Node().Position();
 }
 
 void CameraFollow::LateUpdate()

@@ -1,6 +1,6 @@
 #pragma once
 // Moves the camera holder (the node it is on) after the astronaut in the late step: towards the
-// astronaut's camera focus while they move, towards the astronaut themself while they stand.
+// camera focus while the astronaut's mover moves, towards the astronaut themself while they stand.
 
 #include "platform/scene/Component.h"
 
@@ -8,7 +8,6 @@
 
 template <class T> class Fields;
 class CharacterIOMovement;
-class Player;
 
 class CameraFollow : public Component
 {
@@ -18,12 +17,11 @@ class CameraFollow : public Component
     void Start() override;
     void LateUpdate() override;
 
-    CharacterIOMovement* CharacterMovement = nullptr; // found on the player's object when it starts
-
   private:
     glm::vec3 FollowedPoint() const;
 
-    Player* m_Player = nullptr;
+    CharacterIOMovement* m_Mover = nullptr; // the astronaut's, on the astronaut's object
+    SceneNode* m_Focus = nullptr;
     float m_Speed = 5.0f;
     glm::vec3 m_Offset{0.0f};
 };

@@ -4,7 +4,6 @@
 #include "control/CameraShake.h"
 #include "control/CameraZoom.h"
 #include "control/LookAtCamera.h"
-#include "control/Minimap.h"
 #include "control/MinimapCamera.h"
 #include "control/UICameraCanvasInjection.h"
 #include "platform/data/Fields.h"
@@ -15,7 +14,6 @@ void RegisterCameraTypes()
     RegisterType<CameraShake>("CameraShake");
     RegisterType<CameraZoom>("CameraZoom");
     RegisterType<MinimapCamera>("MinimapCamera");
-    RegisterType<Minimap>("Minimap");
     RegisterType<LookAtCamera>("LookAtCamera");
     RegisterType<UICameraCanvasInjection>("UICameraCanvasInjection");
 }

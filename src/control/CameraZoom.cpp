@@ -3,13 +3,12 @@
 #include "control/CharacterIOMovement.h"
 #include "platform/data/Fields.h"
 #include "platform/scene/Camera.h"
-#include "player/Player.h"
 
 #include <algorithm>
 
 void CameraZoom::Describe(Fields<CameraZoom>& f)
 {
-    f.Inject("m_Player", &CameraZoom::m_Player)
+    f.Inject("m_Mover", &CameraZoom::m_Mover, "Astronaut")
         .Inject("m_Camera", &CameraZoom::m_Camera, "main")
         .Field("m_MinZoom", &CameraZoom::m_MinZoom)
         .Field("m_MaxZoom", &CameraZoom::m_MaxZoom)
@@ -21,14 +20,12 @@ void CameraZoom::Describe(Fields<CameraZoom>& f)
 
 void CameraZoom::Start()
 {
-    CharacterMovement = m_Player->GetComponent<CharacterIOMovement>();
     m_DefaultZoom = m_Camera->Node().LocalPosition();
 }
 
 void CameraZoom::LateUpdate()
 {
-    bool moving = CharacterMovement && CharacterMovement->IsMoving();
-    float goal = moving ? m_MinZoom : m_MaxZoom;
+    float goal = m_Mover->IsMoving() ? m_MinZoom : m_MaxZoom;
     float t = std::clamp(m_ZoomSpeed * DeltaTime(), 0.0f, 1.0f);
     m_Camera->fieldOfView += (goal - m_Camera->fieldOfView) * t;
 }

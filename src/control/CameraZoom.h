@@ -9,7 +9,6 @@
 template <class T> class Fields;
 class Camera;
 class CharacterIOMovement;
-class Player;
 
 class CameraZoom : public Component
 {
@@ -24,10 +23,8 @@ class CameraZoom : public Component
     // Called by the shuttle when the astronaut leaves: back to the position recorded at start.
     void SetZoomToDefault();
 
-    CharacterIOMovement* CharacterMovement = nullptr; // found on the player's object when it starts
-
   private:
-    Player* m_Player = nullptr;
+    CharacterIOMovement* m_Mover = nullptr; // the astronaut's
     Camera* m_Camera = nullptr;
     float m_MinZoom = 60.0f;
     float m_MaxZoom = 60.0f;

@@ -6,7 +6,6 @@
 #include "control/CharacterInput.h"
 #include "control/Joystick.h"
 #include "control/PlayFieldBounds.h"
-#include "control/PlayerAnimationBehaviour.h"
 #include "platform/data/Fields.h"
 
 void RegisterControlTypes()
@@ -16,6 +15,5 @@ void RegisterControlTypes()
     RegisterType<CharacterInput>("CharacterInput");
     RegisterType<CharacterIOInput>("CharacterIOInput");
     RegisterType<PlayFieldBounds>("PlayFieldBounds");
-    RegisterType<PlayerAnimationBehaviour>("PlayerAnimationBehaviour");
     RegisterType<CharacterAnimationBehaviour>("CharacterAnimationBehaviour");
 }

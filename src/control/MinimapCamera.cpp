@@ -2,15 +2,15 @@
 
 #include "platform/data/Fields.h"
 #include "platform/scene/SceneNode.h"
-#include "player/Player.h"
+#include "platform/scene/SceneObject.h"
 
 void MinimapCamera::Describe(Fields<MinimapCamera>& f)
 {
-    f.Inject("m_Player", &MinimapCamera::m_Player);
+    f.Inject("m_Astronaut", &MinimapCamera::m_Astronaut, "Astronaut");
 }
 
 void MinimapCamera::Follow()
 {
-    glm::vec3 player = m_Player->Node().Position();
+    glm::vec3 player = m_Astronaut->Node().Position();
     Node().SetPosition({player.x, Node().Position().y, player.z});
 }

@@ -4,7 +4,6 @@
 #include "platform/scene/Component.h"
 
 template <class T> class Fields;
-class Player;
 
 class MinimapCamera : public Component
 {
@@ -17,5 +16,5 @@ class MinimapCamera : public Component
   private:
     void Follow();
 
-    Player* m_Player = nullptr;
+    SceneObject* m_Astronaut = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "foundation/FoundationTypes.h"
 
+#include "foundation/PlayerConfig.h"
 #include "foundation/PoolManager.h"
 #include "foundation/PoolParticle.h"
 #include "platform/data/Fields.h"
@@ -8,4 +9,5 @@ void RegisterFoundationTypes()
 {
     RegisterType<PoolManager>("PoolManager");
     RegisterType<PoolParticle>("PoolParticle");
+    RegisterType<PlayerConfig>("PlayerConfig");
 }

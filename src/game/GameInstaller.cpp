@@ -48,7 +48,7 @@ template <class T> static std::function<T*()> CopyOf(Scene& scene, T* prefab)
 void GameInstaller::InstallBindings()
 {
     DiContainer& c = Container();
-    c.BindInstance<Player>(m_Player);
+    Player::BindInto(c, m_Player);
     c.BindInstance<Canvas>(m_MainCanvas);
     c.BindInstanceWithId<RectTransform>("Wallet", m_Wallet);
     c.BindInstanceWithId<RectTransform>("Combo", m_ComboLabel);

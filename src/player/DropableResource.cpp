@@ -36,7 +36,7 @@ void DropableResource::Initialize(ObjectPositionSaver* saver)
     SetTriggerVolumeEnabled(true);
 }
 
-void DropableResource::Collect(SceneNode* collector)
+bool DropableResource::Collect(SceneNode* collector)
 {
     OnCollected.Raise(this);
     if (ObjectPositionSaver* saver = m_ObjectPositionSaver.Get())
@@ -47,6 +47,7 @@ void DropableResource::Collect(SceneNode* collector)
         ReturnToPool();
     SetTriggerVolumeEnabled(false);
     GetEngine().Haptics().Pop();
+    return true;
 }
 
 glm::vec3 DropableResource::Parabola(const glm::vec3& start, const glm::vec3& end, float height, float t)

@@ -31,7 +31,7 @@ class DropableResource : public CollectableBase
     void Initialize(ObjectPositionSaver* saver);
     // Raises OnCollected, leaves the registry (which saves), then flies to `collector` or, without one,
     // goes back to the pool at once; it cannot be collected twice.
-    void Collect(SceneNode* collector);
+    bool Collect(SceneNode* collector) override;
 
     // A point on the arc from start to end that rises `height` above the straight line at t = 0.5;
     // t is not clamped.

@@ -2,11 +2,12 @@
 
 #include "control/CharacterIOMovement.h"
 #include "control/CharacterInput.h"
+#include "foundation/PlayerConfig.h"
+#include "platform/data/DiContainer.h"
 #include "platform/data/Fields.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/SceneObject.h"
-#include "player/PlayerConfig.h"
 #include "player/PlayerFXController.h"
 #include "player/PlayerLife.h"
 #include "player/PlayerOxygen.h"
@@ -15,7 +16,7 @@
 #include "presentation/DeathPopup.h"
 #include "resources/PlayerInventory.h"
 #include "resources/PlayerResourceCollector.h"
-#include "upgrades/UpgradeData.h"
+#include "resources/UpgradeData.h"
 
 void Player::Describe(Fields<Player>& f)
 {
@@ -43,6 +44,16 @@ void Player::Describe(Fields<Player>& f)
         .Method("TeleportToSpawnPoint", &Player::TeleportToSpawnPoint);
 }
 
+void Player::BindInto(DiContainer& container, Player* player)
+{
+    container.BindInstance<Player>(player);
+    if (CharacterIOMovement* mover = player->GetComponent<CharacterIOMovement>())
+        container.BindInstanceWithId<CharacterIOMovement>("Astronaut", mover);
+    container.BindInstanceWithId<SceneObject>("Astronaut", &player->Object());
+    SceneNode* focus = player->CameraFocus();
+    container.BindInstanceWithId<SceneNode>("CameraFocus", focus ? focus : &player->Node());
+}
+
 void Player::Awake()
 {
     if (m_BeginAtSpawnPoint && m_PlayerSpawn)
@@ -60,6 +71,10 @@ void Player::Start()
     if (m_PlayerResourceCollector)
         OnShuttleEnter.Subscribe<&PlayerResourceCollector::RemoveAllResourcesInRange>(
             m_PlayerResourceCollector);
+    // The beam's width is the effects' business: they follow the mining level the beam is drawn at.
+    if (m_PlayerResourceCollector && m_PlayerFXController)
+        m_PlayerResourceCollector->OnBeamDrawn.Subscribe<&PlayerFXController::SetLineWidth>(
+            m_PlayerFXController);
     if (m_PlayerOxygen)
     {
         m_PlayerOxygen->OnWalkableAreaEnter.Subscribe<&Player::WalkTimeToStop>(this);

@@ -1,9 +1,10 @@
 #pragma once
-// The astronaut aggregate at the root of its scene object: other components reach its parts (mover,
-// oxygen, life, mining, resource loss, effects, on-screen controls, inventory, body, camera focus)
-// through the injected Player. It sets the movement speed from the configuration and the speed upgrade,
-// switches the stopping time between the ship and open space, keeps the shuttle state and moves the
-// astronaut to the spawn point.
+// The astronaut aggregate at the root of its scene object: components above player/ reach its parts
+// (mover, oxygen, life, mining, resource loss, effects, on-screen controls, inventory, body, camera
+// focus) through the injected Player; those below it are given what they need beside it (BindInto).
+// It wires its effects to its mining beam, sets the movement speed from the configuration and the
+// speed upgrade, switches the stopping time between the ship and open space, keeps the shuttle state
+// and moves the astronaut to the spawn point.
 // Entering a walkable breathable area gives the short stopping time of the ship, leaving the last one
 // (or the shuttle switching the tank) the long one of open space.
 
@@ -17,6 +18,7 @@ class CharacterInput;
 class CharacterIOMovement;
 class Collider;
 class DeathPopup;
+class DiContainer;
 class PlayerConfig;
 class PlayerFXController;
 class PlayerInventory;
@@ -31,7 +33,12 @@ class UpgradeData;
 class Player : public Component
 {
   public:
+    // What the rest of the scene is given of the astronaut, without knowing the Player: its mover
+    // (under the id "Astronaut"), its object (the same id: ore flies to it, the minimap follows it) and
+    // the node the cameras lead with while it moves ("CameraFocus"; the astronaut itself without one).
     static void Describe(Fields<Player>& f);
+    // Binds the player and the parts above; an astronaut without a mover has none bound.
+    static void BindInto(DiContainer& container, Player* player);
 
     void Awake() override;
     void Start() override;

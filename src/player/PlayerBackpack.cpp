@@ -2,7 +2,7 @@
 
 #include "platform/data/Fields.h"
 #include "platform/scene/SceneObject.h"
-#include "upgrades/UpgradeData.h"
+#include "resources/UpgradeData.h"
 
 #include <algorithm>
 

@@ -1,13 +1,13 @@
 #include "player/PlayerOxygen.h"
 
+#include "foundation/PlayerConfig.h"
 #include "platform/core/Log.h"
 #include "platform/data/Fields.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Image.h"
 #include "player/BreathingSystem.h"
-#include "player/PlayerConfig.h"
-#include "upgrades/UpgradeData.h"
+#include "resources/UpgradeData.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,6 @@
 #include "player/PlayerResourceDroper.h"
 
+#include "foundation/PlayerConfig.h"
 #include "foundation/PoolManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -9,7 +10,6 @@
 #include "player/DropableResource.h"
 #include "player/ObjectPositionSaver.h"
 #include "player/Player.h"
-#include "player/PlayerConfig.h"
 #include "player/PlayerLife.h"
 #include "presentation/DeathPopup.h"
 #include "resources/PlayerInventory.h"

@@ -8,10 +8,9 @@
 #include "player/GodHandAnimationBehaviour.h"
 #include "player/ObjectPositionSaver.h"
 #include "player/Player.h"
+#include "player/PlayerAnimationBehaviour.h"
 #include "player/PlayerBackpack.h"
-#include "player/PlayerConfig.h"
 #include "player/PlayerFXController.h"
-#include "player/PlayerHelmet.h"
 #include "player/PlayerLife.h"
 #include "player/PlayerOxygen.h"
 #include "player/PlayerResourceDroper.h"
@@ -21,13 +20,11 @@
 
 void RegisterPlayerTypes()
 {
-    RegisterType<PlayerConfig>("PlayerConfig");
     RegisterType<Player>("Player");
     RegisterType<PlayerSpawner>("PlayerSpawner");
     RegisterType<PlayerFXController>("PlayerFXController");
     RegisterType<PlayerBackpack>("PlayerBackpack");
     RegisterType<PlayerUIManager>("PlayerUIManager");
-    RegisterType<PlayerHelmet>("PlayerHelmet");
     RegisterType<PlayerOxygen>("PlayerOxygen");
     RegisterType<PlayerLife>("PlayerLife");
     RegisterType<BreathingSystem>("BreathingSystem");
@@ -38,4 +35,5 @@ void RegisterPlayerTypes()
     RegisterType<DropableResourcePool>("DropableResourcePool");
     RegisterType<PlayerResourceDroper>("PlayerResourceDroper");
     RegisterType<PlayerSounds>("PlayerSounds");
+    RegisterType<PlayerAnimationBehaviour>("PlayerAnimationBehaviour");
 }

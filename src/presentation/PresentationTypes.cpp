@@ -10,7 +10,6 @@
 #include "presentation/DeathPopupResourceItem.h"
 #include "presentation/LoopRotationSinusoid.h"
 #include "presentation/LoopScaleSinusoidStrecth.h"
-#include "presentation/MarkerShip.h"
 #include "presentation/MaterialTilingAnimator.h"
 #include "presentation/PauseMenu.h"
 #include "presentation/Popup.h"
@@ -37,7 +36,6 @@ void RegisterPresentationTypes()
     RegisterType<rotateObjectAnim>("rotateObjectAnim");
     RegisterType<animatorRandomSpeed>("animatorRandomSpeed");
     RegisterType<MaterialTilingAnimator>("MaterialTilingAnimator");
-    RegisterType<MarkerShip>("MarkerShip");
     RegisterType<TriggerEvent>("TriggerEvent");
     RegisterType<ScalePunch>("ScalePunch");
     RegisterType<CutsceneBase>("CutsceneBase");

@@ -13,6 +13,11 @@ void CollectableBase::Describe(Fields<CollectableBase>& f)
         .Field("m_Icon", &CollectableBase::m_Icon);
 }
 
+bool CollectableBase::Collect(SceneNode*)
+{
+    return false;
+}
+
 void CollectableBase::Deplete()
 {
     OnBaseDepleted.Raise(this);

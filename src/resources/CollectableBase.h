@@ -21,6 +21,10 @@ class CollectableBase : public Component
     ResourceType Type() const { return m_Type; }
     const Sprite& Icon() const { return m_Icon; }
 
+    // Taken whole by the mining component whose object sits at `collector` (a pickup): true when it
+    // was. A mineable node gives its yield hit by hit instead, so by default nothing is taken.
+    virtual bool Collect(SceneNode* collector);
+
     Event<CollectableBase*> OnBaseDepleted;
 
   protected:

@@ -11,11 +11,13 @@
 #include "resources/PlayerResourceCollector.h"
 #include "resources/ResourceMiningUI.h"
 #include "resources/ResourceMiningUIPool.h"
+#include "resources/UpgradeData.h"
 #include "resources/WalletCurrency.h"
 
 void RegisterEconomyTypes()
 {
     RegisterType<PlayerInventory>("PlayerInventory");
+    RegisterType<UpgradeData>("UpgradeData");
     RegisterType<CollectableResource>("CollectableResource");
     RegisterType<PlayerResourceCollector>("PlayerResourceCollector");
     RegisterType<ResourceMiningUI>("ResourceMiningUI");

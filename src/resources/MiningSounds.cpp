@@ -6,7 +6,7 @@
 #include "platform/data/Fields.h"
 #include "platform/scene/SceneObject.h"
 #include "resources/PlayerResourceCollector.h"
-#include "upgrades/UpgradeData.h"
+#include "resources/UpgradeData.h"
 
 #include <algorithm>
 #include <cmath>

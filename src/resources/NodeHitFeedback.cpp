@@ -6,7 +6,6 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
-#include "player/Player.h"
 #include "presentation/ScalePunch.h"
 #include "resources/CollectableResource.h"
 #include "resources/OreFlight.h"
@@ -18,7 +17,7 @@ void NodeHitFeedback::Describe(Fields<NodeHitFeedback>& f)
         .Field("m_Duration", &NodeHitFeedback::m_Duration)
         .Field("m_PunchScale", &NodeHitFeedback::m_PunchScale)
         .Field("m_Flash", &NodeHitFeedback::m_Flash)
-        .Inject("m_Player", &NodeHitFeedback::m_Player);
+        .Inject("m_Astronaut", &NodeHitFeedback::m_Astronaut, "Astronaut");
 }
 
 void NodeHitFeedback::Start()
@@ -58,12 +57,12 @@ void NodeHitFeedback::Hit(CollectableResource* node, float amount)
 
 void NodeHitFeedback::SendOre(const glm::vec3& from)
 {
-    if (!m_Flight || !m_Player)
+    if (!m_Flight || !m_Astronaut)
         return;
     SceneObject* piece =
         PoolManager::SpawnObject(GetScene(), *m_Flight, from, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     if (OreFlight* flight = piece ? piece->GetComponent<OreFlight>() : nullptr)
-        flight->Fly(from + glm::vec3(0.0f, 0.6f, 0.0f), m_Player->Object());
+        flight->Fly(from + glm::vec3(0.0f, 0.6f, 0.0f), *m_Astronaut);
 }
 
 Routine NodeHitFeedback::Punch()

@@ -11,7 +11,6 @@
 template <class T> class Fields;
 class CollectableResource;
 class MeshRenderer;
-class Player;
 
 class NodeHitFeedback : public Component
 {
@@ -32,9 +31,9 @@ class NodeHitFeedback : public Component
     MeshRenderer* m_Rock = nullptr;
     SceneObject* m_Flight = nullptr; // a template with an OreFlight, taken from the pool manager
     float m_Duration = 0.18f;
-    float m_PunchScale = 0.14f; // the scale grows by this share at the height of the punch
-    float m_Flash = 0.9f;       // the colour is brightened by this share at the hit, fading out
-    Player* m_Player = nullptr;
+    float m_PunchScale = 0.14f;         // the scale grows by this share at the height of the punch
+    float m_Flash = 0.9f;               // the colour is brightened by this share at the hit, fading out
+    SceneObject* m_Astronaut = nullptr; // where the ore flies
 
     Handle<MeshRenderer> m_RockHandle;
     glm::vec3 m_RestScale{1.0f};

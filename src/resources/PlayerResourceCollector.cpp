@@ -1,24 +1,20 @@
 #include "resources/PlayerResourceCollector.h"
 
+#include "foundation/PlayerConfig.h"
 #include "platform/core/Log.h"
 #include "platform/data/Fields.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/scene/SceneObject.h"
-#include "player/DropableResource.h"
-#include "player/Player.h"
-#include "player/PlayerConfig.h"
-#include "player/PlayerFXController.h"
 #include "resources/CollectableResource.h"
 #include "resources/PlayerInventory.h"
-#include "upgrades/UpgradeData.h"
+#include "resources/UpgradeData.h"
 
 #include <algorithm>
 
 void PlayerResourceCollector::Describe(Fields<PlayerResourceCollector>& f)
 {
-    f.Inject("m_Player", &PlayerResourceCollector::m_Player)
-        .Field("m_Config", &PlayerResourceCollector::m_Config)
+    f.Field("m_Config", &PlayerResourceCollector::m_Config)
         .Field("m_UpgradeData", &PlayerResourceCollector::m_UpgradeData)
         .Field("m_Inventory", &PlayerResourceCollector::m_Inventory)
         .Field("m_Laser", &PlayerResourceCollector::m_Laser)
@@ -108,18 +104,17 @@ void PlayerResourceCollector::OnTriggerEnter(Collider& other)
     }
     else if (other.CompareTag(DROP_TAG))
     {
-        if (DropableResource* drop = other.GetComponent<DropableResource>())
-            PickUp(*drop);
+        if (CollectableBase* pickup = other.GetComponent<CollectableBase>())
+            PickUp(*pickup);
     }
 }
 
 // Asked only at contact: a pickup touched while its kind is full stays until it is touched again.
-void PlayerResourceCollector::PickUp(DropableResource& drop)
+void PlayerResourceCollector::PickUp(CollectableBase& pickup)
 {
-    const ResourceType type = drop.Type();
-    if (!m_Inventory->CanCollect(type))
+    const ResourceType type = pickup.Type();
+    if (!m_Inventory->CanCollect(type) || !pickup.Collect(&Node()))
         return;
-    drop.Collect(&Node());
     m_Inventory->MarkFirstResourceCollected();
     m_Inventory->AddResource(type, 1.0f);
     OnPickUp.Raise();
@@ -202,9 +197,7 @@ void PlayerResourceCollector::Update()
         m_LaserPositions[1] = current->Node().Position();
         m_Laser->SetPositions(m_LaserPositions);
     }
-    if (m_Player && m_Player->GetPlayerFXController())
-        m_Player->GetPlayerFXController()->SetLineWidth(m_UpgradeData ? m_UpgradeData->CurrentLevelNumber()
-                                                                      : 1);
+    OnBeamDrawn.Raise(m_UpgradeData ? m_UpgradeData->CurrentLevelNumber() : 1);
     if (m_Muzzle)
         m_Muzzle->SetActive(true);
     m_CollectionRate += DeltaTime();

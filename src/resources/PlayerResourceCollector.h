@@ -16,9 +16,7 @@
 template <class T> class Fields;
 class CollectableBase;
 class CollectableResource;
-class DropableResource;
 class LineRenderer;
-class Player;
 class PlayerConfig;
 class PlayerInventory;
 class UpgradeData;
@@ -53,11 +51,14 @@ class PlayerResourceCollector : public Component
     Event<> OnCollect;
     // A dropped resource was taken back (after it joined the inventory).
     Event<> OnPickUp;
+    // Each frame the beam is drawn to a node, with the mining track's level (1 without a track): the
+    // astronaut's effects set the beam's width from it.
+    Event<int> OnBeamDrawn;
 
   private:
     float MiningPower() const;
     void EnterResource(CollectableResource& node);
-    void PickUp(DropableResource& drop);
+    void PickUp(CollectableBase& pickup);
     void LeaveResource(CollectableResource* node);
     void RemoveDepletedResource(CollectableResource* node);
     void StopBeam();
@@ -66,7 +67,6 @@ class PlayerResourceCollector : public Component
     void Unlist(const CollectableResource* node);
     void DropDestroyedNodes();
 
-    Player* m_Player = nullptr;
     PlayerConfig* m_Config = nullptr;
     UpgradeData* m_UpgradeData = nullptr;
     float m_CollectionRate = 0.0f;

@@ -3,6 +3,8 @@
 #include "platform/data/Fields.h"
 #include "ship/CostArea.h"
 #include "ship/EngineAnimatorController.h"
+#include "ship/MarkerShip.h"
+#include "ship/PlayerHelmet.h"
 #include "ship/ResourcePile.h"
 #include "ship/ResourcePileItem.h"
 #include "ship/Room.h"
@@ -30,4 +32,6 @@ void RegisterShipTypes()
     RegisterType<CostArea>("CostArea");
     RegisterType<SpaceShuttle>("SpaceShuttle");
     RegisterType<ShipSounds>("ShipSounds");
+    RegisterType<PlayerHelmet>("PlayerHelmet");
+    RegisterType<MarkerShip>("MarkerShip");
 }

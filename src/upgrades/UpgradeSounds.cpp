@@ -4,7 +4,7 @@
 #include "platform/audio/SoundNames.h"
 #include "platform/core/Engine.h"
 #include "platform/data/Fields.h"
-#include "upgrades/UpgradeData.h"
+#include "resources/UpgradeData.h"
 
 void UpgradeSounds::Describe(Fields<UpgradeSounds>& f)
 {

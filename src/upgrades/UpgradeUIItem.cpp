@@ -9,7 +9,7 @@
 #include "player/Player.h"
 #include "player/PlayerFXController.h"
 #include "resources/PlayerInventory.h"
-#include "upgrades/UpgradeData.h"
+#include "resources/UpgradeData.h"
 #include "upgrades/UpgradeUIResource.h"
 
 #include <fmt/format.h>

@@ -40,7 +40,7 @@ class CameraTestInstaller : public SceneInstaller
     void InstallBindings() override
     {
         Scene& s = GetScene();
-        Container().BindInstance<Player>(Named<Player>(s, "Astronaut"));
+        Player::BindInto(Container(), Named<Player>(s, "Astronaut"));
         Container().BindInstance<DeathPopup>(Named<DeathPopup>(s, "Popup"));
         Container().BindInstanceWithId<Camera>("main", Named<Camera>(s, "Main Camera"));
         Container().BindInstanceWithId<Camera>("ui", Named<Camera>(s, "UI Camera"));
@@ -173,6 +173,21 @@ TEST_F(CameraRigTest, FollowAndZoomSeeWhatTheFramesRoutinesChangedWhileTheMinima
     ExpectNear(minimap.Node().Position(), {seenByUpdate.x, 30, seenByUpdate.z});
     t.Frames(1, 0.0f);
     ExpectNear(minimap.Node().Position(), {-6, 30, 9});
+}
+
+// The player's bindings stand the astronaut in for a missing focus, as the follower did on its own.
+TEST_F(CameraRigTest, WithoutAFocusTheFollowStartsAtAndTracksTheAstronautMovingOrNot)
+{
+    Load(R"({"type": "Player", "m_CameraFocus": "Focus"})", R"({"type": "Player"})");
+    t.Frames(1, 0.0f);
+    ExpectNear(Rig().Position(), PlayerPosition() + glm::vec3(0, 1, -2));
+    Mover().RunTowards({0, 0, 1});
+    t.Object("Astronaut").Node().SetPosition({-6, 0, 9});
+    const glm::vec3 before = Rig().Position();
+    t.Frames(1);
+    ASSERT_TRUE(Mover().IsMoving());
+    const glm::vec3 target = PlayerPosition() + glm::vec3(0, 1, -2);
+    ExpectNear(Rig().Position(), before + (target - before) / 12.0f);
 }
 
 TEST_F(CameraRigTest, ZoomEasesTheFieldOfViewToTheStandingAndMovingValues)

@@ -5,11 +5,11 @@
 #include "../resources/MiningScene.h"
 
 #include "control/CharacterAnimationBehaviour.h"
-#include "control/PlayerAnimationBehaviour.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "player/PlayerAnimationBehaviour.h"
 #include "player/PlayerLife.h"
 #include "player/PlayerOxygen.h"
 #include "resources/CollectableResource.h"

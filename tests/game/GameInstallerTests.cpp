@@ -4,6 +4,7 @@
 
 #include "control/CameraShake.h"
 #include "control/CameraZoom.h"
+#include "control/CharacterIOMovement.h"
 #include "game/GameTypes.h"
 #include "platform/data/AssetLibrary.h"
 #include "platform/scene/Camera.h"
@@ -52,6 +53,17 @@ TEST_F(GameInstallerTest, BindsTheSharedServicesOfTheLevel)
     // Ids bind only under their id.
     EXPECT_THROW(c.Resolve<RectTransform>(), ResolutionError);
     EXPECT_THROW(c.Resolve<Camera>(), ResolutionError);
+}
+
+// What the floors below the player are given of the astronaut in its place.
+TEST_F(GameInstallerTest, BindsTheAstronautsMoverObjectAndCameraFocusBesideThePlayer)
+{
+    DiContainer& c = Container();
+    Player& player = *c.Resolve<Player>();
+    EXPECT_EQ(c.Resolve<CharacterIOMovement>("Astronaut"), player.GetComponent<CharacterIOMovement>());
+    EXPECT_EQ(c.Resolve<SceneObject>("Astronaut"), &player.Object());
+    EXPECT_EQ(c.Resolve<SceneNode>("CameraFocus"), player.CameraFocus());
+    EXPECT_THROW(c.Resolve<CharacterIOMovement>(), ResolutionError);
 }
 
 TEST_F(GameInstallerTest, TheLabelFactoryMakesInjectedCopiesOfTheTemplate)

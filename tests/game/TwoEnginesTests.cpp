@@ -14,9 +14,9 @@
 #include "platform/services/DesktopNotifications.h"
 #include "resources/CollectableResource.h"
 #include "resources/PlayerInventory.h"
+#include "resources/UpgradeData.h"
 #include "services/LocalNotificationHelper.h"
 #include "services/StartupHooks.h"
-#include "upgrades/UpgradeData.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 
 #include "resources/EconomyTestSupport.h"
 
+#include "foundation/PlayerConfig.h"
 #include "foundation/SaveKeys.h"
 #include "foundation/SavedArrays.h"
 #include "platform/core/Log.h"
@@ -12,7 +13,6 @@
 #include "platform/services/DesktopHaptics.h"
 #include "player/DropableResource.h"
 #include "player/ObjectPositionSaver.h"
-#include "player/PlayerConfig.h"
 #include "player/PlayerLife.h"
 #include "player/PlayerResourceDroper.h"
 #include "resources/PlayerInventory.h"

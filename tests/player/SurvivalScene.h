@@ -6,16 +6,16 @@
 #include "../resources/EconomyTestSupport.h"
 
 #include "control/CameraZoom.h"
+#include "foundation/PlayerConfig.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/Camera.h"
 #include "platform/ui/Image.h"
-#include "player/PlayerConfig.h"
 #include "player/PlayerLife.h"
 #include "player/PlayerOxygen.h"
 #include "presentation/ShuttlePopup.h"
 #include "resources/PlayerInventory.h"
+#include "resources/UpgradeData.h"
 #include "ship/SpaceShuttle.h"
-#include "upgrades/UpgradeData.h"
 
 #include <gtest/gtest.h>
 

@@ -45,7 +45,7 @@ class CutsceneTestInstaller : public SceneInstaller
     void InstallBindings() override
     {
         Scene& s = GetScene();
-        Container().BindInstance<Player>(Named<Player>(s, "Astronaut"));
+        Player::BindInto(Container(), Named<Player>(s, "Astronaut"));
         Container().BindInstance<DeathPopup>(Named<DeathPopup>(s, "Popup"));
         Container().BindInstanceWithId<Camera>("main", Named<Camera>(s, "Main Camera"));
     }

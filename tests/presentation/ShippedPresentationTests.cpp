@@ -14,9 +14,9 @@
 #include "platform/ui/Image.h"
 #include "player/Player.h"
 #include "presentation/DeathPopup.h"
-#include "presentation/MarkerShip.h"
 #include "presentation/TutorialPopup.h"
 #include "resources/PlayerInventory.h"
+#include "ship/MarkerShip.h"
 
 #include <gtest/gtest.h>
 

@@ -36,7 +36,7 @@ class EconomyTestInstaller : public SceneInstaller
     {
         DiContainer& c = Container();
         if (m_Player)
-            c.BindInstance<Player>(m_Player);
+            Player::BindInto(c, m_Player);
         if (m_DeathPopup)
             c.BindInstance<DeathPopup>(m_DeathPopup);
         if (m_Pool)

@@ -4,9 +4,9 @@
 
 #include "EconomyTestSupport.h"
 
-#include "player/PlayerConfig.h"
+#include "foundation/PlayerConfig.h"
 #include "resources/PlayerInventory.h"
-#include "upgrades/UpgradeData.h"
+#include "resources/UpgradeData.h"
 
 #include <glm/glm.hpp>
 

@@ -13,7 +13,7 @@
 #include "resources/MiningSounds.h"
 #include "resources/PlayerInventory.h"
 #include "resources/PlayerResourceCollector.h"
-#include "upgrades/UpgradeData.h"
+#include "resources/UpgradeData.h"
 
 #include <vector>
 

@@ -3,16 +3,16 @@
 
 #include "EconomyTestSupport.h"
 
+#include "foundation/PlayerConfig.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputScript.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/SceneObject.h"
-#include "player/PlayerConfig.h"
 #include "resources/CollectableResource.h"
 #include "resources/PlayerInventory.h"
 #include "resources/PlayerResourceCollector.h"
+#include "resources/UpgradeData.h"
 #include "tutorial/TutorialStoryTelling.h"
-#include "upgrades/UpgradeData.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>

@@ -39,7 +39,7 @@ class ShuttleTestInstaller : public SceneInstaller
     }
     void InstallBindings() override
     {
-        Container().BindInstance<Player>(m_Player);
+        Player::BindInto(Container(), m_Player);
         Container().BindInstance<DeathPopup>(m_DeathPopup);
         Container().BindInstance<CameraZoom>(m_CameraZoom);
         Container().BindInstance<ShuttlePopup>(m_ShuttlePopup);

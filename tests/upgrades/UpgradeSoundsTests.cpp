@@ -6,7 +6,7 @@
 #include "platform/audio/SoundNames.h"
 #include "platform/ui/Button.h"
 #include "resources/PlayerInventory.h"
-#include "upgrades/UpgradeData.h"
+#include "resources/UpgradeData.h"
 
 namespace
 {

@@ -19,10 +19,10 @@
 #include "player/PlayerOxygen.h"
 #include "resources/CollectableResource.h"
 #include "resources/PlayerInventory.h"
+#include "resources/UpgradeData.h"
 #include "ship/SpaceShuttle.h"
 #include "ship/Spaceship.h"
 #include "ship/StashArea.h"
-#include "upgrades/UpgradeData.h"
 
 #include <fmt/format.h>
 #include <glm/glm.hpp>

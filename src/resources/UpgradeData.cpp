@@ -1,4 +1,4 @@
-#include "upgrades/UpgradeData.h"
+#include "resources/UpgradeData.h"
 
 #include "foundation/SaveKeys.h"
 #include "platform/core/Engine.h"

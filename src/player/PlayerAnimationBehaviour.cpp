@@ -1,4 +1,4 @@
-#include "control/PlayerAnimationBehaviour.h"
+#include "player/PlayerAnimationBehaviour.h"
 
 #include "control/CharacterAnimationBehaviour.h"
 #include "control/CharacterIOMovement.h"

@@ -1,4 +1,4 @@
-#include "control/Minimap.h"
+#include "upgrades/Minimap.h"
 
 #include "platform/core/Log.h"
 #include "platform/data/Fields.h"

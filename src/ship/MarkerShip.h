@@ -4,7 +4,7 @@
 // screen. No new choice is made while the astronaut is aboard or inside the outline's rectangle; the
 // marker then keeps following the last point.
 
-#include "presentation/MarkerBase.h"
+#include "ship/MarkerBase.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "presentation/MarkerBase.h"
+#include "ship/MarkerBase.h"
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"

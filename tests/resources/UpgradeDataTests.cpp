@@ -2,7 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/services/DesktopAnalytics.h"
-#include "upgrades/UpgradeData.h"
+#include "resources/UpgradeData.h"
 
 #include <gtest/gtest.h>
 

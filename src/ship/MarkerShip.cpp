@@ -1,4 +1,4 @@
-#include "presentation/MarkerShip.h"
+#include "ship/MarkerShip.h"
 
 #include "platform/core/Log.h"
 #include "platform/data/Fields.h"

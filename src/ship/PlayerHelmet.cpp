@@ -1,4 +1,4 @@
-#include "player/PlayerHelmet.h"
+#include "ship/PlayerHelmet.h"
 
 #include "platform/core/Log.h"
 #include "platform/data/Fields.h"

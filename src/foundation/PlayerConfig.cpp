@@ -1,4 +1,4 @@
-#include "player/PlayerConfig.h"
+#include "foundation/PlayerConfig.h"
 
 #include "platform/core/Log.h"
 #include "platform/data/Fields.h"

@@ -11,8 +11,8 @@
 #include "platform/data/SceneInstaller.h"
 #include "player/Player.h"
 #include "presentation/DeathPopup.h"
-#include "presentation/MarkerBase.h"
-#include "presentation/MarkerShip.h"
+#include "ship/MarkerBase.h"
+#include "ship/MarkerShip.h"
 #include "ship/Spaceship.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "platform/data/Fields.h"
 #include "platform/data/SceneInstaller.h"
 #include "platform/render/MeshRenderer.h"
-#include "player/PlayerHelmet.h"
+#include "ship/PlayerHelmet.h"
 #include "ship/Spaceship.h"
 
 #include <gtest/gtest.h>
