@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <random>
 #include <string>
 
@@ -47,6 +48,7 @@ struct FloorCase
     const char* File; // planted into the clean tree (replacing a file of the same name)
     const char* Text;
     const char* Expected; // in the check's output; nullptr: the check passes
+    friend void PrintTo(const FloorCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 const FloorCase CASES[] = {
