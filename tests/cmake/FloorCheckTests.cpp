@@ -28,6 +28,8 @@ const std::map<std::string, std::string> CLEAN_TREE = {
                   "- Tests mirror `src/`: `render` → `game` is not a floor list.\n"},
     {"src/platform/core/Handle.h", "#pragma once\n#include <vector>\n"},
     {"src/platform/audio/SdlDevice.cpp", "#include <SDL.h>\n#include \"platform/core/Handle.h\"\n"},
+    {"src/platform/save/SqliteFile.h", "#pragma once\n#include <sqlite3.h>\n"},
+    {"src/platform/save/Store.cpp", "#include \"platform/save/SqliteFile.h\"\n"},
     {"src/foundation/Pool.h", "#pragma once\n#include \"platform/core/Handle.h\"\n"},
     {"src/services/Ads.h", "#pragma once\n#include \"platform/core/Handle.h\"\n"},
     {"src/player/Player.h", "#pragma once\n#include \"foundation/Pool.h\"\n#include \"services/Ads.h\"\n"
@@ -73,6 +75,9 @@ const FloorCase CASES[] = {
     {"EngineLibraryInGameCode", "src/player/Save.cpp", "#include <sqlite3.h>\n",
      "src/player/Save.cpp:1: #include <sqlite3.h>: player/ is game code, which reaches SDL, GL, SQLite "
      "and Box2D only through src/platform/"},
+    {"EngineHeaderThatNamesALibrary", "src/foundation/Save.cpp", "#include \"platform/save/SqliteFile.h\"\n",
+     "src/foundation/Save.cpp:1: #include \"platform/save/SqliteFile.h\": foundation/ is game code, and "
+     "src/platform/save/SqliteFile.h includes <sqlite3.h>"},
     {"FolderOnNoFloor", "src/extras/Hat.cpp", "#include \"platform/core/Handle.h\"\n",
      "src/extras/: on no floor of src/floors.txt"},
     {"ReadmeListsOtherFloors", "README.md",
