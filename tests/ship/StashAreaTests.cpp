@@ -165,8 +165,9 @@ TEST_F(StashAreaTest, TheLastUnitSavesAndFlushesThenUnlocksHidesAndLandsAfterThe
     Area().OnUnlock().AddListener(
         [this]
         {
-            Record(fmt::format("code unlock: flag {} pending {} area {}",
-                               Store().GetInt("STASH_AREA_1_UNLOCKED_KEY"), Store().PendingChanges(),
+            // The flush runs when the frame's work is done, so the file never holds half a frame.
+            Record(fmt::format("code unlock: flag {} {} area {}", Store().GetInt("STASH_AREA_1_UNLOCKED_KEY"),
+                               Store().FlushesHeld() ? "flushed at the frame's end" : "flushed now",
                                Object("Stash A").ActiveSelf() ? "shown" : "hidden"));
         });
     EventProbe::Sink() = [this](const std::string& text)
@@ -175,10 +176,10 @@ TEST_F(StashAreaTest, TheLastUnitSavesAndFlushesThenUnlocksHidesAndLandsAfterThe
     MoveTo(AreaPosition());
     RunUntil([&] { return std::count(m_Record.begin(), m_Record.end(), "landed") == 3; }, 600);
     // The first unit lands (after its 0.25 s flight) between the second and the third.
-    EXPECT_EQ(m_Record,
-              (Strings{"enter", "finish", "start", "spend", "spend", "completed IRON", "landed", "spend",
-                       "completed NICKEL", "Stash A unlock", "code unlock: flag 1 pending 0 area shown",
-                       "Stash A just-unlock (area hidden)", "finish", "landed", "landed"}));
+    EXPECT_EQ(m_Record, (Strings{"enter", "finish", "start", "spend", "spend", "completed IRON", "landed",
+                                 "spend", "completed NICKEL", "Stash A unlock",
+                                 "code unlock: flag 1 flushed at the frame's end area shown",
+                                 "Stash A just-unlock (area hidden)", "finish", "landed", "landed"}));
     EXPECT_TRUE(Area().IsUnlocked());
     EXPECT_TRUE(Get<Animator>("Stash A").GetBool(StashArea::FIXED_KEY));
     EXPECT_FLOAT_EQ(Area().UnlockProgression(), 1.0f);

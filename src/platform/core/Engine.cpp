@@ -69,6 +69,8 @@ void Engine::LoadScene(const std::filesystem::path& file)
 
 void Engine::LoadScene(const nlohmann::json& data, const std::string& fileName)
 {
+    // The creation handlers of a new scene are one unit of work too (see Frame).
+    PreferenceStore::FlushHold hold(*m_Services.Store);
     LoadedScene loaded;
     try
     {
@@ -136,9 +138,12 @@ void Engine::Frame(double deltaTime)
     if (m_GamePaused)
     {
         m_GamePausedSeconds += frameTime;
-        m_Input.BeginFrame();
-        m_PausedFrame.Raise();
-        m_Scene->EndFrame();  // what the menu's buttons destroyed goes, as in any frame
+        {
+            PreferenceStore::FlushHold hold(*m_Services.Store);
+            m_Input.BeginFrame();
+            m_PausedFrame.Raise();
+            m_Scene->EndFrame(); // what the menu's buttons destroyed goes, as in any frame
+        }
         AutoFlush(frameTime); // settings changed in the menu must survive a kill as well as play does
         return;
     }
@@ -146,13 +151,18 @@ void Engine::Frame(double deltaTime)
     m_Clock.m_Time += frameTime;
     ++m_Clock.m_FrameCount;
     m_Scene->Routines().SetClock(m_Clock.m_FrameCount, m_Clock.m_Time);
-    m_Input.BeginFrame();
-    FixedSteps(frameTime);
-    m_Scene->UpdatePhase();
-    m_Scene->RoutinePhase();
-    m_Scene->LatePhase();
-    m_Scene->EndFrame();
-    m_Services.SocialSdk->Update();
+    {
+        // A flush asked for by the frame's work (a step of the tutorial finished inside a mining hit) runs
+        // once the work is done, still in this frame, so the file only ever holds a state a frame ended with.
+        PreferenceStore::FlushHold hold(*m_Services.Store);
+        m_Input.BeginFrame();
+        FixedSteps(frameTime);
+        m_Scene->UpdatePhase();
+        m_Scene->RoutinePhase();
+        m_Scene->LatePhase();
+        m_Scene->EndFrame();
+        m_Services.SocialSdk->Update();
+    }
     AutoFlush(frameTime);
 }
 

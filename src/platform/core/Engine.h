@@ -4,7 +4,7 @@
 //
 // A frame: apply input → zero or more 50 Hz fixed steps (FixedUpdate handlers, then the physics step with
 // its trigger callbacks) → Update handlers → routines → LateUpdate handlers → end of frame (deferred
-// destruction) → the caller draws.
+// destruction) → the flush the frame asked for, if any → the autosave, when due → the caller draws.
 
 #include "platform/core/Event.h"
 #include "platform/core/FrameClock.h"

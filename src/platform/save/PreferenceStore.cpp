@@ -273,6 +273,12 @@ std::vector<std::pair<std::string, PreferenceStore::StoredValue>> PreferenceStor
 
 bool PreferenceStore::Flush()
 {
+    if (m_Holds > 0)
+    {
+        m_FlushAsked = true;
+        return !m_FlushFailing;
+    }
+    m_FlushAsked = false;
     if (m_Pending.empty())
         return true;
     std::string error;
@@ -289,6 +295,7 @@ bool PreferenceStore::Flush()
         Log::Warning("Preferences: saved {} changes to {} that had waited since an earlier flush failed",
                      m_Pending.size(), m_File.string());
     m_FlushFailing = false;
+    ++m_Commits;
     for (EntryMap::value_type* node : m_Pending)
         node->second.Pending = false;
     m_Pending.clear();

@@ -4,6 +4,7 @@
 // transaction.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -63,7 +64,30 @@ class PreferenceStore
     // Writes every pending change in one transaction. On failure (a full disk, a file that cannot be
     // written) keeps every change in memory for the next flush and returns false; the first failure logs one
     // error, and the flush that succeeds again one warning.
+    // While flushes are held (see FlushHold) a flush is only noted, and answers whether the last one
+    // succeeded: it runs when the last hold ends.
     bool Flush();
+    // Held over a unit of work (a frame): a flush asked for in the middle of it would write a state that no
+    // frame ended with (a node already emptied, its ore not yet carried), so it waits for the work's end.
+    // Holds nest; the last one to end runs the flush that was asked for, if any.
+    class FlushHold
+    {
+      public:
+        explicit FlushHold(PreferenceStore& store) : m_Store(store) { ++m_Store.m_Holds; }
+        ~FlushHold()
+        {
+            if (--m_Store.m_Holds == 0 && m_Store.m_FlushAsked)
+                m_Store.Flush();
+        }
+        FlushHold(const FlushHold&) = delete;
+        FlushHold& operator=(const FlushHold&) = delete;
+
+      private:
+        PreferenceStore& m_Store;
+    };
+    bool FlushesHeld() const { return m_Holds > 0; }
+    // Successful commits so far (a flush with nothing to write commits nothing).
+    uint64_t Commits() const { return m_Commits; }
     bool FlushFailing() const { return m_FlushFailing; }
     size_t PendingChanges() const { return m_Pending.size(); }
     const std::filesystem::path& File() const { return m_File; }
@@ -115,4 +139,7 @@ class PreferenceStore
     std::function<bool(std::string_view)> m_NonNegative;
     mutable std::unordered_set<std::string> m_WarnedKeys;
     bool m_FlushFailing = false;
+    int m_Holds = 0;
+    bool m_FlushAsked = false;
+    uint64_t m_Commits = 0;
 };
