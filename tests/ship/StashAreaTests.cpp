@@ -191,6 +191,30 @@ TEST_F(StashAreaTest, TheLastUnitSavesAndFlushesThenUnlocksHidesAndLandsAfterThe
             << o->Name();
 }
 
+// Nothing pays past the price: a larger saved total is damage, read as the price with one warning.
+TEST_F(StashAreaTest, ASavedTotalAboveThePriceIsReadAsThePriceWithOneWarning)
+{
+    const StashSetup setup{.Cost = {{"IRON", 10.0f}, {"GOLD", 5.0f}}};
+    Launch(setup);
+    Store().SetFloat("STASH_AREA_1_IRON_SPENT_KEY", 50.0f);
+    Store().SetFloat("STASH_AREA_1_GOLD_SPENT_KEY", 2.0f);
+    LogCapture log;
+    Launch(setup);
+    Frames(10);
+    EXPECT_FLOAT_EQ(Area().UnlockProgression(), 12.0f / 15.0f);
+    EXPECT_EQ(LabelText("GOLD"), "3");
+    EXPECT_EQ(log.CountContaining("Preferences:"), 1);
+    EXPECT_EQ(log.Count("Preferences: STASH_AREA_1_IRON_SPENT_KEY holds the number 50 where the game reads a "
+                        "number of at most 10; using 10"),
+              1);
+    Inventory().AddResource(ResourceType::GOLD, 3.0f);
+    MoveTo(AreaPosition());
+    RunUntil([&] { return Area().IsUnlocked(); }, 600);
+    EXPECT_TRUE(Area().IsUnlocked()) << "only what is owed is asked for";
+    EXPECT_EQ(Held(ResourceType::GOLD), 0.0f);
+    EXPECT_EQ(Store().GetFloat("STASH_AREA_1_IRON_SPENT_KEY"), 50.0f) << "left as saved: nothing pays iron";
+}
+
 TEST_F(StashAreaTest, APricePaidOverTwoVisitsWithARestartBetweenUnlocksOnTheSecond)
 {
     const StashSetup setup{.Cost = {{"IRON", 10.0f}, {"GOLD", 5.0f}}};
