@@ -54,7 +54,7 @@ void PrepareSaveDir(const fs::path& dir)
 EngineServices MakeServices(const fs::path& dir)
 {
     EngineServices services;
-    services.Store = PreferenceStore::Open(dir / SAVE_FILE);
+    services.Store = PreferenceStore::OpenOrKeepInMemory(dir / SAVE_FILE);
     services.Store->SetNonNegativeKeys(SaveKeys::IsNeverNegative);
     if (services.Store->RecoveredFromCorruptFile())
         Log::Warning("Your save could not be read. It was kept as {} and a new game starts.",

@@ -55,7 +55,10 @@ template <class T> class ObjectPool
     T GetItem()
     {
         ObjectPoolContainer<T>* container = nullptr;
-        for (int i = 0; i < Count(); ++i)
+        // With every slot in use (a pool filling up, as at a launch with many saved pickups) there is
+        // nothing to search for: the search would make filling a pool quadratic.
+        const bool anyFree = CountUsedItems() < Count();
+        for (int i = 0; anyFree && i < Count(); ++i)
         {
             m_LastIndex = (m_LastIndex + 1) % Count();
             if (!m_List[m_LastIndex]->Used())

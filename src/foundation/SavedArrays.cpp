@@ -55,6 +55,12 @@ std::optional<std::vector<uint8_t>> ReadArray(const PreferenceStore& store, cons
 {
     if (!store.HasKey(key))
         return std::nullopt;
+    // A number under the key is no damage to the file: the store's own warning names the key and the value.
+    if (!store.HoldsText(key))
+    {
+        store.GetString(key);
+        return std::nullopt;
+    }
     std::optional<std::vector<uint8_t>> bytes = Base64Decode(store.GetString(key));
     if (!bytes || bytes->empty() || (bytes->size() - 1) % (WORD_BYTES * wordsPerElement) != 0)
     {

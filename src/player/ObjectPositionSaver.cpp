@@ -2,6 +2,7 @@
 
 #include "foundation/ResourceType.h"
 #include "foundation/SavedArrays.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/data/Fields.h"
 #include "platform/save/PreferenceStore.h"
@@ -26,11 +27,24 @@ void ObjectPositionSaver::Start()
 
 void ObjectPositionSaver::AddDropable(DropableResource* drop)
 {
+    // The pool may hand a pickup collected in this frame straight out again: forget the old entry first.
+    if (m_Removed.contains(drop))
+        ForgetRemoved();
     m_DropableResources.emplace_back(drop);
 }
 
 void ObjectPositionSaver::RemoveDropable(DropableResource* drop)
 {
+    if (GetEngine().InFrameWork())
+    {
+        m_Removed.insert(drop);
+        if (!m_SubscribedFrameEnd)
+        {
+            GetEngine().FrameWorkEnding().Subscribe<&ObjectPositionSaver::SaveIfRemoved>(this);
+            m_SubscribedFrameEnd = true;
+        }
+        return;
+    }
     auto it =
         std::find(m_DropableResources.begin(), m_DropableResources.end(), Handle<DropableResource>(drop));
     if (it != m_DropableResources.end())
@@ -38,11 +52,26 @@ void ObjectPositionSaver::RemoveDropable(DropableResource* drop)
     SaveLocations();
 }
 
+void ObjectPositionSaver::ForgetRemoved()
+{
+    if (m_Removed.empty())
+        return;
+    std::erase_if(m_DropableResources,
+                  [this](const Handle<DropableResource>& drop) { return m_Removed.contains(drop.Get()); });
+    m_Removed.clear();
+}
+
+void ObjectPositionSaver::SaveIfRemoved()
+{
+    if (!m_Removed.empty())
+        SaveLocations();
+}
+
 std::vector<DropableResource*> ObjectPositionSaver::DropableResources() const
 {
     std::vector<DropableResource*> live;
     for (const Handle<DropableResource>& drop : m_DropableResources)
-        if (DropableResource* d = drop.Get())
+        if (DropableResource* d = drop.Get(); d && !m_Removed.contains(d))
             live.push_back(d);
     return live;
 }
@@ -50,6 +79,7 @@ std::vector<DropableResource*> ObjectPositionSaver::DropableResources() const
 void ObjectPositionSaver::SaveLocations()
 {
     // A pickup destroyed without being collected (its scene went away) is no longer in the world.
+    ForgetRemoved();
     std::erase_if(m_DropableResources, [](const Handle<DropableResource>& drop) { return !drop.IsLive(); });
     m_DropableResourcesTypes.clear();
     m_DropableResourcesPositions.clear();
@@ -81,26 +111,53 @@ void ObjectPositionSaver::LoadLocations()
                    Object().Name(), count);
         return;
     }
+    // Damaged entries are counted, and said once per key: a save can hold thousands of them.
+    size_t badKinds = 0, badPlaces = 0;
+    size_t firstBadKind = 0, firstBadPlace = 0;
+    std::vector<size_t> kept;
+    kept.reserve(std::min(count, MAX_SAVED_PICKUPS));
     for (size_t i = 0; i < count; ++i)
     {
         const int32_t kind = m_DropableResourcesTypes[i];
         if (kind < 0 || kind >= static_cast<int32_t>(ALL_RESOURCE_TYPES.size()))
         {
-            Log::Warning("{} entry {} holds {}, which is no resource kind; that pickup is skipped",
-                         DROPABLE_TYPES_KEY, i, kind);
+            firstBadKind = badKinds++ == 0 ? i : firstBadKind;
             continue;
         }
         const glm::vec3& position = m_DropableResourcesPositions[i];
         if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z))
         {
-            Log::Warning("{} entry {} is not a place in the world; that pickup is skipped",
-                         DROPABLE_POSITIONS_KEY, i);
+            firstBadPlace = badPlaces++ == 0 ? i : firstBadPlace;
             continue;
         }
+        kept.push_back(i);
+    }
+    if (badKinds > 0)
+        Log::Warning("{} holds {} entries that are no resource kind (the first, entry {}, holds {}); those "
+                     "pickups are skipped",
+                     DROPABLE_TYPES_KEY, badKinds, firstBadKind, m_DropableResourcesTypes[firstBadKind]);
+    if (badPlaces > 0)
+        Log::Warning("{} holds {} entries that are not a place in the world (the first is entry {}); those "
+                     "pickups are skipped",
+                     DROPABLE_POSITIONS_KEY, badPlaces, firstBadPlace);
+    // The newest are kept: they are the last deaths' drops, the ones a player may go back for.
+    if (kept.size() > MAX_SAVED_PICKUPS)
+    {
+        Log::Warning(
+            "{} holds {} pickups, more than the {} the game respawns; the newest {} (entries {} to {}) "
+            "are kept and the rest are gone",
+            DROPABLE_TYPES_KEY, kept.size(), MAX_SAVED_PICKUPS, MAX_SAVED_PICKUPS,
+            kept[kept.size() - MAX_SAVED_PICKUPS], kept.back());
+        kept.erase(kept.begin(), kept.end() - static_cast<std::ptrdiff_t>(MAX_SAVED_PICKUPS));
+    }
+    m_DropableResources.reserve(m_DropableResources.size() + kept.size());
+    for (size_t i : kept)
+    {
+        const int32_t kind = m_DropableResourcesTypes[i];
         // A kind without a template in the scene has no pickup to show.
         if (static_cast<size_t>(kind) >= m_DropableResourcesTemplates.size() ||
             !m_DropableResourcesTemplates[kind])
             continue;
-        droper->SpawnDrop(m_DropableResourcesTemplates[kind]->Object(), position);
+        droper->SpawnDrop(m_DropableResourcesTemplates[kind]->Object(), m_DropableResourcesPositions[i]);
     }
 }

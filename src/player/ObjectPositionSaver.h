@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 template <class T> class Fields;
@@ -22,13 +23,17 @@ class ObjectPositionSaver : public Component
   public:
     inline static const std::string& DROPABLE_TYPES_KEY = SaveKeys::DROPABLE_TYPES_KEY;
     inline static const std::string& DROPABLE_POSITIONS_KEY = SaveKeys::DROPABLE_POSITIONS_KEY;
+    // The most saved pickups respawned at a launch. A death drops a fifth of what is carried, a few hundred
+    // units at most: this is dozens of deaths' worth with nothing picked up, and still a quick start.
+    static constexpr size_t MAX_SAVED_PICKUPS = 10000;
 
     static void Describe(Fields<ObjectPositionSaver>& f);
     void Start() override;
 
     // Registers a pickup; nothing is saved until SaveLocations.
     void AddDropable(DropableResource* drop);
-    // Forgets a pickup and saves the rest.
+    // Forgets a pickup and saves the rest: at once between frames; inside a frame once, at the end of its
+    // work, however many pickups the frame collected (each save writes every pickup).
     void RemoveDropable(DropableResource* drop);
     // Writes the kinds and current world positions of the registered pickups, in spawn order.
     void SaveLocations();
@@ -38,6 +43,8 @@ class ObjectPositionSaver : public Component
 
   private:
     void LoadLocations();
+    void ForgetRemoved();
+    void SaveIfRemoved();
 
     // Entry k is the pickup template of the resource kind with value k.
     std::vector<DropableResource*> m_DropableResourcesTemplates;
@@ -46,4 +53,7 @@ class ObjectPositionSaver : public Component
     std::vector<int32_t> m_DropableResourcesTypes;
     std::vector<glm::vec3> m_DropableResourcesPositions;
     Player* m_Player = nullptr;
+    // Collected during the frame's work, still in m_DropableResources until its end.
+    std::unordered_set<DropableResource*> m_Removed;
+    bool m_SubscribedFrameEnd = false;
 };

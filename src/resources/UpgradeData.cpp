@@ -39,8 +39,9 @@ std::string UpgradeData::LEVEL_SAVE_KEY() const
 
 int UpgradeData::ClampedIndex() const
 {
+    // Below 0 the store answers the default; past the last level it warns once and answers the last.
     const int last = std::max(0, static_cast<int>(m_Levels.size()) - 1);
-    return std::clamp(GetEngine().Store().GetInt(LEVEL_SAVE_KEY(), 0), 0, last);
+    return std::max(0, GetEngine().Store().GetIntAtMost(LEVEL_SAVE_KEY(), 0, last));
 }
 
 int UpgradeData::CurrentLevelIndex() const

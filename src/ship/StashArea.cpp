@@ -125,7 +125,17 @@ float StashArea::UnlockProgression() const
 
 float StashArea::GetResourceSpent(ResourceType type) const
 {
-    return Store().GetFloat(SaveKeys::StashSpent(m_ID, type), 0.0f);
+    // Nothing pays past the price: a larger total is damage, read as the price with one warning.
+    float price = 0.0f;
+    bool priced = false;
+    for (const ResourceCostType& entry : m_Cost.RealCost())
+        if (entry.Type() == type)
+        {
+            price += entry.Amount();
+            priced = true;
+        }
+    const std::string key = SaveKeys::StashSpent(m_ID, type);
+    return priced && price >= 0.0f ? Store().GetFloatAtMost(key, 0.0f, price) : Store().GetFloat(key, 0.0f);
 }
 
 void StashArea::AddResourceSpent(ResourceType type)

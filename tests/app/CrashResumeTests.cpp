@@ -22,6 +22,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
@@ -126,24 +127,6 @@ bool Equal(const State& a, const State& b)
     return Difference(a, b).empty();
 }
 
-// A flush inside a frame keeps a state between the one before the frame and the one after it: every key
-// as it was before or as it is after.
-bool Between(const State& saved, const State& before, const State& after)
-{
-    for (const auto& [key, value] : saved)
-    {
-        auto was = before.find(key);
-        auto is = after.find(key);
-        if (is == after.end() ||
-            !(Same(value, is->second) || (was != before.end() && Same(value, was->second))))
-            return false;
-    }
-    for (const auto& [key, value] : before)
-        if (!saved.contains(key))
-            return false;
-    return true;
-}
-
 // One "[Bot] progress" line: the saved state after `Frame` frames.
 struct Logged
 {
@@ -194,25 +177,28 @@ bool NoLessProgress(const Logged& later, const Logged& earlier)
     return true;
 }
 
-// What the save holds after a kill: the logged state it equals (or the one before the frame it was written
-// in), and the last frame whose play it keeps whole.
+// What the save holds after a kill: the logged state it equals, and the last frame whose play it keeps
+// whole. Only whole frames: a flush asked for inside a frame is written at the frame's end.
 struct Verdict
 {
     const Logged* Held = nullptr; // null: the state after the last frame, which the bot did not log
     int LastFrame = 0;
-    bool InsideAFrame = false;
 };
 
 Verdict Match(const std::vector<Logged>& lines, const State& saved, int killedAfter)
 {
     for (size_t i = lines.size(); i-- > 0;)
-    {
         if (Equal(saved, lines[i].Saved))
-            return {&lines[i], i + 1 < lines.size() ? lines[i + 1].Frame - 1 : killedAfter, false};
-        if (i > 0 && Between(saved, lines[i - 1].Saved, lines[i].Saved))
-            return {&lines[i - 1], lines[i].Frame - 1, !Equal(saved, lines[i - 1].Saved)};
-    }
-    return {nullptr, killedAfter, false};
+            return {&lines[i], i + 1 < lines.size() ? lines[i + 1].Frame - 1 : killedAfter};
+    return {nullptr, killedAfter};
+}
+
+// The keys whose write is followed by a flush at once: unlocks, upgrade levels, the tutorial's flags.
+bool IsFlushPoint(const std::string& key)
+{
+    return (key.ends_with("_UNLOCKED_KEY") &&
+            (key.starts_with("STASH_AREA_") || key.starts_with("COST_AREA_"))) ||
+           (key.starts_with("UPGRADE_") && key.ends_with("_LEVEL")) || key.starts_with("TUTORIAL_");
 }
 
 class CrashResumeTest : public ::testing::Test
@@ -311,6 +297,9 @@ TEST_F(CrashResumeTest, RunsKilledAtRandomFramesResumeLosingAtMostTheAutosaveInt
             EXPECT_EQ(after.Integrity, "ok");
             EXPECT_EQ(after.Problem, "");
             const Verdict verdict = Match(lines, StateOf(after), killedAfter);
+            // Only a run that quit cleanly leaves the one state the bot did not log, its last frame's.
+            EXPECT_TRUE(verdict.Held || run.Status == 0) << "the save holds a state no frame ended with:"
+                                                         << Difference(StateOf(after), lines.back().Saved);
             const int lost = killedAfter - verdict.LastFrame;
             const std::string held = verdict.Held ? verdict.Held->Figures : "the last frame's, not logged";
             EXPECT_LE(lost, AUTOSAVE_FRAMES + 1)
@@ -318,11 +307,10 @@ TEST_F(CrashResumeTest, RunsKilledAtRandomFramesResumeLosingAtMostTheAutosaveInt
                 << " frames before the kill";
             worstLoss = std::max(worstLoss, lost);
             unlogged = verdict.Held ? std::nullopt : std::optional<Logged>(lines.back());
-            std::printf(
-                "plan %u, kill %zu after frame %d (%.2f s), write %d: the save holds frame %d%s (%s), "
-                "%.2f s of play lost\n",
-                seed, k + 1, killedAfter, killedAfter / 60.0, kill.Write, verdict.LastFrame,
-                verdict.InsideAFrame ? " and part of the next" : "", held.c_str(), lost / 60.0);
+            std::printf("plan %u, kill %zu after frame %d (%.2f s), write %d: the save holds frame %d (%s), "
+                        "%.2f s of play lost\n",
+                        seed, k + 1, killedAfter, killedAfter / 60.0, kill.Write, verdict.LastFrame,
+                        held.c_str(), lost / 60.0);
         }
         // The last launch plays on from the last kill's save to level 2.
         const SavedState before = ReadSave();
@@ -338,6 +326,92 @@ TEST_F(CrashResumeTest, RunsKilledAtRandomFramesResumeLosingAtMostTheAutosaveInt
         EXPECT_EQ(ReadSave().Integrity, "ok");
     }
     std::printf("worst loss: %d frames (%.2f s of play)\n", worstLoss, worstLoss / 60.0);
+}
+
+// A kill right after each commit of the save, during a bot run to level 2: at every autosave, every flush
+// point (the story, each step of the tutorial, each unlock, each upgrade) and the quit. The kill shim copies
+// the files after each commit, as the kill there would leave them, without ending the run; each copy holds
+// exactly the state of a frame's end, never a later frame before an earlier one, and a flush point's key is
+// there at the end of the very frame that wrote it. Then one real kill, right after the commit of the
+// mining step (finished inside the hit that empties its last node, before the ore is carried), leaves the
+// same file.
+TEST_F(CrashResumeTest, AKillRightAfterEveryCommitLeavesTheStateOfAFramesEnd)
+{
+    if (SANITIZED)
+        GTEST_SKIP() << "minutes of game time: run in the release build";
+    const Plan plan{0, 11, {}};
+    const fs::path snapshots = dir / "snapshots";
+    fs::create_directories(snapshots);
+    const std::string shim =
+        "LD_PRELOAD=" + ShellQuote(STARWRECK_KILL_SHIM) +
+        " ASAN_OPTIONS=verify_asan_link_order=0 STARWRECK_KILL_WRITES_TO=save.sqlite-wal ";
+    const ShellResult run = Launch(Bot(plan), LEVEL2_FRAMES,
+                                   shim + "STARWRECK_SNAPSHOT_SYNCS=" + ShellQuote(snapshots.string()) + " ");
+    ASSERT_EQ(run.Status, 0) << run.Output;
+    ASSERT_THAT(run.Output, HasSubstr("[Bot] summary: level2 reached"));
+    const std::vector<Logged> lines = ProgressLines(run.Output);
+    ASSERT_FALSE(lines.empty());
+
+    // The frame each flush point's key was first logged with its value.
+    std::map<std::string, int> flushedAt;
+    for (const Logged& line : lines)
+        for (const auto& [key, value] : line.Saved)
+            if (IsFlushPoint(key) && !flushedAt.contains(key))
+                flushedAt[key] = line.Frame;
+    std::map<std::string, int> seenAt; // the frame of the first copy holding each flush point's key
+    size_t count = 0;
+    size_t lastMatched = 0;
+    int mining = 0; // the commit that first holds the mining step
+    while (fs::exists(snapshots / std::to_string(count + 1)))
+        ++count;
+    ASSERT_GT(count, 20u) << run.Output;
+    for (size_t n = 1; n <= count; ++n)
+    {
+        SCOPED_TRACE(fmt::format("commit {} of {}", n, count));
+        const SavedState copy = ReadSavedState(snapshots / std::to_string(n) / "save.sqlite", dir / "copy");
+        ASSERT_EQ(copy.Integrity, "ok");
+        const State saved = StateOf(copy);
+        auto held = std::find_if(lines.begin() + static_cast<std::ptrdiff_t>(lastMatched), lines.end(),
+                                 [&](const Logged& line) { return Equal(saved, line.Saved); });
+        if (held == lines.end())
+        {
+            // The quit's commit holds the last frame, which the bot does not log; nothing may follow it.
+            EXPECT_EQ(n, count) << "a state no frame ended with:"
+                                << Difference(saved, lines[lastMatched].Saved);
+            continue;
+        }
+        lastMatched = static_cast<size_t>(held - lines.begin());
+        for (const auto& [key, value] : saved)
+            if (IsFlushPoint(key) && !seenAt.contains(key))
+            {
+                seenAt[key] = held->Frame;
+                if (key == "TUTORIAL_STEP3_COMPLETED")
+                    mining = static_cast<int>(n);
+            }
+    }
+    // Every flush point of the run is on disk at the end of the frame that reached it.
+    EXPECT_EQ(seenAt, flushedAt);
+    for (const char* key : {"TUTORIAL_STORY_TELLING_SAVE_KEY", "TUTORIAL_STEP2_COMPLETED",
+                            "TUTORIAL_STEP3_COMPLETED", "TUTORIAL_STEP4_COMPLETED"})
+        EXPECT_TRUE(flushedAt.contains(key)) << key << " was never reached";
+    EXPECT_TRUE(std::any_of(flushedAt.begin(), flushedAt.end(),
+                            [](const auto& entry) { return entry.first.starts_with("UPGRADE_"); }));
+    EXPECT_TRUE(std::any_of(flushedAt.begin(), flushedAt.end(),
+                            [](const auto& entry) { return entry.first.starts_with("STASH_AREA_"); }));
+
+    // The same run, killed for real right after the mining step's commit.
+    ASSERT_GT(mining, 0);
+    const SavedState expected =
+        ReadSavedState(snapshots / std::to_string(mining) / "save.sqlite", dir / "copy");
+    fs::remove_all(Save());
+    const ShellResult killed =
+        Launch(Bot(plan), LEVEL2_FRAMES, shim + "STARWRECK_KILL_AFTER_SYNC=" + std::to_string(mining) + " ");
+    EXPECT_NE(killed.Status, 0) << "not killed";
+    const SavedState after = ReadSave();
+    EXPECT_EQ(after.Integrity, "ok");
+    EXPECT_TRUE(Equal(StateOf(after), StateOf(expected))) << Difference(StateOf(after), StateOf(expected));
+    std::printf("%zu commits, each the state of a frame's end; %zu flush points on disk in their own frame\n",
+                count, seenAt.size());
 }
 
 // Killed while the death popup is open: the pickups of the death lie in the save, the astronaut comes back

@@ -2,6 +2,8 @@
 // days, a folder named as a script, a save with a value of the wrong kind, an analytics export, and
 // SIGKILL at any moment, inside a flush too.
 
+#include "support/Shell.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -25,6 +27,7 @@
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace
 {
@@ -191,6 +194,65 @@ TEST_F(HardeningRunTest, TextUnderAnAmountKeyIsReadAsNothingWithOneWarning)
     EXPECT_THAT(run.Output, HasSubstr(iron));
     EXPECT_THAT(run.Output, HasSubstr(gold));
     EXPECT_EQ(run.Output.find(iron), run.Output.rfind(iron)) << "once";
+}
+
+// ---- damaged upgrade levels under the bot ------------------------------------------------------------
+
+// A level at the largest int beside another one bought: the bot's progress figures sum them without
+// overflowing, and the game reads the damaged level as the track's last, saying so once.
+TEST_F(HardeningRunTest, TheBotSumsADamagedUpgradeLevelWithoutOverflowing)
+{
+    const fs::path save = Folder("save");
+    ASSERT_EQ(Starwreck(Headless(save, {"--frames", "1"})).Status, 0);
+    Query(save / "save.sqlite",
+          "INSERT INTO prefs VALUES('UPGRADE_SpeedUpgrade_LEVEL', 0, 2147483647, NULL, NULL);");
+    Query(save / "save.sqlite", "INSERT INTO prefs VALUES('UPGRADE_MiningUpgrade_LEVEL', 0, 1, NULL, NULL);");
+    const RunOutcome run = Starwreck(Headless(save, {"--bot", "--frames", "120"}));
+    EXPECT_EQ(run.Status, 0) << run.Output;
+    EXPECT_THAT(run.Output, HasSubstr("upgrades 2147483648,"));
+    const std::string warning =
+        "warning: Preferences: UPGRADE_SpeedUpgrade_LEVEL holds the whole number 2147483647 "
+        "where the game reads a whole number of at most ";
+    EXPECT_THAT(run.Output, HasSubstr(warning));
+    EXPECT_EQ(run.Output.find(warning), run.Output.rfind(warning)) << "once";
+}
+
+// ---- a save folder that cannot be written ----------------------------------------------------------------
+
+// The game plays on from what the save holds, in memory, says so once, and leaves the file as it was.
+TEST_F(HardeningRunTest, AReadOnlySaveFolderPlaysOnInMemoryAndSaysSoOnce)
+{
+    const fs::path save = Folder("save");
+    ASSERT_EQ(Starwreck(Headless(save, {"--frames", "1"})).Status, 0);
+    Query(save / "save.sqlite",
+          "INSERT INTO prefs VALUES('TUTORIAL_STORY_TELLING_SAVE_KEY', 0, 1, NULL, NULL) "
+          "ON CONFLICT(key) DO UPDATE SET int_value = 1;");
+    const std::string before =
+        Query(save / "save.sqlite", "SELECT group_concat(key || '=' || "
+                                    "coalesce(int_value, float_value, text_value)) FROM prefs;");
+    // Root writes anywhere: it plays as nobody in a folder that nobody may write.
+    std::string command = ShellQuote(STARWRECK_EXE) + " --headless --seed 7 --frames 600 --save-dir " +
+                          ShellQuote(save.string());
+    if (::geteuid() == 0)
+    {
+        fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
+        command = "setpriv --reuid=65534 --regid=65534 --clear-groups " + command;
+    }
+    else
+        fs::permissions(save, fs::perms::owner_read | fs::perms::owner_exec);
+    const ShellResult run = Shell(command);
+    fs::permissions(save, fs::perms::owner_all);
+    EXPECT_EQ(run.Status, 0) << run.Output;
+    const std::string said =
+        "; playing on with the progress in memory: nothing of this session will be saved";
+    EXPECT_THAT(run.Output, HasSubstr(said));
+    EXPECT_EQ(run.Output.find(said), run.Output.rfind(said)) << "once";
+    EXPECT_THAT(run.Output, Not(HasSubstr("01-Story"))) << "the story was told in the saved game";
+    EXPECT_THAT(run.Output, HasSubstr("02-Machine"));
+    EXPECT_EQ(Query(save / "save.sqlite", "SELECT group_concat(key || '=' || "
+                                          "coalesce(int_value, float_value, text_value)) FROM prefs;"),
+              before);
 }
 
 // ---- --export-analytics

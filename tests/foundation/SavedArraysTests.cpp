@@ -137,7 +137,6 @@ TEST_F(SavedArraysTest, UnreadableValuesAreEmptyWithOneErrorLine)
         {"not Base64", [](auto& s) { s.SetString("k", "not base64!"); }, Reader::Ints, corrupt},
         {"bad Base64 length", [](auto& s) { s.SetString("k", "AQ"); }, Reader::Vector3s, corrupt},
         {"empty text", [](auto& s) { s.SetString("k", ""); }, Reader::Ints, corrupt},
-        {"an int preference", [](auto& s) { s.SetInt("k", 5); }, Reader::Ints, corrupt},
     };
     for (const auto& c : cases)
     {
@@ -151,6 +150,35 @@ TEST_F(SavedArraysTest, UnreadableValuesAreEmptyWithOneErrorLine)
         EXPECT_TRUE(empty);
         EXPECT_EQ(log.Texts(LogLevel::Error), std::vector<std::string>{c.Line});
         EXPECT_EQ(store->GetString("k"), before);
+    }
+}
+
+// A number under an array key is a value of the wrong kind in a sound file, not a damaged file.
+TEST_F(SavedArraysTest, ANumberUnderAnArrayKeyIsTheWrongKindNotACorruptFile)
+{
+    const struct
+    {
+        const char* Name;
+        std::function<void(PreferenceStore&)> Write;
+        Reader Read;
+        std::string Warning;
+    } cases[] = {
+        {"an int read as ints", [](auto& s) { s.SetInt("k", 5); }, Reader::Ints,
+         "Preferences: k holds the whole number 5 where the game reads a text; using the default"},
+        {"a float read as vectors", [](auto& s) { s.SetFloat("k", 2.5f); }, Reader::Vector3s,
+         "Preferences: k holds the number 2.5 where the game reads a text; using the default"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        auto store = PreferenceStore::InMemory();
+        c.Write(*store);
+        LogCapture log;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(c.Read == Reader::Ints ? GetIntArray(*store, "k").empty()
+                                               : GetVector3Array(*store, "k").empty());
+        EXPECT_TRUE(log.Texts(LogLevel::Error).empty());
+        EXPECT_EQ(log.Texts(LogLevel::Warning), std::vector<std::string>{c.Warning}) << "once per key";
     }
 }
 

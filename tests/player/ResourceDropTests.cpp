@@ -568,6 +568,86 @@ TEST_F(ResourceDropTest, DamagedSavedPickupsAreSkippedWithAWarning)
         << "the lengths, the kind -3 and the place that is none";
 }
 
+// Thousands of damaged entries: one warning per key, with the count and the first entry.
+TEST_F(ResourceDropTest, ManyDamagedSavedPickupsAreSaidOncePerKeyWithTheirCount)
+{
+    Launch({}, 7, true);
+    std::vector<int32_t> types(5000, 99);
+    std::vector<glm::vec3> positions(5000, glm::vec3(1, 0, 1));
+    types.insert(types.end(), 5000, 0);
+    positions.insert(positions.end(), 5000, glm::vec3(std::numeric_limits<float>::quiet_NaN(), 0, 0));
+    types.insert(types.end(), {0, 1, 2});
+    positions.insert(positions.end(), {{-20, 0, 20}, {-21, 0, 20}, {-22, 0, 20}});
+    SetIntArray(Store(), SaveKeys::DROPABLE_TYPES_KEY, types);
+    SetVector3Array(Store(), SaveKeys::DROPABLE_POSITIONS_KEY, positions);
+    LogCapture log;
+    Launch({}, 7, true);
+    EXPECT_EQ(Pickups().size(), 3u);
+    EXPECT_EQ(
+        log.Texts(LogLevel::Warning),
+        (std::vector<std::string>{
+            "DROPABLE_TYPES_KEY holds 5000 entries that are no resource kind (the first, entry 0, holds "
+            "99); those pickups are skipped",
+            "DROPABLE_POSITIONS_KEY holds 5000 entries that are not a place in the world (the first is "
+            "entry 5000); those pickups are skipped"}));
+}
+
+// More saved pickups than any play leaves: the newest are respawned, with one warning saying which.
+TEST_F(ResourceDropTest, AtMostTheLimitOfSavedPickupsIsRespawnedTheNewestKept)
+{
+    Launch({}, 7, true);
+    const size_t limit = ObjectPositionSaver::MAX_SAVED_PICKUPS;
+    std::vector<int32_t> types{-1}; // damaged entries do not count towards the limit
+    std::vector<glm::vec3> positions{{0, 0, 0}};
+    for (size_t i = 0; i < limit + 2; ++i)
+    {
+        types.push_back(static_cast<int32_t>(i % 3));
+        positions.emplace_back(-30.0f - static_cast<float>(i % 100), 0.0f,
+                               30.0f + static_cast<float>(i / 100));
+    }
+    SetIntArray(Store(), SaveKeys::DROPABLE_TYPES_KEY, types);
+    SetVector3Array(Store(), SaveKeys::DROPABLE_POSITIONS_KEY, positions);
+    LogCapture log;
+    Launch({}, 7, true);
+    const auto pickups = Pickups();
+    ASSERT_EQ(pickups.size(), limit);
+    EXPECT_EQ(pickups.front()->Node().Position(), positions[3]) << "entries 1 and 2 are the oldest";
+    EXPECT_EQ(pickups.back()->Node().Position(), positions.back());
+    EXPECT_EQ(log.Count("DROPABLE_TYPES_KEY holds 10002 pickups, more than the 10000 the game respawns; the "
+                        "newest 10000 (entries 3 to 10002) are kept and the rest are gone"),
+              1);
+    EXPECT_EQ(log.Texts(LogLevel::Warning).size(), 2u) << "that one, and the damaged kind";
+
+    // The next save writes what is in the world.
+    pickups.front()->Collect(nullptr);
+    EXPECT_EQ(SavedTypes().size(), limit - 1);
+}
+
+// However many pickups one frame collects, the registry writes its arrays once, when the frame's work ends:
+// each write holds every pickup, so a write per pickup would make a big collection quadratic.
+TEST_F(ResourceDropTest, PickupsCollectedInOneFrameAreSavedOnceAtTheFramesEnd)
+{
+    Launch();
+    const glm::vec3 heap{20, 0.75f, 20};
+    for (int i = 0; i < 300; ++i)
+        Droper().SpawnDrop(Template("IRON"), heap + glm::vec3(0.001f * static_cast<float>(i % 17), 0, 0));
+    Droper().SpawnDrop(Template("GOLD"), AWAY);
+    Saver().SaveLocations();
+    std::vector<size_t> savedWhenCollected;
+    for (DropableResource* drop : Pickups())
+        drop->OnCollected.Subscribe([&](DropableResource*)
+                                    { savedWhenCollected.push_back(SavedTypes().size()); });
+
+    MoveAstronautTo(heap);
+    ASSERT_EQ(savedWhenCollected.size(), 300u) << "all in one physics step";
+    EXPECT_EQ(std::set<size_t>(savedWhenCollected.begin(), savedWhenCollected.end()), std::set<size_t>{301u})
+        << "nothing rewritten until the frame's work is done";
+    EXPECT_EQ(SavedTypes(), std::vector<int32_t>{static_cast<int32_t>(ResourceType::GOLD)});
+    EXPECT_EQ(SavedPositions(), std::vector<glm::vec3>{AWAY});
+    EXPECT_EQ(Pickups().size(), 1u);
+    EXPECT_EQ(Held(ResourceType::IRON), 300.0f);
+}
+
 TEST_F(ResourceDropTest, SavedPickupsWithoutTheDroperToRespawnThemAreReported)
 {
     m_Setup.PlayerKnowsDroper = false;

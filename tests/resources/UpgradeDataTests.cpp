@@ -4,7 +4,10 @@
 #include "platform/services/DesktopAnalytics.h"
 #include "resources/UpgradeData.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace
 {
@@ -94,6 +97,35 @@ TEST_F(UpgradeDataTest, ASavedLevelOutsideTheTrackReadsAsTheNearestLevel)
     EXPECT_TRUE(track.IsAtMaxLevel());
     m_Engine->Store().SetInt("UPGRADE_OxygenUpgrade_LEVEL", -4);
     EXPECT_EQ(track.CurrentLevelNumber(), 1);
+}
+
+// Only Upgrade writes the level, and never past the last: a larger one is damage, said once per key.
+TEST_F(UpgradeDataTest, ASavedLevelPastTheLastIsReadAsTheLastWithOneWarning)
+{
+    for (int saved : {3, 99, std::numeric_limits<int>::max()})
+    {
+        SCOPED_TRACE(saved);
+        m_Engine = MakeEngine();
+        UpgradeData& track = MakeTrack("OxygenUpgrade", 3);
+        m_Engine->Store().SetInt("UPGRADE_OxygenUpgrade_LEVEL", saved);
+        LogCapture log;
+        for (int i = 0; i < 5; ++i)
+        {
+            EXPECT_EQ(track.CurrentLevelNumber(), 3);
+            EXPECT_EQ(track.CurrentLevel().Amount(), 1.0f);
+            EXPECT_TRUE(track.IsAtMaxLevel());
+        }
+        EXPECT_EQ(
+            log.Texts(LogLevel::Warning),
+            std::vector<std::string>{fmt::format("Preferences: UPGRADE_OxygenUpgrade_LEVEL holds the whole "
+                                                 "number {} where the game reads a whole number of at most "
+                                                 "2; using 2",
+                                                 saved)});
+    }
+    m_Engine->Store().SetInt("UPGRADE_OxygenUpgrade_LEVEL", 2);
+    LogCapture log;
+    EXPECT_EQ(m_Engine->Store().GetIntAtMost("UPGRADE_OxygenUpgrade_LEVEL", 0, 2), 2);
+    EXPECT_TRUE(log.Lines().empty()) << "the last level itself is sound";
 }
 
 TEST_F(UpgradeDataTest, ATrackWithoutLevelsIsReportedAndStaysUsable)

@@ -165,8 +165,9 @@ TEST_F(StashAreaTest, TheLastUnitSavesAndFlushesThenUnlocksHidesAndLandsAfterThe
     Area().OnUnlock().AddListener(
         [this]
         {
-            Record(fmt::format("code unlock: flag {} pending {} area {}",
-                               Store().GetInt("STASH_AREA_1_UNLOCKED_KEY"), Store().PendingChanges(),
+            // The flush runs when the frame's work is done, so the file never holds half a frame.
+            Record(fmt::format("code unlock: flag {} {} area {}", Store().GetInt("STASH_AREA_1_UNLOCKED_KEY"),
+                               Store().FlushesHeld() ? "flushed at the frame's end" : "flushed now",
                                Object("Stash A").ActiveSelf() ? "shown" : "hidden"));
         });
     EventProbe::Sink() = [this](const std::string& text)
@@ -175,10 +176,10 @@ TEST_F(StashAreaTest, TheLastUnitSavesAndFlushesThenUnlocksHidesAndLandsAfterThe
     MoveTo(AreaPosition());
     RunUntil([&] { return std::count(m_Record.begin(), m_Record.end(), "landed") == 3; }, 600);
     // The first unit lands (after its 0.25 s flight) between the second and the third.
-    EXPECT_EQ(m_Record,
-              (Strings{"enter", "finish", "start", "spend", "spend", "completed IRON", "landed", "spend",
-                       "completed NICKEL", "Stash A unlock", "code unlock: flag 1 pending 0 area shown",
-                       "Stash A just-unlock (area hidden)", "finish", "landed", "landed"}));
+    EXPECT_EQ(m_Record, (Strings{"enter", "finish", "start", "spend", "spend", "completed IRON", "landed",
+                                 "spend", "completed NICKEL", "Stash A unlock",
+                                 "code unlock: flag 1 flushed at the frame's end area shown",
+                                 "Stash A just-unlock (area hidden)", "finish", "landed", "landed"}));
     EXPECT_TRUE(Area().IsUnlocked());
     EXPECT_TRUE(Get<Animator>("Stash A").GetBool(StashArea::FIXED_KEY));
     EXPECT_FLOAT_EQ(Area().UnlockProgression(), 1.0f);
@@ -188,6 +189,30 @@ TEST_F(StashAreaTest, TheLastUnitSavesAndFlushesThenUnlocksHidesAndLandsAfterThe
     for (const auto& o : GetScene().Objects())
         EXPECT_FALSE(!o->IsTemplate() && (o->Name() == "Iron Unit" || o->Name() == "Nickel Unit"))
             << o->Name();
+}
+
+// Nothing pays past the price: a larger saved total is damage, read as the price with one warning.
+TEST_F(StashAreaTest, ASavedTotalAboveThePriceIsReadAsThePriceWithOneWarning)
+{
+    const StashSetup setup{.Cost = {{"IRON", 10.0f}, {"GOLD", 5.0f}}};
+    Launch(setup);
+    Store().SetFloat("STASH_AREA_1_IRON_SPENT_KEY", 50.0f);
+    Store().SetFloat("STASH_AREA_1_GOLD_SPENT_KEY", 2.0f);
+    LogCapture log;
+    Launch(setup);
+    Frames(10);
+    EXPECT_FLOAT_EQ(Area().UnlockProgression(), 12.0f / 15.0f);
+    EXPECT_EQ(LabelText("GOLD"), "3");
+    EXPECT_EQ(log.CountContaining("Preferences:"), 1);
+    EXPECT_EQ(log.Count("Preferences: STASH_AREA_1_IRON_SPENT_KEY holds the number 50 where the game reads a "
+                        "number of at most 10; using 10"),
+              1);
+    Inventory().AddResource(ResourceType::GOLD, 3.0f);
+    MoveTo(AreaPosition());
+    RunUntil([&] { return Area().IsUnlocked(); }, 600);
+    EXPECT_TRUE(Area().IsUnlocked()) << "only what is owed is asked for";
+    EXPECT_EQ(Held(ResourceType::GOLD), 0.0f);
+    EXPECT_EQ(Store().GetFloat("STASH_AREA_1_IRON_SPENT_KEY"), 50.0f) << "left as saved: nothing pays iron";
 }
 
 TEST_F(StashAreaTest, APricePaidOverTwoVisitsWithARestartBetweenUnlocksOnTheSecond)

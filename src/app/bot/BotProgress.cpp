@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include <bit>
+#include <cstdint>
 #include <string_view>
 
 namespace
@@ -63,7 +64,9 @@ void BotProgress::Watch(const PreferenceStore& store, const FrameClock& clock, b
 std::string BotProgress::Figures() const
 {
     float paid = 0.0f, carried = 0.0f;
-    int unlocked = 0, upgrades = 0, tutorial = 0;
+    // Levels are summed as they are saved, and a damaged save may hold any int there: the sum is wide.
+    int64_t upgrades = 0;
+    int unlocked = 0, tutorial = 0;
     for (const auto& [key, value] : m_Logged)
     {
         const int* flag = std::get_if<int>(&value);

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <stdexcept>
 
 namespace
@@ -60,6 +61,30 @@ Engine::~Engine()
     m_Services.Store->Flush();
 }
 
+// A unit of the engine's work: flushes asked for inside it wait for its end (PreferenceStore::FlushHold),
+// and FrameWorkEnding is raised just before, when it ends without an exception.
+class Engine::FrameWork
+{
+  public:
+    explicit FrameWork(Engine& engine) : m_Engine(engine), m_Hold(*engine.m_Services.Store)
+    {
+        ++m_Engine.m_InFrameWork;
+    }
+    ~FrameWork()
+    {
+        if (m_Engine.m_InFrameWork == 1 && std::uncaught_exceptions() == m_Exceptions)
+            m_Engine.m_FrameWorkEnding.Raise();
+        --m_Engine.m_InFrameWork;
+    }
+    FrameWork(const FrameWork&) = delete;
+    FrameWork& operator=(const FrameWork&) = delete;
+
+  private:
+    Engine& m_Engine;
+    PreferenceStore::FlushHold m_Hold; // released after the event: what it saves is flushed with the rest
+    int m_Exceptions = std::uncaught_exceptions();
+};
+
 void Engine::LoadScene(const std::filesystem::path& file)
 {
     nlohmann::json data = ReadJsonFile(file.string());
@@ -69,6 +94,8 @@ void Engine::LoadScene(const std::filesystem::path& file)
 
 void Engine::LoadScene(const nlohmann::json& data, const std::string& fileName)
 {
+    // The creation handlers of a new scene are one unit of work too (see Frame).
+    FrameWork work(*this);
     LoadedScene loaded;
     try
     {
@@ -136,9 +163,12 @@ void Engine::Frame(double deltaTime)
     if (m_GamePaused)
     {
         m_GamePausedSeconds += frameTime;
-        m_Input.BeginFrame();
-        m_PausedFrame.Raise();
-        m_Scene->EndFrame();  // what the menu's buttons destroyed goes, as in any frame
+        {
+            FrameWork work(*this);
+            m_Input.BeginFrame();
+            m_PausedFrame.Raise();
+            m_Scene->EndFrame(); // what the menu's buttons destroyed goes, as in any frame
+        }
         AutoFlush(frameTime); // settings changed in the menu must survive a kill as well as play does
         return;
     }
@@ -146,13 +176,18 @@ void Engine::Frame(double deltaTime)
     m_Clock.m_Time += frameTime;
     ++m_Clock.m_FrameCount;
     m_Scene->Routines().SetClock(m_Clock.m_FrameCount, m_Clock.m_Time);
-    m_Input.BeginFrame();
-    FixedSteps(frameTime);
-    m_Scene->UpdatePhase();
-    m_Scene->RoutinePhase();
-    m_Scene->LatePhase();
-    m_Scene->EndFrame();
-    m_Services.SocialSdk->Update();
+    {
+        // A flush asked for by the frame's work (a step of the tutorial finished inside a mining hit) runs
+        // once the work is done, still in this frame, so the file only ever holds a state a frame ended with.
+        FrameWork work(*this);
+        m_Input.BeginFrame();
+        FixedSteps(frameTime);
+        m_Scene->UpdatePhase();
+        m_Scene->RoutinePhase();
+        m_Scene->LatePhase();
+        m_Scene->EndFrame();
+        m_Services.SocialSdk->Update();
+    }
     AutoFlush(frameTime);
 }
 

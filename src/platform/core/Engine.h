@@ -4,7 +4,7 @@
 //
 // A frame: apply input → zero or more 50 Hz fixed steps (FixedUpdate handlers, then the physics step with
 // its trigger callbacks) → Update handlers → routines → LateUpdate handlers → end of frame (deferred
-// destruction) → the caller draws.
+// destruction) → the flush the frame asked for, if any → the autosave, when due → the caller draws.
 
 #include "platform/core/Event.h"
 #include "platform/core/FrameClock.h"
@@ -112,6 +112,12 @@ class Engine
     double SessionTime() const { return m_Clock.Time() + m_GamePausedSeconds; }
     // Raised once in every frame of a player's pause, after the input is taken in.
     Event<>& PausedFrame() { return m_PausedFrame; }
+    // Whether a frame's work (or a scene load) is under way: what a component writes then may be gathered
+    // and written once, when FrameWorkEnding is raised.
+    bool InFrameWork() const { return m_InFrameWork > 0; }
+    // Raised at the end of every frame's work (after the late handlers and the frame's destruction), before
+    // the flush the frame asked for, and at the end of a scene load.
+    Event<>& FrameWorkEnding() { return m_FrameWorkEnding; }
 
     // How much larger than authored every text label is drawn (the text size setting).
     float TextScale() const { return m_TextScale; }
@@ -125,6 +131,7 @@ class Engine
     void FixedSteps(double frameTime);
     void AutoFlush(double frameTime);
     void HoldSound();
+    class FrameWork;
 
     HandleTable m_Handles; // first: it outlives everything that holds a handle
     EngineServices m_Services;
@@ -140,6 +147,8 @@ class Engine
     bool m_GamePaused = false;
     float m_TextScale = 1.0f;
     Event<> m_PausedFrame;
+    Event<> m_FrameWorkEnding;
+    int m_InFrameWork = 0;
     double m_FixedAccumulator = 0.0;
     double m_SinceFlush = 0.0;
     double m_GamePausedSeconds = 0.0;

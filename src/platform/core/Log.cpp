@@ -14,6 +14,7 @@ struct LogState
     std::shared_ptr<spdlog::logger> File;
     LogLevel ConsoleLevel = LogLevel::Debug;
     std::vector<LogCapture*> Captures;
+    bool FileFailed = false; // the file refused a line (a full disk): the console only from then on
 };
 
 LogState& State()
@@ -68,7 +69,7 @@ void Write(LogLevel level, std::string_view text)
         capture->m_Lines.push_back({level, std::string(text)});
     if (level >= s.ConsoleLevel)
         s.Console->log(ToSpdlog(level), "{}{}", Prefix(level), text);
-    if (s.File)
+    if (s.File && !s.FileFailed)
         s.File->log(ToSpdlog(level), "{}", text);
 }
 
@@ -86,6 +87,18 @@ bool AttachFile(const std::filesystem::path& file)
         logger->set_pattern("%Y-%m-%d %H:%M:%S.%e %l %v");
         logger->set_level(spdlog::level::trace);
         logger->flush_on(spdlog::level::warn);
+        // Said once, in the game's own words: spdlog's own handler would print a line of its own for every
+        // line that does not fit while the disk is full.
+        logger->set_error_handler(
+            [name = file.string()](const std::string& message)
+            {
+                LogState& s = State();
+                if (s.FileFailed)
+                    return;
+                s.FileFailed = true;
+                Log::Warning("Cannot write the log file {} ({}); logging to the console only", name, message);
+            });
+        State().FileFailed = false;
         State().File = logger;
         return true;
     }
@@ -100,6 +113,7 @@ void DetachFile()
     if (State().File)
         State().File->flush();
     State().File.reset();
+    State().FileFailed = false;
 }
 } // namespace Log
 

@@ -92,6 +92,7 @@ RoutineHandle RoutineScheduler::Start(const void* owner, Routine routine)
     slot.Coroutine = routine.Release();
     slot.Coroutine.promise().Scheduler = this;
     slot.Owner = owner;
+    m_ByOwner[owner].push_back(index);
     slot.InUse = true;
     slot.Stopped = false;
     RoutineHandle handle{index, slot.Generation};
@@ -125,8 +126,13 @@ void RoutineScheduler::Stop(RoutineHandle handle)
 
 int RoutineScheduler::StopAll(const void* owner)
 {
+    auto found = m_ByOwner.find(owner);
+    if (found == m_ByOwner.end())
+        return 0;
+    std::vector<uint32_t> slots = found->second; // stopping frees slots, which edits the list
+    std::sort(slots.begin(), slots.end());       // in slot order, as a scan of every slot would
     int stopped = 0;
-    for (uint32_t i = 0; i < m_Slots.size(); ++i)
+    for (uint32_t i : slots)
         if (m_Slots[i].InUse && !m_Slots[i].Stopped && m_Slots[i].Owner == owner)
         {
             Stop({i, m_Slots[i].Generation});
@@ -158,6 +164,12 @@ void RoutineScheduler::Free(uint32_t index)
     Slot& slot = m_Slots[index];
     slot.Coroutine.destroy();
     slot.Coroutine = nullptr;
+    if (auto owned = m_ByOwner.find(slot.Owner); owned != m_ByOwner.end())
+    {
+        std::erase(owned->second, index);
+        if (owned->second.empty())
+            m_ByOwner.erase(owned);
+    }
     slot.InUse = false;
     slot.Stopped = false;
     slot.Owner = nullptr;

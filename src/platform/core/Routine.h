@@ -21,6 +21,7 @@
 #include <coroutine>
 #include <cstdint>
 #include <exception>
+#include <unordered_map>
 #include <vector>
 
 class RoutineScheduler;
@@ -175,6 +176,9 @@ class RoutineScheduler
 
     std::vector<Slot> m_Slots;
     std::vector<uint32_t> m_FreeSlots;
+    // The slots in use of each owner: every deactivated component stops its routines, and a scan of all
+    // slots for each would make releasing many pooled objects quadratic.
+    std::unordered_map<const void*, std::vector<uint32_t>> m_ByOwner;
     std::vector<RoutineHandle> m_Order; // start order; stale entries are skipped and swept
     uint64_t m_Frame = 0;
     double m_Time = 0.0;

@@ -5,6 +5,7 @@
 #include "platform/save/SqliteFile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -63,6 +64,67 @@ void PreferenceStore::StatementFinalizer::operator()(sqlite3_stmt* statement) co
 std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::filesystem::path& file)
 {
     return Create(file, false);
+}
+
+std::unique_ptr<PreferenceStore> PreferenceStore::OpenOrKeepInMemory(const std::filesystem::path& file)
+{
+    try
+    {
+        return Open(file);
+    }
+    catch (const std::runtime_error& e)
+    {
+        std::unique_ptr<PreferenceStore> store = InMemory();
+        const bool read = store->ReadOnlyCopyOf(file);
+        Log::Error(
+            "{}; playing on with the progress in memory: nothing of this session will be saved{}", e.what(),
+            read || !std::filesystem::exists(file) ? "" : " (nor could the save be read: a new game starts)");
+        return store;
+    }
+}
+
+namespace
+{
+// A file name as an SQLite URI path: everything but unreserved characters and slashes percent-encoded.
+std::string UriPath(const std::string& path)
+{
+    std::string uri;
+    for (unsigned char c : path)
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~')
+            uri += static_cast<char>(c);
+        else
+            uri += fmt::format("%{:02X}", c);
+    return uri;
+}
+} // namespace
+
+// Reads the rows of a save that cannot be written to. A file that does not answer as a plain read-only
+// database is read as immutable, which SQLite can do without the journal files a read needs beside it.
+bool PreferenceStore::ReadOnlyCopyOf(const std::filesystem::path& file)
+{
+    if (!std::filesystem::exists(file))
+        return false;
+    for (const char* mode : {"?mode=ro", "?immutable=1"})
+    {
+        sqlite3* raw = nullptr;
+        const std::string uri = "file:" + UriPath(std::filesystem::absolute(file).string()) + mode;
+        const int rc = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        SqliteHandle db(raw);
+        if (rc != SQLITE_OK)
+            continue;
+        SqliteStatement rows = SqlitePrepare(db.get(), SELECT_SQL);
+        if (!rows)
+            continue;
+        EntryMap read;
+        std::swap(read, m_Entries);
+        int step;
+        while ((step = sqlite3_step(rows.get())) == SQLITE_ROW)
+            LoadRow(rows.get());
+        if (step == SQLITE_DONE)
+            return true;
+        std::swap(read, m_Entries); // half a file is no save: start from nothing
+    }
+    return false;
 }
 
 std::filesystem::path PreferenceStore::SetAside(const std::filesystem::path& file, std::string_view why)
@@ -261,6 +323,33 @@ bool PreferenceStore::HasKey(const std::string& key) const
     return Find(key) != nullptr;
 }
 
+bool PreferenceStore::HoldsText(const std::string& key) const
+{
+    const Value* value = Find(key);
+    return value && std::holds_alternative<std::string>(*value);
+}
+
+template <class T> T PreferenceStore::TooLarge(const std::string& key, T found, T maximum) const
+{
+    if (m_WarnedKeys.insert(key).second)
+        Log::Warning("Preferences: {} holds {} where the game reads {} of at most {}; using {}",
+                     EscapeControlCharacters(key), Describe(Value(found)),
+                     std::is_same_v<T, int> ? "a whole number" : "a number", maximum, maximum);
+    return maximum;
+}
+
+int PreferenceStore::GetIntAtMost(const std::string& key, int defaultValue, int maximum) const
+{
+    const int value = GetInt(key, defaultValue);
+    return value > maximum ? TooLarge(key, value, maximum) : value;
+}
+
+float PreferenceStore::GetFloatAtMost(const std::string& key, float defaultValue, float maximum) const
+{
+    const float value = GetFloat(key, defaultValue);
+    return value > maximum ? TooLarge(key, value, maximum) : value;
+}
+
 std::vector<std::pair<std::string, PreferenceStore::StoredValue>> PreferenceStore::SortedEntries() const
 {
     std::vector<std::pair<std::string, StoredValue>> entries;
@@ -273,6 +362,12 @@ std::vector<std::pair<std::string, PreferenceStore::StoredValue>> PreferenceStor
 
 bool PreferenceStore::Flush()
 {
+    if (m_Holds > 0)
+    {
+        m_FlushAsked = true;
+        return !m_FlushFailing;
+    }
+    m_FlushAsked = false;
     if (m_Pending.empty())
         return true;
     std::string error;
@@ -289,6 +384,7 @@ bool PreferenceStore::Flush()
         Log::Warning("Preferences: saved {} changes to {} that had waited since an earlier flush failed",
                      m_Pending.size(), m_File.string());
     m_FlushFailing = false;
+    ++m_Commits;
     for (EntryMap::value_type* node : m_Pending)
         node->second.Pending = false;
     m_Pending.clear();

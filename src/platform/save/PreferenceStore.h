@@ -4,6 +4,7 @@
 // transaction.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -28,6 +29,10 @@ class PreferenceStore
     // at `file`. Throws std::runtime_error only when no store can be written there (the folder cannot be
     // written, the file cannot be opened).
     static std::unique_ptr<PreferenceStore> Open(const std::filesystem::path& file);
+    // The game's own save: Open, or, when no store can be written there (a read-only folder), a store in
+    // memory that starts from what the file holds when it can be read. One error line says so; the game
+    // plays on, and nothing of the session is written.
+    static std::unique_ptr<PreferenceStore> OpenOrKeepInMemory(const std::filesystem::path& file);
     // Starting over without losing the old game: renames an existing save (and its journal files) to
     // "<file>.<why>-<YYYYmmdd-HHMMSS>" and returns that name; empty when there was no save. Throws
     // std::runtime_error when it cannot be moved.
@@ -50,6 +55,13 @@ class PreferenceStore
     // False (with a warning) when the value is longer than MAX_STRING_BYTES; the old value stays.
     bool SetString(const std::string& key, const std::string& value);
     bool HasKey(const std::string& key) const;
+    // Whether the key holds a text (not a number).
+    bool HoldsText(const std::string& key) const;
+    // As GetInt and GetFloat, for a value the game never writes above `maximum` (a level past the last, a
+    // total paid above the price): a larger one answers `maximum`, with one warning naming the key (once
+    // per key and run), as for a value of the wrong kind.
+    int GetIntAtMost(const std::string& key, int defaultValue, int maximum) const;
+    float GetFloatAtMost(const std::string& key, float defaultValue, float maximum) const;
     // Every key with its value as held in memory, sorted by key: a read-only view for digests and tools.
     using StoredValue = std::variant<int, float, std::string>;
     std::vector<std::pair<std::string, StoredValue>> SortedEntries() const;
@@ -63,10 +75,33 @@ class PreferenceStore
     // Writes every pending change in one transaction. On failure (a full disk, a file that cannot be
     // written) keeps every change in memory for the next flush and returns false; the first failure logs one
     // error, and the flush that succeeds again one warning.
+    // While flushes are held (see FlushHold) a flush is only noted, and answers whether the last one
+    // succeeded: it runs when the last hold ends.
     bool Flush();
     // Called after each flush that committed changes: a host whose files live in memory (the browser's)
     // copies them to lasting storage then.
     void SetCommittedListener(std::function<void()> listener) { m_Committed = std::move(listener); }
+    // Held over a unit of work (a frame): a flush asked for in the middle of it would write a state that no
+    // frame ended with (a node already emptied, its ore not yet carried), so it waits for the work's end.
+    // Holds nest; the last one to end runs the flush that was asked for, if any.
+    class FlushHold
+    {
+      public:
+        explicit FlushHold(PreferenceStore& store) : m_Store(store) { ++m_Store.m_Holds; }
+        ~FlushHold()
+        {
+            if (--m_Store.m_Holds == 0 && m_Store.m_FlushAsked)
+                m_Store.Flush();
+        }
+        FlushHold(const FlushHold&) = delete;
+        FlushHold& operator=(const FlushHold&) = delete;
+
+      private:
+        PreferenceStore& m_Store;
+    };
+    bool FlushesHeld() const { return m_Holds > 0; }
+    // Successful commits so far (a flush with nothing to write commits nothing).
+    uint64_t Commits() const { return m_Commits; }
     bool FlushFailing() const { return m_FlushFailing; }
     size_t PendingChanges() const { return m_Pending.size(); }
     const std::filesystem::path& File() const { return m_File; }
@@ -98,6 +133,7 @@ class PreferenceStore
     PreferenceStore() = default;
     static std::unique_ptr<PreferenceStore> Create(const std::filesystem::path& file, bool inMemory);
     int Load(sqlite3* db);
+    bool ReadOnlyCopyOf(const std::filesystem::path& file);
     void LoadRow(sqlite3_stmt* row);
     const Value* Find(std::string_view key) const;
     EntryMap::value_type& Slot(const std::string& key); // the key's node, created if new, marked pending
@@ -107,6 +143,7 @@ class PreferenceStore
     template <class T>
     T WrongValue(const std::string& key, const Value& found, const char* expected,
                  const T& defaultValue) const;
+    template <class T> T TooLarge(const std::string& key, T found, T maximum) const;
 
     std::filesystem::path m_File;
     std::filesystem::path m_CorruptFileMovedTo;
@@ -119,4 +156,7 @@ class PreferenceStore
     std::function<void()> m_Committed;
     mutable std::unordered_set<std::string> m_WarnedKeys;
     bool m_FlushFailing = false;
+    int m_Holds = 0;
+    bool m_FlushAsked = false;
+    uint64_t m_Commits = 0;
 };

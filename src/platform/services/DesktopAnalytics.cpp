@@ -134,23 +134,26 @@ void DesktopAnalytics::WritePending()
 {
     const bool canWrite = m_Queue && m_Queue->Insert;
     size_t written = 0;
+    std::string error;
     for (; canWrite && written < m_Pending.size(); ++written)
-        if (!WriteEvent(m_Pending[written]))
+        if (!WriteEvent(m_Pending[written], error))
             break;
     const bool failed = written < m_Pending.size();
     if (failed && canWrite && !m_WriteFailing)
-        Log::Error("Analytics queue: cannot write an event: {}",
-                   EscapeControlCharacters(sqlite3_errmsg(m_Queue->Db.get())));
+        Log::Error("Analytics queue: cannot write an event: {}", error);
     m_WriteFailing = failed;
     m_Pending.erase(m_Pending.begin(), m_Pending.begin() + static_cast<std::ptrdiff_t>(written));
 }
 
 // One transaction: the event, the oldest events past the limit, and the count of what was dropped.
-bool DesktopAnalytics::WriteEvent(const PendingEvent& event)
+bool DesktopAnalytics::WriteEvent(const PendingEvent& event, std::string& error)
 {
     sqlite3* db = m_Queue->Db.get();
     if (SqliteExec(db, "BEGIN IMMEDIATE;") != SQLITE_OK)
+    {
+        error = EscapeControlCharacters(sqlite3_errmsg(db));
         return false;
+    }
     sqlite3_stmt* insert = m_Queue->Insert.get();
     sqlite3_reset(insert);
     SqliteBindText(insert, 1, event.Time);
@@ -174,6 +177,9 @@ bool DesktopAnalytics::WriteEvent(const PendingEvent& event)
         ok = sqlite3_step(count) == SQLITE_DONE;
     }
     ok = ok && SqliteExec(db, "COMMIT;") == SQLITE_OK;
+    // Read before the resets and the rollback below, which leave "not an error" behind.
+    if (!ok)
+        error = EscapeControlCharacters(sqlite3_errmsg(db));
     for (sqlite3_stmt* statement : {insert, m_Queue->DropOldest.get(), m_Queue->CountDropped.get()})
         sqlite3_reset(statement);
     if (!ok)

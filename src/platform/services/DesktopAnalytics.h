@@ -56,7 +56,8 @@ class DesktopAnalytics final : public IAnalyticsService
 
     void OpenQueue();
     void WritePending();
-    bool WriteEvent(const PendingEvent& event);
+    // On failure `error` says what SQLite answered.
+    bool WriteEvent(const PendingEvent& event, std::string& error);
     void WarnFull();
     std::vector<PendingEvent> AllEvents() const;
 

@@ -8,14 +8,18 @@
 #include "foundation/SaveKeys.h"
 #include "platform/core/Log.h"
 #include "platform/save/PreferenceStore.h"
+#include "platform/services/DesktopAnalytics.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -382,5 +386,86 @@ TEST_F(SaveHardeningTest, AFullDiskAtQuitKeepsTheLastFlushedSaveSound)
     EXPECT_FALSE(reopened->RecoveredFromCorruptFile());
     EXPECT_EQ(reopened->GetInt("COST_AREA_1_UNLOCKED_KEY"), 1);
     EXPECT_FALSE(reopened->HasKey("big"));
+}
+
+// The analytics queue names what SQLite said, once, not the "not an error" that its rollback leaves behind.
+TEST_F(SaveHardeningTest, AFullDiskUnderTheAnalyticsQueueIsReportedWithSqlitesOwnError)
+{
+    DesktopAnalytics analytics(m_Dir / "analytics.sqlite");
+    analytics.Initialize();
+    analytics.SendDesignEvent("Game:Started");
+    LogCapture log;
+    FileSizeLimit limit(LargestFileIn(m_Dir));
+    ASSERT_TRUE(limit.IsSet());
+    for (int i = 0; i < 50; ++i)
+        analytics.SendDesignEvent("Resource:Collected:" + std::string(200, 'x') + std::to_string(i));
+    limit.Lift();
+    const auto errors = log.Texts(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u) << "said once";
+    EXPECT_THAT(errors[0],
+                testing::AnyOf(testing::Eq("Analytics queue: cannot write an event: database or disk "
+                                           "is full"),
+                               testing::Eq("Analytics queue: cannot write an event: disk I/O error")));
+}
+
+// Standard error as the process writes it, while this lives: into a pipe, which no file size limit holds.
+class StderrCapture
+{
+  public:
+    StderrCapture()
+    {
+        std::fflush(stderr);
+        m_Saved = dup(2);
+        if (pipe(m_Pipe) == 0)
+        {
+            fcntl(m_Pipe[0], F_SETFL, O_NONBLOCK);
+            dup2(m_Pipe[1], 2);
+        }
+    }
+    ~StderrCapture() { Stop(); }
+    // Restores standard error and answers what was written (up to a pipe's buffer, plenty here).
+    std::string Stop()
+    {
+        if (m_Saved < 0)
+            return m_Text;
+        std::fflush(stderr);
+        dup2(m_Saved, 2);
+        close(m_Saved);
+        m_Saved = -1;
+        close(m_Pipe[1]);
+        char buffer[4096];
+        for (ssize_t n; (n = read(m_Pipe[0], buffer, sizeof buffer)) > 0;)
+            m_Text.append(buffer, static_cast<size_t>(n));
+        close(m_Pipe[0]);
+        return m_Text;
+    }
+
+  private:
+    int m_Saved = -1;
+    int m_Pipe[2] = {-1, -1};
+    std::string m_Text;
+};
+
+// The log file that no longer fits says so once, in the game's words, and the console goes on.
+TEST_F(SaveHardeningTest, ALogFileOnAFullDiskSaysSoOnceAndTheConsoleGoesOn)
+{
+    const fs::path file = m_Dir / "starwreck.log";
+    ASSERT_TRUE(Log::AttachFile(file));
+    Log::Warning("first line");
+    LogCapture log;
+    StderrCapture console;
+    {
+        FileSizeLimit limit(fs::file_size(file));
+        ASSERT_TRUE(limit.IsSet());
+        for (int i = 0; i < 200; ++i)
+            Log::Warning("line {} {}", i, std::string(100, 'z'));
+    }
+    Log::Warning("after");
+    Log::DetachFile();
+    const std::string text = console.Stop();
+    EXPECT_EQ(log.CountContaining("Cannot write the log file " + file.string()), 1);
+    EXPECT_TRUE(log.Contains("after"));
+    EXPECT_EQ(text.find("LOG ERROR"), std::string::npos) << text.substr(0, 400);
+    EXPECT_NE(text.find("warning: line 199"), std::string::npos);
 }
 } // namespace
