@@ -64,9 +64,11 @@ Module.starwreckSync = (() => {
       }
     });
   };
-  return () => {
+  // Leaving the page is urgent: no copy queued behind a running one would ever start, so a second one
+  // starts beside it (IDBFS allows that; it only does extra work).
+  return (urgent) => {
     if (!Module.starwreckSaveKept) return;
-    if (busy) again = true;
+    if (busy && !urgent) again = true;
     else run();
   };
 })();

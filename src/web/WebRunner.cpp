@@ -36,7 +36,12 @@ constexpr const char* LOG_FILE = "starwreck.log"; // the session's log beside th
 // Asks the page's glue to copy the save folder to IndexedDB (one copy at a time; see web/pre.js).
 EM_JS(void, web_request_sync, (), {
     if (Module.starwreckSync)
-        Module.starwreckSync();
+        Module.starwreckSync(false);
+});
+// The same, now, beside a copy already running: the page is being left.
+EM_JS(void, web_request_sync_now, (), {
+    if (Module.starwreckSync)
+        Module.starwreckSync(true);
 });
 EM_JS(void, web_first_frame, (double ms), {
     if (Module.starwreckFirstFrame)
@@ -200,7 +205,7 @@ void WebRunner::SetHidden(bool hidden)
 void WebRunner::Leave()
 {
     m_Session->GetEngine().Store().Flush();
-    web_request_sync();
+    web_request_sync_now();
 }
 
 void WebRunner::AttachSound()

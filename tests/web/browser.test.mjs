@@ -182,7 +182,15 @@ test('one finger walks to the first node and mines; a reload keeps the ore; the 
       `${(s.heapUsedBytes / 1048576).toFixed(1)} MB of it in use`,
   );
 
-  // Reload: leaving the page saves and copies the save to IndexedDB; the new page reads it back.
+  // Reload once the ore is in a copy in IndexedDB (the autosave makes one within 5 s of play): the new
+  // page reads it back. The copy begun as a page unloads is not waited for: IndexedDB work started then
+  // is not promised to finish, and in headless Chromium it does not.
+  const copies = await page.evaluate(() => Module.starwreckSyncs);
+  const beforeCopy = s.frames;
+  while ((await page.evaluate(() => Module.starwreckSyncs)) === copies) {
+    assert.ok(s.frames - beforeCopy < 600, 'the autosave copies the save to IndexedDB within 10 s of play');
+    s = await frames(page, 30, s.frames);
+  }
   await page.reload();
   s = await frames(page, 10);
   assert.ok(carried(s) >= mined, `after the reload it carries ${carried(s)} iron, before it ${mined}`);
