@@ -15,22 +15,29 @@ void CameraFollow::Describe(Fields<CameraFollow>& f)
 
 void CameraFollow::Start()
 {
-    CharacterMovement = m_Player->GetComponent<CharacterIOMovement>();
-    SceneNode* focus = m_Player->CameraFocus();
-    Node().SetPosition((focus ? focus->Position() : m_Player->Node().Position()) + m_Offset);
+    Player* player = m_Player.Get();
+    if (!player)
+        return;
+    CharacterMovement = player->GetComponent<CharacterIOMovement>();
+    SceneNode* focus = player->CameraFocus();
+    Node().SetPosition((focus ? focus->Position() : player->Node().Position()) + m_Offset);
 }
 
-glm::vec3 CameraFollow::FollowedPoint() const
+glm::vec3 CameraFollow::FollowedPoint(const Player& player) const
 {
-    SceneNode* focus = m_Player->CameraFocus();
+    SceneNode* focus = player.CameraFocus();
     // Without a mover the astronaut counts as standing.
-    bool moving = CharacterMovement && CharacterMovement->IsMoving();
-    return moving && focus ? focus->Position() : m_Player->Node().Position();
+    const CharacterIOMovement* mover = CharacterMovement.Get();
+    bool moving = mover && mover->IsMoving();
+    return moving && focus ? focus->Position() : player.Node().Position();
 }
 
 void CameraFollow::LateUpdate()
 {
-    glm::vec3 target = FollowedPoint() + m_Offset;
+    const Player* player = m_Player.Get();
+    if (!player)
+        return;
+    glm::vec3 target = FollowedPoint(*player) + m_Offset;
     glm::vec3 current = Node().Position();
     float t = std::clamp(m_Speed * DeltaTime(), 0.0f, 1.0f);
     Node().SetPosition(current + (target - current) * t);

@@ -1,7 +1,9 @@
 #pragma once
 // Moves the camera holder (the node it is on) after the astronaut in the late step: towards the
-// astronaut's camera focus while they move, towards the astronaut themself while they stand.
+// astronaut's camera focus while they move, towards the astronaut themself while they stand. Once the
+// astronaut is gone the camera stays where it is.
 
+#include "platform/core/Handle.h"
 #include "platform/scene/Component.h"
 
 #include <glm/glm.hpp>
@@ -18,12 +20,12 @@ class CameraFollow : public Component
     void Start() override;
     void LateUpdate() override;
 
-    CharacterIOMovement* CharacterMovement = nullptr; // found on the player's object when it starts
+    Handle<CharacterIOMovement> CharacterMovement; // found on the player's object when it starts
 
   private:
-    glm::vec3 FollowedPoint() const;
+    glm::vec3 FollowedPoint(const Player& player) const;
 
-    Player* m_Player = nullptr;
+    Handle<Player> m_Player;
     float m_Speed = 5.0f;
     glm::vec3 m_Offset{0.0f};
 };

@@ -2,6 +2,7 @@
 // Changes the main camera's field of view with the astronaut's movement (late step) and backs the
 // camera off along its local z axis while the astronaut is aboard the shuttle.
 
+#include "platform/core/Handle.h"
 #include "platform/scene/Component.h"
 
 #include <glm/glm.hpp>
@@ -24,11 +25,11 @@ class CameraZoom : public Component
     // Called by the shuttle when the astronaut leaves: back to the position recorded at start.
     void SetZoomToDefault();
 
-    CharacterIOMovement* CharacterMovement = nullptr; // found on the player's object when it starts
+    Handle<CharacterIOMovement> CharacterMovement; // found on the player's object when it starts
 
   private:
-    Player* m_Player = nullptr;
-    Camera* m_Camera = nullptr;
+    Handle<Player> m_Player;
+    Handle<Camera> m_Camera;
     float m_MinZoom = 60.0f;
     float m_MaxZoom = 60.0f;
     float m_ZoomSpeed = 3.0f;

@@ -11,6 +11,9 @@ void MinimapCamera::Describe(Fields<MinimapCamera>& f)
 
 void MinimapCamera::Follow()
 {
-    glm::vec3 player = m_Player->Node().Position();
+    const Player* followed = m_Player.Get();
+    if (!followed)
+        return;
+    glm::vec3 player = followed->Node().Position();
     Node().SetPosition({player.x, Node().Position().y, player.z});
 }

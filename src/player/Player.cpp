@@ -43,9 +43,62 @@ void Player::Describe(Fields<Player>& f)
         .Method("TeleportToSpawnPoint", &Player::TeleportToSpawnPoint);
 }
 
+PlayerOxygen* Player::GetPlayerOxygen() const
+{
+    return m_PlayerOxygen.Get();
+}
+PlayerLife* Player::GetPlayerLife() const
+{
+    return m_PlayerLife.Get();
+}
+CharacterInput* Player::GetCharacterInput() const
+{
+    return m_CharacterInput.Get();
+}
+CharacterIOMovement* Player::GetCharacterIOMovement() const
+{
+    return m_CharacterIOMovement.Get();
+}
+PlayerResourceCollector* Player::GetPlayerResourceCollector() const
+{
+    return m_PlayerResourceCollector.Get();
+}
+PlayerResourceDroper* Player::GetPlayerResourceDroper() const
+{
+    return m_PlayerResourceDroper.Get();
+}
+PlayerFXController* Player::GetPlayerFXController() const
+{
+    return m_PlayerFXController.Get();
+}
+PlayerUIManager* Player::GetPlayerUIManager() const
+{
+    return m_PlayerUIManager.Get();
+}
+Rigidbody* Player::Body() const
+{
+    return m_Rigidbody.Get();
+}
+Collider* Player::CollisionVolume() const
+{
+    return m_Collider.Get();
+}
+SceneNode* Player::CameraFocus() const
+{
+    return m_CameraFocus.Get();
+}
+SceneNode* Player::PlayerSpawn() const
+{
+    return m_PlayerSpawn.Get();
+}
+DeathPopup* Player::GetDeathPopup() const
+{
+    return m_DeathPopup.Get();
+}
+
 void Player::Awake()
 {
-    if (m_BeginAtSpawnPoint && m_PlayerSpawn)
+    if (m_BeginAtSpawnPoint && m_PlayerSpawn.Get())
         TeleportToSpawnPoint();
 }
 
@@ -57,13 +110,12 @@ void Player::Start()
         m_SubscribedSpeed = true;
     }
     SetSpeed();
-    if (m_PlayerResourceCollector)
-        OnShuttleEnter.Subscribe<&PlayerResourceCollector::RemoveAllResourcesInRange>(
-            m_PlayerResourceCollector);
-    if (m_PlayerOxygen)
+    if (PlayerResourceCollector* collector = m_PlayerResourceCollector.Get())
+        OnShuttleEnter.Subscribe<&PlayerResourceCollector::RemoveAllResourcesInRange>(collector);
+    if (PlayerOxygen* oxygen = m_PlayerOxygen.Get())
     {
-        m_PlayerOxygen->OnWalkableAreaEnter.Subscribe<&Player::WalkTimeToStop>(this);
-        m_PlayerOxygen->OnWalkableAreaExit.Subscribe<&Player::SpaceTimeToStop>(this);
+        oxygen->OnWalkableAreaEnter.Subscribe<&Player::WalkTimeToStop>(this);
+        oxygen->OnWalkableAreaExit.Subscribe<&Player::SpaceTimeToStop>(this);
     }
     OnShuttleEnter.Subscribe<&Player::EnteredShuttle>(this);
     OnShuttleExit.Subscribe<&Player::ExitedShuttle>(this);
@@ -78,28 +130,29 @@ void Player::OnDestroy()
 
 void Player::SetSpeed()
 {
-    if (!m_CharacterIOMovement || !m_Config)
+    CharacterIOMovement* mover = m_CharacterIOMovement.Get();
+    if (!mover || !m_Config)
         return;
     const float bonus = m_SpeedUpgradeData ? m_SpeedUpgradeData->CurrentLevel().Amount() : 0.0f;
-    m_CharacterIOMovement->ChangeSpeed(m_Config->Speed() + bonus);
+    mover->ChangeSpeed(m_Config->Speed() + bonus);
 }
 
 void Player::WalkTimeToStop(PlayerOxygen*)
 {
-    if (m_CharacterIOMovement)
-        m_CharacterIOMovement->ChangeTimeToStop(m_TimeToStopInsideShip);
+    if (CharacterIOMovement* mover = m_CharacterIOMovement.Get())
+        mover->ChangeTimeToStop(m_TimeToStopInsideShip);
 }
 
 void Player::SpaceTimeToStop(PlayerOxygen*)
 {
-    if (m_CharacterIOMovement)
-        m_CharacterIOMovement->ChangeTimeToStop(m_TimeToStopInSpace);
+    if (CharacterIOMovement* mover = m_CharacterIOMovement.Get())
+        mover->ChangeTimeToStop(m_TimeToStopInSpace);
 }
 
 void Player::TeleportToSpawnPoint()
 {
-    if (m_PlayerSpawn)
-        Node().SetPosition(m_PlayerSpawn->Position());
+    if (SceneNode* spawn = m_PlayerSpawn.Get())
+        Node().SetPosition(spawn->Position());
 }
 
 Routine Player::LerpToSpawnPoint(float duration, std::function<void()> onFinish)
@@ -109,7 +162,8 @@ Routine Player::LerpToSpawnPoint(float duration, std::function<void()> onFinish)
     while (counter < duration)
     {
         counter += DeltaTime();
-        const glm::vec3 to = m_PlayerSpawn ? m_PlayerSpawn->Position() : from;
+        const SceneNode* spawn = m_PlayerSpawn.Get();
+        const glm::vec3 to = spawn ? spawn->Position() : from;
         Node().SetPosition(from + (to - from) * std::min(1.0f, counter / duration));
         co_await NextFrame{};
     }
@@ -119,6 +173,6 @@ Routine Player::LerpToSpawnPoint(float duration, std::function<void()> onFinish)
 
 void Player::SetPlayerVisibilityTo(bool visible)
 {
-    if (m_PlayerModel)
-        m_PlayerModel->SetActive(visible);
+    if (SceneObject* model = m_PlayerModel.Get())
+        model->SetActive(visible);
 }

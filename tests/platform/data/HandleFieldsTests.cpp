@@ -55,6 +55,7 @@ class RawHolder : public RawBase
   public:
     Lamp* lamp = nullptr;
     SceneObject* target = nullptr;
+    SceneNode* node = nullptr;
     std::vector<Lamp*> lamps;
     Lamp* injected = nullptr;
     Lamp* named = nullptr;
@@ -63,6 +64,7 @@ class RawHolder : public RawBase
         f.Base<RawBase>()
             .Field("lamp", &RawHolder::lamp)
             .Field("target", &RawHolder::target)
+            .Field("node", &RawHolder::node)
             .Field("lamps", &RawHolder::lamps)
             .Inject("injected", &RawHolder::injected)
             .Inject("named", &RawHolder::named, "spare");
@@ -86,6 +88,7 @@ class HandleHolder : public Padding, public HandleBaseHolder
   public:
     Handle<Lamp> lamp;
     Handle<SceneObject> target;
+    Handle<SceneNode> node;
     std::vector<Handle<Lamp>> lamps;
     Handle<Lamp> injected;
     Handle<Lamp> named;
@@ -95,6 +98,7 @@ class HandleHolder : public Padding, public HandleBaseHolder
         f.Base<HandleBaseHolder>()
             .Field("lamp", &HandleHolder::lamp)
             .Field("target", &HandleHolder::target)
+            .Field("node", &HandleHolder::node)
             .Field("lamps", &HandleHolder::lamps)
             .Inject("injected", &HandleHolder::injected)
             .Inject("named", &HandleHolder::named, "spare");
@@ -167,8 +171,8 @@ TEST_F(HandleFieldsTest, EveryKindOfLinkFillsAHandleAsItFillsAPointer)
         LoadError(
             engine,
             Scene(
-                R"({"type": "RawHolder", "base": "B", "lamp": "A", "target": "Rock", "lamps": ["A", null, "B"]},
-                                        {"type": "HandleHolder", "base": "B", "lamp": "A", "target": "Rock", "lamps": ["A", null, "B"]})")),
+                R"({"type": "RawHolder", "base": "B", "lamp": "A", "target": "Rock", "node": "A", "lamps": ["A", null, "B"]},
+                                        {"type": "HandleHolder", "base": "B", "lamp": "A", "target": "Rock", "node": "A", "lamps": ["A", null, "B"]})")),
         "");
     const auto& raw = engine.Component<RawHolder>("H");
     const auto& held = engine.Component<HandleHolder>("H");
@@ -180,6 +184,7 @@ TEST_F(HandleFieldsTest, EveryKindOfLinkFillsAHandleAsItFillsAPointer)
     } cases[] = {
         {"authored component", raw.lamp, held.lamp.Get()},
         {"authored object", raw.target, held.target.Get()},
+        {"authored node", raw.node, held.node.Get()},
         {"list entry", raw.lamps.at(0), held.lamps.at(0).Get()},
         {"null list entry", raw.lamps.at(1), held.lamps.at(1).Get()},
         {"list entry after a null", raw.lamps.at(2), held.lamps.at(2).Get()},
@@ -203,6 +208,10 @@ TEST_F(HandleFieldsTest, EveryKindOfLinkFillsAHandleAsItFillsAPointer)
     engine.Frames(1);
     EXPECT_FALSE(held.lamp.IsLive());
     EXPECT_FALSE(held.lamps.at(0).IsLive());
+    EXPECT_TRUE(held.node.IsLive()) << "a node lives by its object, not by a component on it";
+    engine.GetScene().Destroy(engine.Object("A"));
+    engine.Frames(1);
+    EXPECT_FALSE(held.node.IsLive());
     EXPECT_FALSE(held.injected.IsLive());
     EXPECT_TRUE(held.lamps.at(2).IsLive());
 }
@@ -250,7 +259,7 @@ TEST_F(HandleFieldsTest, ACopyOfATemplateHoldsHandlesIntoItselfAndGoneStaysGone)
         LoadError(engine, Scene(R"({"type": "FactoryUser"})", R"("lamp": "A", "spare": "C", "template": "T")",
                                 R"({"name": "T", "components": [
                                            {"type": "Lamp"},
-                                           {"type": "HandleHolder", "lamp": "T", "target": "T", "base": "B", "lamps": ["T", "A"]}],
+                                           {"type": "HandleHolder", "lamp": "T", "target": "T", "node": "Inner", "base": "B", "lamps": ["T", "A"]}],
                                           "children": [{"name": "Inner", "components": [{"type": "Lamp"}]}]})")),
         "");
     SceneObject* original = Template();
@@ -259,6 +268,8 @@ TEST_F(HandleFieldsTest, ACopyOfATemplateHoldsHandlesIntoItselfAndGoneStaysGone)
     const auto* held = copy.GetComponent<HandleHolder>();
     EXPECT_EQ(held->lamp.Get(), copy.GetComponent<Lamp>()) << "a link into the template points into the copy";
     EXPECT_EQ(held->target.Get(), &copy);
+    ASSERT_NE(held->node.Get(), nullptr);
+    EXPECT_EQ(held->node->Parent(), &copy.Node()) << "the copy's own child";
     EXPECT_EQ(held->lamps.at(0).Get(), copy.GetComponent<Lamp>());
     EXPECT_EQ(held->lamps.at(1).Get(), LampOf("A")) << "a link out of the template stays where it was";
     EXPECT_EQ(held->base.Get(), LampOf("B"));
