@@ -108,7 +108,8 @@ SceneNode* PlayerAnimationBehaviour::AimTarget() const
 
 float PlayerAnimationBehaviour::CurrentSpeed() const
 {
-    return BodySpeed(m_Player ? m_Player->Body() : nullptr);
+    const Player* player = m_Player.Get();
+    return BodySpeed(player ? player->Body() : nullptr);
 }
 
 void PlayerAnimationBehaviour::Update()

@@ -53,7 +53,7 @@ class PlayerAnimationBehaviour : public Component
 
     float m_MiningGunLayerWeight = 0.75f;
     Animator* m_Animator = nullptr;
-    Player* m_Player = nullptr;
+    Handle<Player> m_Player;
     // A handle: the node being mined can be destroyed while it is aimed at.
     Handle<SceneObject> m_AimTarget;
     SceneNode* m_Model = nullptr;

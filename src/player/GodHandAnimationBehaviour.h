@@ -4,6 +4,7 @@
 // the hand off. TriggerRelease lets the animation go on to let go of the astronaut.
 
 #include "platform/core/Event.h"
+#include "platform/core/Handle.h"
 #include "platform/scene/Component.h"
 
 template <class T> class Fields;
@@ -29,6 +30,6 @@ class GodHandAnimationBehaviour : public Component
 
   private:
     Animator* m_Animator = nullptr;
-    Player* m_Player = nullptr;
+    Handle<Player> m_Player;
     SceneNode* m_PositionToLock = nullptr;
 };

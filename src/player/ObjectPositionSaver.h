@@ -45,5 +45,5 @@ class ObjectPositionSaver : public Component
     std::vector<Handle<DropableResource>> m_DropableResources;
     std::vector<int32_t> m_DropableResourcesTypes;
     std::vector<glm::vec3> m_DropableResourcesPositions;
-    Player* m_Player = nullptr;
+    Handle<Player> m_Player;
 };

@@ -11,6 +11,7 @@
 
 #include "platform/animation/AnimationCurve.h"
 #include "platform/core/Event.h"
+#include "platform/core/Handle.h"
 #include "platform/core/Routine.h"
 #include "platform/scene/Component.h"
 
@@ -80,7 +81,7 @@ class PlayerLife : public Component
     float m_ExtraTimeCounter = 0.0f;
     RevivalAnimationSettings m_RevivalSetting = RevivalAnimationSettings::Teleport;
     float m_LerpDuration = 5.0f;
-    Player* m_Player = nullptr;
+    Handle<Player> m_Player;
     bool m_Alive = true;
     AlphaAnimator* m_DeathFade = nullptr;
     GodHandAnimationBehaviour* m_GodHand = nullptr;

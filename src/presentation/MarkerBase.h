@@ -11,6 +11,7 @@
 //
 // The component must not sit on the marker object itself: hiding the marker would stop it.
 
+#include "platform/core/Handle.h"
 #include "platform/scene/Component.h"
 
 #include <glm/glm.hpp>
@@ -40,7 +41,7 @@ class MarkerBase : public Component
     bool IsOnScreen(const glm::vec3& worldPoint) const;
     static bool IsOnScreen(const glm::vec2& viewportPoint);
 
-    Player* GetPlayer() const { return m_Player; }
+    Player* GetPlayer() const; // null once the astronaut is gone
 
   protected:
     MarkerBase() = default;
@@ -61,6 +62,6 @@ class MarkerBase : public Component
 
     SceneObject* m_Marker = nullptr;
     SceneNode* m_MarketPivot = nullptr;
-    Player* m_Player = nullptr;
+    Handle<Player> m_Player;
     Handle<SceneObject> TrackedObject; // the node's object: an outline point may go before the marker
 };

@@ -34,7 +34,7 @@ class NodeHitFeedback : public Component
     float m_Duration = 0.18f;
     float m_PunchScale = 0.14f; // the scale grows by this share at the height of the punch
     float m_Flash = 0.9f;       // the colour is brightened by this share at the hit, fading out
-    Player* m_Player = nullptr;
+    Handle<Player> m_Player;
 
     Handle<MeshRenderer> m_RockHandle;
     glm::vec3 m_RestScale{1.0f};

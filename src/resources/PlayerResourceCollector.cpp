@@ -202,9 +202,8 @@ void PlayerResourceCollector::Update()
         m_LaserPositions[1] = current->Node().Position();
         m_Laser->SetPositions(m_LaserPositions);
     }
-    if (m_Player && m_Player->GetPlayerFXController())
-        m_Player->GetPlayerFXController()->SetLineWidth(m_UpgradeData ? m_UpgradeData->CurrentLevelNumber()
-                                                                      : 1);
+    if (PlayerFXController* effects = m_Player ? m_Player->GetPlayerFXController() : nullptr)
+        effects->SetLineWidth(m_UpgradeData ? m_UpgradeData->CurrentLevelNumber() : 1);
     if (m_Muzzle)
         m_Muzzle->SetActive(true);
     m_CollectionRate += DeltaTime();

@@ -66,7 +66,7 @@ class PlayerResourceCollector : public Component
     void Unlist(const CollectableResource* node);
     void DropDestroyedNodes();
 
-    Player* m_Player = nullptr;
+    Handle<Player> m_Player;
     PlayerConfig* m_Config = nullptr;
     UpgradeData* m_UpgradeData = nullptr;
     float m_CollectionRate = 0.0f;

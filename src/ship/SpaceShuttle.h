@@ -5,6 +5,7 @@
 // button. Leaving puts the astronaut at the exit point and undoes all of it. The thruster effect is on
 // exactly while the shuttle's mover moves; a revival puts the shuttle back where it started.
 
+#include "platform/core/Handle.h"
 #include "platform/scene/Component.h"
 
 #include <glm/glm.hpp>
@@ -46,7 +47,7 @@ class SpaceShuttle : public Component
     void SwitchOxygenUse(bool canConsume);
     void IgnorePlayerCollision(bool ignore);
 
-    Player* m_Player = nullptr;
+    Handle<Player> m_Player;
     CameraZoom* m_CameraZoom = nullptr;
     bool m_PlayerIsVisible = false;
     bool m_ShowButtonOnShuttle = true;

@@ -80,7 +80,7 @@ class TutorialController : public Component
     std::string STEP_4_SAVE_KEY;
     std::string STEP_OXYGEN_SAVE_KEY;
 
-    Player* m_Player = nullptr;
+    Handle<Player> m_Player;
     LineRenderer* m_Arrow = nullptr;
     RoutineHandle m_ArrowRoutine;
     TutorialStoryTelling* m_StoryTelling = nullptr;

@@ -3,6 +3,7 @@
 // labels, and the upgrade button. The item turns grey (and its texts lose their weight) while the next level
 // is unaffordable and follows every change of the inventory until the track is at its last level.
 
+#include "platform/core/Handle.h"
 #include "platform/scene/Component.h"
 
 #include <glm/glm.hpp>
@@ -52,5 +53,5 @@ class UpgradeUIItem : public Component
     std::vector<glm::vec4> m_OriginalColorTexts;
     std::vector<bool> m_OriginalBoldTexts; // unaffordable is told by weight too, not by colour alone
     bool m_AuthoredColorsTaken = false;
-    Player* m_Player = nullptr;
+    Handle<Player> m_Player;
 };
