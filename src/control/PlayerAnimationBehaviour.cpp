@@ -43,6 +43,11 @@ void PlayerAnimationBehaviour::Describe(Fields<PlayerAnimationBehaviour>& f)
         .Field("m_JetpackVFX", &PlayerAnimationBehaviour::m_JetpackVFX);
 }
 
+SceneNode* PlayerAnimationBehaviour::Model() const
+{
+    return m_Model.Get();
+}
+
 void PlayerAnimationBehaviour::Awake()
 {
     if (!m_Animator)

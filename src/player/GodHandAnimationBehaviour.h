@@ -29,7 +29,7 @@ class GodHandAnimationBehaviour : public Component
     Event<> OnFinish;
 
   private:
-    Animator* m_Animator = nullptr;
+    Handle<Animator> m_Animator;
     Handle<Player> m_Player;
-    SceneNode* m_PositionToLock = nullptr;
+    Handle<SceneNode> m_PositionToLock;
 };

@@ -40,7 +40,7 @@ class ObjectPositionSaver : public Component
     void LoadLocations();
 
     // Entry k is the pickup template of the resource kind with value k.
-    std::vector<DropableResource*> m_DropableResourcesTemplates;
+    std::vector<Handle<DropableResource>> m_DropableResourcesTemplates;
     // Handles: a pickup can be destroyed (with its scene) while it is registered.
     std::vector<Handle<DropableResource>> m_DropableResources;
     std::vector<int32_t> m_DropableResourcesTypes;

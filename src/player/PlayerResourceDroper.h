@@ -43,6 +43,6 @@ class PlayerResourceDroper : public Component
     Handle<Player> m_Player;
     PlayerInventory* m_Inventory = nullptr;
     // One pickup template per kind, matched by its Type (the first one of a kind counts).
-    std::vector<DropableResource*> m_Drops;
-    ObjectPositionSaver* m_ObjectPositionSaver = nullptr;
+    std::vector<Handle<DropableResource>> m_Drops;
+    Handle<ObjectPositionSaver> m_ObjectPositionSaver;
 };

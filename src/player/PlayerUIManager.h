@@ -30,7 +30,7 @@ class PlayerUIManager : public Component
     void DisableOxygenBar();
 
     // The button's object: the scene wires its click to PressShuttleButton.
-    SceneObject* m_ShuttleUIButton = nullptr;
-    SceneObject* m_OxygenBar = nullptr;
+    Handle<SceneObject> m_ShuttleUIButton;
+    Handle<SceneObject> m_OxygenBar;
     Handle<Player> m_Player;
 };

@@ -16,7 +16,7 @@ void DeathPopup::Start()
 {
     OnClose.Subscribe<&DeathPopup::SetTextsEmpty>(this);
     bool anyShown = false;
-    for (const DeathPopupResourceItem* line : m_LossesResources)
+    for (const DeathPopupResourceItem* line : Targets(m_LossesResources))
         anyShown = anyShown || (line && line->Object().ActiveSelf());
     ShowNothingLost(!anyShown);
 }
@@ -35,7 +35,7 @@ void DeathPopup::SetLossText(int i, float amount)
 
 void DeathPopup::SetTextsEmpty()
 {
-    for (DeathPopupResourceItem* line : m_LossesResources)
+    for (DeathPopupResourceItem* line : Targets(m_LossesResources))
         if (line)
             line->Hide();
     ShowNothingLost(true);

@@ -4,6 +4,7 @@
 // only the kinds it sets. While no loss line is shown (a death with nothing carried) the popup shows
 // its m_NothingLost line instead of an empty list.
 
+#include "platform/core/Handle.h"
 #include "presentation/Popup.h"
 
 #include <vector>
@@ -24,6 +25,6 @@ class DeathPopup : public Popup
   private:
     void ShowNothingLost(bool shown);
 
-    std::vector<DeathPopupResourceItem*> m_LossesResources;
-    SceneObject* m_NothingLost = nullptr;
+    std::vector<Handle<DeathPopupResourceItem>> m_LossesResources;
+    Handle<SceneObject> m_NothingLost;
 };

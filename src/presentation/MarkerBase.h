@@ -54,14 +54,14 @@ class MarkerBase : public Component
     }
 
     Handle<Camera> MainCamera;
-    RectTransform* Marker = nullptr;
+    Handle<RectTransform> Marker;
 
   private:
     // A screen point (pixels) in marker space: reference pixels less the centre of the reference area.
     glm::vec2 ToMarkerSpace(glm::vec3 screenPoint) const;
 
-    SceneObject* m_Marker = nullptr;
-    SceneNode* m_MarketPivot = nullptr;
+    Handle<SceneObject> m_Marker;
+    Handle<SceneNode> m_MarketPivot;
     Handle<Player> m_Player;
     Handle<SceneObject> TrackedObject; // the node's object: an outline point may go before the marker
 };

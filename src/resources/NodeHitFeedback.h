@@ -29,8 +29,8 @@ class NodeHitFeedback : public Component
     void SendOre(const glm::vec3& from);
     Routine Punch();
 
-    MeshRenderer* m_Rock = nullptr;
-    SceneObject* m_Flight = nullptr; // a template with an OreFlight, taken from the pool manager
+    Handle<MeshRenderer> m_Rock;
+    Handle<SceneObject> m_Flight; // a template with an OreFlight, taken from the pool manager
     float m_Duration = 0.18f;
     float m_PunchScale = 0.14f; // the scale grows by this share at the height of the punch
     float m_Flash = 0.9f;       // the colour is brightened by this share at the hit, fading out

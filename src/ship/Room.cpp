@@ -91,7 +91,7 @@ void Room::Unlocked()
 
 void Room::FixItems()
 {
-    for (RoomItem* item : m_ItemsToFix)
+    for (RoomItem* item : Targets(m_ItemsToFix))
         if (item)
             item->OnFix.Invoke();
 }

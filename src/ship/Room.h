@@ -5,6 +5,7 @@
 // repaired, through m_OnAlreadyUnlocked and its items, without the cutscene.
 
 #include "platform/core/Event.h"
+#include "platform/core/Handle.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/SceneEvent.h"
 
@@ -42,16 +43,16 @@ class Room : public Component
     bool IsStashAreaUnlocked() const;
 
     SceneEvent m_OnAlreadyUnlocked;
-    StashArea* m_StashArea = nullptr;
-    TextLabel* m_Label = nullptr;
-    Renderer* m_Strip = nullptr;
+    Handle<StashArea> m_StashArea;
+    Handle<TextLabel> m_Label;
+    Handle<Renderer> m_Strip;
     Material* m_StripMaterial = nullptr;
     glm::vec4 m_LockedColor{0.8f, 0.2f, 0.2f, 1.0f};
     glm::vec4 m_UnlockingColor{1.0f, 0.7f, 0.2f, 1.0f};
     glm::vec4 m_UnlockedColor{0.3f, 0.8f, 0.4f, 1.0f};
     glm::vec4 m_PlayerInsideColor{0.4f, 0.8f, 1.0f, 1.0f};
-    CutsceneBase* m_Cutscene = nullptr;
-    std::vector<RoomItem*> m_ItemsToFix;
+    Handle<CutsceneBase> m_Cutscene;
+    std::vector<Handle<RoomItem>> m_ItemsToFix;
     bool m_IsPlayerInside = false;
     Connection m_UnlockListener;
 };

@@ -115,7 +115,7 @@ void SpaceShuttle::PlayerEnterShuttle()
     // A dead astronaut would drive on and be revived aboard.
     if (const PlayerLife* life = player->GetPlayerLife(); life && !life->IsAlive())
         return;
-    input->ChangeVehicle(m_VehicleMovement);
+    input->ChangeVehicle(m_VehicleMovement.Get());
     if (PlayerResourceCollector* collector = player->GetPlayerResourceCollector())
         collector->SwitchCanCollectTo(false);
 

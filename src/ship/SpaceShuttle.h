@@ -48,15 +48,15 @@ class SpaceShuttle : public Component
     void IgnorePlayerCollision(bool ignore);
 
     Handle<Player> m_Player;
-    CameraZoom* m_CameraZoom = nullptr;
+    Handle<CameraZoom> m_CameraZoom;
     bool m_PlayerIsVisible = false;
     bool m_ShowButtonOnShuttle = true;
-    SceneNode* m_ExitPoint = nullptr;
-    CharacterIOMovement* m_VehicleMovement = nullptr;
-    SceneObject* m_ShuttleCanvas = nullptr;
-    Collider* m_Collider = nullptr;
-    SceneObject* m_ParticleEffect = nullptr;
+    Handle<SceneNode> m_ExitPoint;
+    Handle<CharacterIOMovement> m_VehicleMovement;
+    Handle<SceneObject> m_ShuttleCanvas;
+    Handle<Collider> m_Collider;
+    Handle<SceneObject> m_ParticleEffect;
     glm::vec3 m_SpawnPosition{0.0f};
     glm::quat m_SpawnRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    ShuttlePopup* m_ShuttlePopup = nullptr;
+    Handle<ShuttlePopup> m_ShuttlePopup;
 };

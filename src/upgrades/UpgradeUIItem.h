@@ -44,11 +44,11 @@ class UpgradeUIItem : public Component
 
     UpgradeData* m_UpgradeData = nullptr;
     PlayerInventory* m_Inventory = nullptr;
-    TextLabel* m_LevelLabel = nullptr;
-    std::vector<UpgradeUIResource*> m_ResourcesCost;
-    ParticleEffect* m_ParticleSystem = nullptr;
-    std::vector<Image*> m_GrayImages;
-    std::vector<TextLabel*> m_GrayTexts;
+    Handle<TextLabel> m_LevelLabel;
+    std::vector<Handle<UpgradeUIResource>> m_ResourcesCost;
+    Handle<ParticleEffect> m_ParticleSystem;
+    std::vector<Handle<Image>> m_GrayImages;
+    std::vector<Handle<TextLabel>> m_GrayTexts;
     std::vector<glm::vec4> m_OriginalColorImages;
     std::vector<glm::vec4> m_OriginalColorTexts;
     std::vector<bool> m_OriginalBoldTexts; // unaffordable is told by weight too, not by colour alone

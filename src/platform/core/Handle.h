@@ -103,6 +103,34 @@ template <class T> class Handle
     LifeRef m_Ref;
 };
 
+// Walks a list of handles as the pointers they hold (null for one that is gone), without copying it:
+// `for (T* item : Targets(m_List)) if (item) ...`.
+template <class T> class HandleTargets
+{
+  public:
+    explicit HandleTargets(const std::vector<Handle<T>>& list) : m_List(list) {}
+    struct Iterator
+    {
+        typename std::vector<Handle<T>>::const_iterator At;
+        T* operator*() const { return At->Get(); }
+        Iterator& operator++()
+        {
+            ++At;
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return At != other.At; }
+    };
+    Iterator begin() const { return {m_List.begin()}; }
+    Iterator end() const { return {m_List.end()}; }
+
+  private:
+    const std::vector<Handle<T>>& m_List;
+};
+template <class T> HandleTargets<T> Targets(const std::vector<Handle<T>>& list)
+{
+    return HandleTargets<T>(list);
+}
+
 // Handles as keys: the same slot and generation hash alike.
 template <class T> struct std::hash<Handle<T>>
 {
