@@ -6,7 +6,9 @@
 #include "support/TestEngine.h"
 
 #include "control/CameraFollow.h"
+#include "control/CameraZoom.h"
 #include "control/CharacterIOMovement.h"
+#include "control/MinimapCamera.h"
 #include "foundation/PoolManager.h"
 #include "game/GameTypes.h"
 #include "platform/physics/Rigidbody.h"
@@ -79,9 +81,20 @@ void PlayerBody(DestroyFirstTest& t)
     EXPECT_EQ(t.Get<Player>("Astronaut").Body(), nullptr);
 }
 
-// The camera holders stay where they were once the astronaut is gone.
-void CameraStaysWithoutThePlayer(DestroyFirstTest& t, const char* holder)
+// Only the camera of the case follows, so each case reaches its own camera's link first.
+void OnlyTheCamera(DestroyFirstTest& t, const Component& kept)
 {
+    Component* cameras[] = {t.Object("Camera Rig").GetComponent<CameraFollow>(),
+                            t.Object("Camera Rig").GetComponent<CameraZoom>(),
+                            t.Object("Minimap Camera").GetComponent<MinimapCamera>()};
+    for (Component* camera : cameras)
+        camera->SetEnabled(camera == &kept);
+}
+
+// The camera holders stay where they were once the astronaut is gone.
+void CameraStaysWithoutThePlayer(DestroyFirstTest& t, const char* holder, const Component& camera)
+{
+    OnlyTheCamera(t, camera);
     t.DestroyAstronaut();
     const glm::vec3 before = t.Object(holder).Node().Position();
     t.Frames(30);
@@ -92,6 +105,7 @@ void CameraZoomWithoutTheMover(DestroyFirstTest& t)
 {
     Camera* main = Camera::Main(t.GetScene());
     ASSERT_NE(main, nullptr);
+    OnlyTheCamera(t, t.Get<CameraZoom>("Camera Rig"));
     t.DestroyAstronaut();
     t.Frames(120);
     EXPECT_NEAR(main->fieldOfView, 40.0f, 0.01f) << "with no mover the astronaut counts as standing";
@@ -174,11 +188,15 @@ void PileAfterAnotherInit(DestroyFirstTest& t)
 INSTANTIATE_TEST_SUITE_P(
     Links, DestroyFirstTest,
     testing::Values(DestroyFirstCase{"MoverBody", MoverBody}, DestroyFirstCase{"PlayerBody", PlayerBody},
-                    DestroyFirstCase{"CameraFollowPlayer", [](DestroyFirstTest& t)
-                                     { CameraStaysWithoutThePlayer(t, "Camera Rig"); }},
+                    DestroyFirstCase{
+                        "CameraFollowPlayer", [](DestroyFirstTest& t)
+                        { CameraStaysWithoutThePlayer(t, "Camera Rig", t.Get<CameraFollow>("Camera Rig")); }},
                     DestroyFirstCase{"CameraZoomMover", CameraZoomWithoutTheMover},
-                    DestroyFirstCase{"MinimapCameraPlayer", [](DestroyFirstTest& t)
-                                     { CameraStaysWithoutThePlayer(t, "Minimap Camera"); }},
+                    DestroyFirstCase{"MinimapCameraPlayer",
+                                     [](DestroyFirstTest& t) {
+                                         CameraStaysWithoutThePlayer(t, "Minimap Camera",
+                                                                     t.Get<MinimapCamera>("Minimap Camera"));
+                                     }},
                     DestroyFirstCase{"PoolCopyWithItsRoot", PoolCopyDestroyedWithItsRoot},
                     DestroyFirstCase{"StashDripAcrossInit", StashDripAcrossAnotherInit},
                     DestroyFirstCase{"WalletAcrossInit", WalletAfterAnotherInit},
