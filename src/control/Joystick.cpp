@@ -156,7 +156,7 @@ glm::vec3 Joystick::ScreenToUISpace(const glm::vec3& screenPos) const
 
 void Joystick::ShowImages(bool shown)
 {
-    for (Image* image : {joystickBase.Get(), joystickButton})
+    for (Image* image : {joystickBase.Get(), joystickButton.Get()})
         if (image)
             image->SetShown(shown);
 }

@@ -68,8 +68,7 @@ class Joystick : public Component
     bool& isTouching() const;
 
     Handle<Image> joystickBase;
-    Image* joystickButton =
-        nullptr; // a child of the joystick's node: its local position is the knob's offset
+    Handle<Image> joystickButton; // a child of the joystick's node: its local position is the knob's offset
     float timeToActivate = 0.2f;
     RoutineHandle activateRoutine;
     float joystickRadius = 0.0f;
