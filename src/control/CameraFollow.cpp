@@ -15,17 +15,18 @@ void CameraFollow::Describe(Fields<CameraFollow>& f)
 
 void CameraFollow::Start()
 {
-    Node().SetPosition(m_Focus->Position() + m_Offset);
-}
-
-glm::vec3 CameraFollow::FollowedPoint() const
-{
-    return m_Mover->IsMoving() ? m_Focus->Position() : m_Mover->Node().Position();
+    if (SceneNode* focus = m_Focus.Get())
+        Node().SetPosition(focus->Position() + m_Offset);
 }
 
 void CameraFollow::LateUpdate()
 {
-    glm::vec3 target = FollowedPoint() + m_Offset;
+    const CharacterIOMovement* mover = m_Mover.Get();
+    const SceneNode* focus = m_Focus.Get();
+    if (!mover || !focus)
+        return;
+    glm::vec3 followed = mover->IsMoving() ? focus->Position() : mover->Node().Position();
+    glm::vec3 target = followed + m_Offset;
     glm::vec3 current = Node().Position();
     float t = std::clamp(m_Speed * DeltaTime(), 0.0f, 1.0f);
     Node().SetPosition(current + (target - current) * t);

@@ -1,7 +1,9 @@
 #pragma once
 // Moves the camera holder (the node it is on) after the astronaut in the late step: towards the
-// camera focus while the astronaut's mover moves, towards the astronaut themself while they stand.
+// camera focus while the astronaut's mover moves, towards the astronaut themself while they stand. Once the
+// astronaut is gone the camera stays where it is.
 
+#include "platform/core/Handle.h"
 #include "platform/scene/Component.h"
 
 #include <glm/glm.hpp>
@@ -18,10 +20,8 @@ class CameraFollow : public Component
     void LateUpdate() override;
 
   private:
-    glm::vec3 FollowedPoint() const;
-
-    CharacterIOMovement* m_Mover = nullptr; // the astronaut's, on the astronaut's object
-    SceneNode* m_Focus = nullptr;
+    Handle<CharacterIOMovement> m_Mover; // the astronaut's, on the astronaut's object
+    Handle<SceneNode> m_Focus;
     float m_Speed = 5.0f;
     glm::vec3 m_Offset{0.0f};
 };

@@ -20,23 +20,32 @@ void CameraZoom::Describe(Fields<CameraZoom>& f)
 
 void CameraZoom::Start()
 {
-    m_DefaultZoom = m_Camera->Node().LocalPosition();
+    if (Camera* camera = m_Camera.Get())
+        m_DefaultZoom = camera->Node().LocalPosition();
 }
 
 void CameraZoom::LateUpdate()
 {
-    float goal = m_Mover->IsMoving() ? m_MinZoom : m_MaxZoom;
+    Camera* camera = m_Camera.Get();
+    const CharacterIOMovement* mover = m_Mover.Get();
+    if (!camera || !mover)
+        return;
+    float goal = mover->IsMoving() ? m_MinZoom : m_MaxZoom;
     float t = std::clamp(m_ZoomSpeed * DeltaTime(), 0.0f, 1.0f);
-    m_Camera->fieldOfView += (goal - m_Camera->fieldOfView) * t;
+    camera->fieldOfView += (goal - camera->fieldOfView) * t;
 }
 
 void CameraZoom::ZoomOut()
 {
-    glm::vec3 p = m_Camera->Node().LocalPosition();
-    m_Camera->Node().SetLocalPosition({p.x, p.y, p.z - m_ShuttleZoomOutLevel});
+    Camera* camera = m_Camera.Get();
+    if (!camera)
+        return;
+    glm::vec3 p = camera->Node().LocalPosition();
+    camera->Node().SetLocalPosition({p.x, p.y, p.z - m_ShuttleZoomOutLevel});
 }
 
 void CameraZoom::SetZoomToDefault()
 {
-    m_Camera->Node().SetLocalPosition(m_DefaultZoom);
+    if (Camera* camera = m_Camera.Get())
+        camera->Node().SetLocalPosition(m_DefaultZoom);
 }

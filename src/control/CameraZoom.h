@@ -1,7 +1,9 @@
 #pragma once
 // Changes the main camera's field of view with the astronaut's movement (late step) and backs the
-// camera off along its local z axis while the astronaut is aboard the shuttle.
+// camera off along its local z axis while the astronaut is aboard the shuttle. Without its camera it does
+// nothing; without the astronaut it holds the field of view.
 
+#include "platform/core/Handle.h"
 #include "platform/scene/Component.h"
 
 #include <glm/glm.hpp>
@@ -24,8 +26,8 @@ class CameraZoom : public Component
     void SetZoomToDefault();
 
   private:
-    CharacterIOMovement* m_Mover = nullptr; // the astronaut's
-    Camera* m_Camera = nullptr;
+    Handle<CharacterIOMovement> m_Mover; // the astronaut's
+    Handle<Camera> m_Camera;
     float m_MinZoom = 60.0f;
     float m_MaxZoom = 60.0f;
     float m_ZoomSpeed = 3.0f;

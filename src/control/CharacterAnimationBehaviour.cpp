@@ -9,6 +9,11 @@
 
 #include <cmath>
 
+float CharacterAnimationBehaviour::CurrentSpeed() const
+{
+    return BodySpeed(Body.Get());
+}
+
 namespace
 {
 float Heading(const SceneNode& node)

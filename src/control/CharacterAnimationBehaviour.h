@@ -3,6 +3,7 @@
 // body's velocity), "SpeedMultiplier" (that speed over the mover's top speed) and "Angle" (how far the
 // model's heading is turned from the travel heading, in degrees, -180 to 180).
 
+#include "platform/core/Handle.h"
 #include "platform/scene/Component.h"
 
 template <class T> class Fields;
@@ -25,12 +26,12 @@ class CharacterAnimationBehaviour : public Component
     void Update() override;
 
   protected:
-    float CurrentSpeed() const { return BodySpeed(Body); }
+    float CurrentSpeed() const;
 
   private:
-    Animator* m_Animator = nullptr;
-    SceneNode* m_ForwardReference = nullptr;
-    SceneNode* m_Model = nullptr;
-    Rigidbody* Body = nullptr;
-    CharacterIOMovement* CharacterMovement = nullptr;
+    Handle<Animator> m_Animator;
+    Handle<SceneNode> m_ForwardReference;
+    Handle<SceneNode> m_Model;
+    Handle<Rigidbody> Body;
+    Handle<CharacterIOMovement> CharacterMovement;
 };

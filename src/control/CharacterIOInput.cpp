@@ -10,6 +10,11 @@ void CharacterIOInput::Describe(Fields<CharacterIOInput>& f)
     f.Field("m_TapThreshold", &CharacterIOInput::m_TapThreshold);
 }
 
+CharacterIOMovement* CharacterIOInput::Movement() const
+{
+    return m_Movement.Get();
+}
+
 void CharacterIOInput::Start()
 {
     m_Movement = GetComponent<CharacterIOMovement>();

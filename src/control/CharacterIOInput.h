@@ -3,6 +3,7 @@
 // held for m_TapThreshold seconds, the mover runs in the direction from the press point to the
 // finger (screen right is world +x, screen up world +z); releasing stops it.
 
+#include "platform/core/Handle.h"
 #include "platform/scene/Component.h"
 
 #include <glm/glm.hpp>
@@ -17,7 +18,7 @@ class CharacterIOInput : public Component
 
     float TimeTapDown() const { return m_TimeTapDown; }
     glm::vec2 LastTouchPosition() const { return m_LastTouchPosition; }
-    CharacterIOMovement* Movement() const { return m_Movement; }
+    CharacterIOMovement* Movement() const;
 
     void Start() override;
     void Update() override;
@@ -26,5 +27,5 @@ class CharacterIOInput : public Component
     float m_TapThreshold = 0.0f;
     float m_TimeTapDown = 0.0f;
     glm::vec2 m_LastTouchPosition{0.0f};
-    CharacterIOMovement* m_Movement = nullptr;
+    Handle<CharacterIOMovement> m_Movement;
 };

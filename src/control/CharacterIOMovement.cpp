@@ -15,14 +15,24 @@ void CharacterIOMovement::Describe(Fields<CharacterIOMovement>& f)
         .Field("m_TimeToStop", &CharacterIOMovement::m_TimeToStop);
 }
 
+Rigidbody* CharacterIOMovement::Body() const
+{
+    return m_Body.Get();
+}
+
+SceneNode* CharacterIOMovement::Model() const
+{
+    return m_Model.Get();
+}
+
 void CharacterIOMovement::Start()
 {
     m_Body = GetComponent<Rigidbody>();
-    if (!m_Body)
+    if (!m_Body.Get())
         Log::Error(
             "CharacterIOMovement on '{}' needs a Rigidbody on the same object; add one in the scene file.",
             Object().Name());
-    if (!m_Model)
+    if (!m_Model.Get())
         Log::Error("CharacterIOMovement on '{}' has no m_Model; name the model node in the scene file.",
                    Object().Name());
 }
@@ -34,7 +44,8 @@ void CharacterIOMovement::RunTowards(const glm::vec3& dir, float force)
         return;
     m_IsMoving = true;
     // The facing before this call's turn: the first frame of input drives along the old facing.
-    glm::vec3 forward = m_Model ? m_Model->Forward() : Node().Forward();
+    SceneNode* model = m_Model.Get();
+    glm::vec3 forward = model ? model->Forward() : Node().Forward();
     m_MoveDirection = m_Speed * forward;
     RotateToDirection(dir);
     if (IsRoutineRunning(m_StopMovementRoutine))
@@ -51,15 +62,18 @@ void CharacterIOMovement::RotateToDirection(const glm::vec3& dir)
 
 void CharacterIOMovement::FixedUpdate()
 {
-    if (!m_Body || glm::dot(m_MoveDirection, m_MoveDirection) < 1e-10f)
+    if (glm::dot(m_MoveDirection, m_MoveDirection) < 1e-10f)
+        return;
+    Rigidbody* body = m_Body.Get();
+    if (!body)
         return;
     glm::vec3 n = glm::normalize(m_MoveDirection);
-    float vertical = m_Body->Velocity().y;
-    m_Body->SetVelocity({n.x * m_Speed * m_Force, vertical, n.z * m_Speed * m_Force});
-    m_Body->AddForce(m_MoveDirection, ForceMode::VelocityChange);
-    glm::vec3 v = m_Body->Velocity();
+    float vertical = body->Velocity().y;
+    body->SetVelocity({n.x * m_Speed * m_Force, vertical, n.z * m_Speed * m_Force});
+    body->AddForce(m_MoveDirection, ForceMode::VelocityChange);
+    glm::vec3 v = body->Velocity();
     glm::vec2 ground = Math::ClampLength(glm::vec2(v.x, v.z), m_Speed);
-    m_Body->SetVelocity({ground.x, v.y, ground.y});
+    body->SetVelocity({ground.x, v.y, ground.y});
     OnMoving.Raise();
 }
 
@@ -75,26 +89,27 @@ void CharacterIOMovement::Stop()
 
 Routine CharacterIOMovement::StopMovement()
 {
-    const glm::vec3 start = m_Body ? m_Body->Velocity() : glm::vec3(0.0f);
+    const Rigidbody* first = m_Body.Get();
+    const glm::vec3 start = first ? first->Velocity() : glm::vec3(0.0f);
     float counter = 0.0f;
     while (counter < m_TimeToStop)
     {
         counter += DeltaTime();
-        if (m_Body)
-            m_Body->SetVelocity(start * (1.0f - std::min(1.0f, counter / m_TimeToStop)));
+        if (Rigidbody* body = m_Body.Get())
+            body->SetVelocity(start * (1.0f - std::min(1.0f, counter / m_TimeToStop)));
         co_await NextFrame{};
     }
     m_IsMoving = false;
-    if (m_Body)
-        m_Body->SetVelocity(glm::vec3(0.0f));
+    if (Rigidbody* body = m_Body.Get())
+        body->SetVelocity(glm::vec3(0.0f));
     m_StopMovementRoutine.Reset();
 }
 
 void CharacterIOMovement::ForceStop()
 {
     m_MoveDirection = glm::vec3(0.0f);
-    if (m_Body)
-        m_Body->SetVelocity({0.0f, m_Body->Velocity().y, 0.0f});
+    if (Rigidbody* body = m_Body.Get())
+        body->SetVelocity({0.0f, body->Velocity().y, 0.0f});
     m_IsMoving = false;
 }
 

@@ -10,6 +10,7 @@
 // drive vector set) or stopping (moving, timed stop running).
 
 #include "platform/core/Event.h"
+#include "platform/core/Handle.h"
 #include "platform/scene/Component.h"
 
 #include <glm/glm.hpp>
@@ -35,9 +36,10 @@ class CharacterIOMovement : public Component
     float Force() const { return m_Force; }
     void SetForce(float force) { m_Force = force; }
     bool IsMoving() const { return m_IsMoving; }
-    Rigidbody* Body() const { return m_Body; }
+    // Null once the body component is gone (it can be destroyed alone).
+    Rigidbody* Body() const;
     RoutineHandle StopMovementRoutine() const { return m_StopMovementRoutine; }
-    SceneNode* Model() const { return m_Model; }
+    SceneNode* Model() const;
 
     void RunTowards(const glm::vec3& dir) { RunTowards(dir, 1.0f); }
     void RunTowards(const glm::vec3& dir, float force);
@@ -61,10 +63,10 @@ class CharacterIOMovement : public Component
 
     float m_Speed = 3.0f;
     float m_RotationSpeed = 180.0f;
-    SceneNode* m_Model = nullptr;
+    Handle<SceneNode> m_Model; // the model is a child object: it can go first
     float m_TimeToStop = 0.8f;
     RoutineHandle m_StopMovementRoutine;
-    Rigidbody* m_Body = nullptr;
+    Handle<Rigidbody> m_Body; // a component of its own: it can go first
     glm::vec3 m_MoveDirection{0.0f};
     float m_Force = 0.0f;
     bool m_IsMoving = false;

@@ -10,6 +10,11 @@ void CharacterInput::Describe(Fields<CharacterInput>& f)
     f.Field("m_Joystick", &CharacterInput::m_Joystick);
 }
 
+CharacterIOMovement* CharacterInput::CharacterMovement() const
+{
+    return m_CharacterMovement.Get();
+}
+
 void CharacterInput::Start()
 {
     m_CharacterMovement = GetComponent<CharacterIOMovement>();

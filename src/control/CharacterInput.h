@@ -24,7 +24,7 @@ class CharacterInput : public Component
     // Hands the joystick to a vehicle's mover (given) or back to the astronaut (none).
     void ChangeVehicle(CharacterIOMovement* vehicle);
 
-    CharacterIOMovement* CharacterMovement() const { return m_CharacterMovement; }
+    CharacterIOMovement* CharacterMovement() const;
     CharacterIOMovement* VehicleMovement() const { return m_VehicleMovement.Get(); }
 
     void Start() override;
@@ -33,9 +33,9 @@ class CharacterInput : public Component
     void MoveCharacter(const JoystickEvent& joystickEvent);
     void StopCharacter();
 
-    CharacterIOMovement* m_CharacterMovement = nullptr;
+    Handle<CharacterIOMovement> m_CharacterMovement;
     // A handle: the vehicle can be destroyed while it is being driven; the joystick then drives the
     // astronaut again.
     Handle<CharacterIOMovement> m_VehicleMovement;
-    Joystick* m_Joystick = nullptr;
+    Handle<Joystick> m_Joystick;
 };

@@ -40,6 +40,11 @@ void Joystick::Describe(Fields<Joystick>& f)
         .Field("moveAlong", &Joystick::moveAlong);
 }
 
+Canvas* Joystick::GetCanvas() const
+{
+    return canvas.Get();
+}
+
 void Joystick::Awake()
 {
     isTouching() = false;
@@ -151,7 +156,7 @@ glm::vec3 Joystick::ScreenToUISpace(const glm::vec3& screenPos) const
 
 void Joystick::ShowImages(bool shown)
 {
-    for (Image* image : {joystickBase, joystickButton})
+    for (Image* image : {joystickBase.Get(), joystickButton.Get()})
         if (image)
             image->SetShown(shown);
 }

@@ -11,6 +11,7 @@
 // to the button: it raises nothing here, nor does its release.
 
 #include "platform/core/Event.h"
+#include "platform/core/Handle.h"
 #include "platform/scene/Component.h"
 
 #include <glm/glm.hpp>
@@ -51,7 +52,7 @@ class Joystick : public Component
     void Hide();
 
     float JoystickRadius() const { return joystickRadius; }
-    Canvas* GetCanvas() const { return canvas; }
+    Canvas* GetCanvas() const;
 
     void Awake() override;
     void Start() override;
@@ -66,15 +67,14 @@ class Joystick : public Component
     // The scene's shared flag (one per scene, so two engines never see each other's press).
     bool& isTouching() const;
 
-    Image* joystickBase = nullptr;
-    Image* joystickButton =
-        nullptr; // a child of the joystick's node: its local position is the knob's offset
+    Handle<Image> joystickBase;
+    Handle<Image> joystickButton; // a child of the joystick's node: its local position is the knob's offset
     float timeToActivate = 0.2f;
     RoutineHandle activateRoutine;
     float joystickRadius = 0.0f;
     float threshold = 0.1f;
     bool startActive = false;
     bool moveAlong = false;
-    Canvas* canvas = nullptr;
+    Handle<Canvas> canvas;
     bool m_PressOnButton = false; // the pointer went down on a button and is not up yet
 };

@@ -2,6 +2,7 @@
 // Turns a world-space label about the vertical axis, in the late step, so that its front faces away
 // from the main camera and its text reads correctly.
 
+#include "platform/core/Handle.h"
 #include "platform/scene/Component.h"
 
 template <class T> class Fields;
@@ -15,5 +16,5 @@ class LookAtCamera : public Component
     void LateUpdate() override;
 
   private:
-    Camera* m_MainCamera = nullptr;
+    Handle<Camera> m_MainCamera;
 };

@@ -11,6 +11,9 @@ void MinimapCamera::Describe(Fields<MinimapCamera>& f)
 
 void MinimapCamera::Follow()
 {
-    glm::vec3 player = m_Astronaut->Node().Position();
+    SceneObject* astronaut = m_Astronaut.Get();
+    if (!astronaut)
+        return;
+    glm::vec3 player = astronaut->Node().Position();
     Node().SetPosition({player.x, Node().Position().y, player.z});
 }

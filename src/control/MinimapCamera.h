@@ -1,6 +1,8 @@
 #pragma once
-// Keeps the minimap camera above the astronaut: the astronaut's x and z, its own height.
+// Keeps the minimap camera above the astronaut: the astronaut's x and z, its own height. Once the
+// astronaut is gone it stays where it is.
 
+#include "platform/core/Handle.h"
 #include "platform/scene/Component.h"
 
 template <class T> class Fields;
@@ -16,5 +18,5 @@ class MinimapCamera : public Component
   private:
     void Follow();
 
-    SceneObject* m_Astronaut = nullptr;
+    Handle<SceneObject> m_Astronaut;
 };

@@ -21,5 +21,5 @@ void UICameraCanvasInjection::Start()
             Object().Name());
         return;
     }
-    canvas->worldCamera = m_Camera;
+    canvas->worldCamera = m_Camera.Get();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Gives the canvas on its object the UI camera when it starts.
 
+#include "platform/core/Handle.h"
 #include "platform/scene/Component.h"
 
 template <class T> class Fields;
@@ -14,5 +15,5 @@ class UICameraCanvasInjection : public Component
     void Start() override;
 
   private:
-    Camera* m_Camera = nullptr;
+    Handle<Camera> m_Camera;
 };

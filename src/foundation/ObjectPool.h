@@ -29,6 +29,10 @@ inline std::string PoolItemText(SceneObject* item)
 {
     return item ? item->Name() : std::string();
 }
+inline std::string PoolItemText(const Handle<SceneObject>& item)
+{
+    return PoolItemText(item.Get());
+}
 template <class T> std::string PoolItemText(const T& item)
 {
     if constexpr (std::is_arithmetic_v<T>)
@@ -84,6 +88,20 @@ template <class T> class ObjectPool
         }
         it->second->Release();
         m_Lookup.erase(it);
+    }
+
+    // Drops the slot of an item that no longer exists (a copy destroyed by someone else).
+    void ForgetItem(const T& item)
+    {
+        m_Lookup.erase(item);
+        for (size_t i = 0; i < m_List.size(); ++i)
+            if (m_List[i]->Item == item)
+            {
+                m_List.erase(m_List.begin() + static_cast<std::ptrdiff_t>(i));
+                if (m_LastIndex >= static_cast<int>(i) && m_LastIndex > 0)
+                    --m_LastIndex; // the search goes on after the same slot
+                return;
+            }
     }
 
   private:

@@ -25,10 +25,17 @@ void PoolManager::Update()
 
 void PoolManager::warmPool(SceneObject& prefab, int size)
 {
-    if (m_TemplateLookup.count(&prefab))
+    const Handle<SceneObject> key(&prefab);
+    if (m_TemplateLookup.count(key))
         return;
-    m_TemplateLookup[&prefab] =
-        std::make_unique<Pool>([this, &prefab] { return InstantiateTemplate(prefab, true); }, size);
+    // A pool is reached only through its live template (the key is the template's handle).
+    m_TemplateLookup[key] = std::make_unique<Pool>(
+        [this, key]
+        {
+            SceneObject* original = key.Get();
+            return original ? InstantiateTemplate(*original, true) : Handle<SceneObject>();
+        },
+        size);
     m_Dirty = true;
 }
 
@@ -40,14 +47,27 @@ SceneObject* PoolManager::spawnObject(SceneObject& prefab)
 SceneObject* PoolManager::spawnObject(SceneObject& prefab, const glm::vec3& position,
                                       const glm::quat& rotation)
 {
-    if (!m_TemplateLookup.count(&prefab))
+    const Handle<SceneObject> key(&prefab);
+    if (!m_TemplateLookup.count(key))
         warmPool(prefab, 1);
-    Pool* pool = m_TemplateLookup[&prefab].get();
-    SceneObject* clone = pool->GetItem();
+    Pool* pool = m_TemplateLookup[key].get();
+    Handle<SceneObject> item = pool->GetItem();
+    SceneObject* clone = item.Get();
+    // Free copies destroyed since (with their root, say) are dropped; a fresh copy is always live.
+    for (int tries = pool->Count(); !clone && tries > 0; --tries)
+    {
+        m_InstanceLookup.erase(item);
+        m_Copies.erase(item);
+        pool->ForgetItem(item);
+        item = pool->GetItem();
+        clone = item.Get();
+    }
+    if (!clone)
+        return nullptr;
     clone->Node().SetPosition(position);
     clone->Node().SetRotation(rotation);
     clone->SetActive(true);
-    m_InstanceLookup[clone] = pool;
+    m_InstanceLookup[item] = pool;
     m_Dirty = true;
     return clone;
 }
@@ -55,10 +75,11 @@ SceneObject* PoolManager::spawnObject(SceneObject& prefab, const glm::vec3& posi
 void PoolManager::releaseObject(SceneObject& clone)
 {
     clone.SetActive(false);
-    auto it = m_InstanceLookup.find(&clone);
+    const Handle<SceneObject> item(&clone);
+    auto it = m_InstanceLookup.find(item);
     if (it == m_InstanceLookup.end())
         return; // not one of ours: only deactivated
-    it->second->ReleaseItem(&clone);
+    it->second->ReleaseItem(item);
     m_InstanceLookup.erase(it);
     m_Dirty = true;
 }
@@ -83,15 +104,15 @@ bool SurvivesUnload(const SceneObject& object)
 
 void PoolManager::OnSceneUnload()
 {
-    // The scene's own list, not the remembered pointers: a copy destroyed by someone else is gone from it.
-    std::vector<SceneObject*> survivors;
-    for (const auto& o : GetScene().Objects())
-        if (m_Copies.count(o.get()) && SurvivesUnload(*o))
-            survivors.push_back(o.get());
-    for (SceneObject* copy : survivors)
-        GetScene().DestroyImmediate(*copy); // a copy inside another copy is already gone: a no-op
-    if (m_Root && !SurvivesUnload(m_Root->Object()))
-        m_Root = nullptr;
+    std::vector<Handle<SceneObject>> survivors;
+    for (const Handle<SceneObject>& copy : m_Copies)
+        if (SceneObject* o = copy.Get(); o && SurvivesUnload(*o))
+            survivors.push_back(copy);
+    for (const Handle<SceneObject>& copy : survivors)
+        if (SceneObject* o = copy.Get()) // a copy inside another copy is gone with it
+            GetScene().DestroyImmediate(*o);
+    if (SceneNode* root = m_Root.Get(); root && !SurvivesUnload(root->Object()))
+        m_Root.Reset();
     ClearAllPools();
     m_Copies.clear();
 }
@@ -99,15 +120,16 @@ void PoolManager::OnSceneUnload()
 void PoolManager::PrintStatus() const
 {
     for (const auto& [prefab, pool] : m_TemplateLookup)
-        Log::Debug("Object Pool for Prefab: {} In Use: {} Total {}", prefab->Name(), pool->CountUsedItems(),
-                   pool->Count());
+        if (const SceneObject* original = prefab.Get()) // a template gone with its scene has no pool to show
+            Log::Debug("Object Pool for Prefab: {} In Use: {} Total {}", original->Name(),
+                       pool->CountUsedItems(), pool->Count());
 }
 
-SceneObject* PoolManager::InstantiateTemplate(SceneObject& prefab, bool startDisabled)
+Handle<SceneObject> PoolManager::InstantiateTemplate(SceneObject& prefab, bool startDisabled)
 {
-    SceneObject& copy = GetScene().Instantiate(prefab, m_Root);
-    m_Copies.insert(&copy);
+    SceneObject& copy = GetScene().Instantiate(prefab, m_Root.Get());
+    m_Copies.emplace(&copy);
     if (startDisabled)
         copy.SetActive(false);
-    return &copy;
+    return Handle<SceneObject>(&copy);
 }

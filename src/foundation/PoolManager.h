@@ -1,12 +1,14 @@
 #pragma once
 // One pool of scene-object copies per template; copies are handed out at a pose and taken back. The
 // manager stays across scene loads, its pools do not: they belong to the scene that made them.
+// Copies, templates and the root are held by handle: any of them can be destroyed by someone else (a
+// copy with its root, say), and a destroyed copy is dropped from its pool, never handed out again.
 
 #include "foundation/ObjectPool.h"
 #include "foundation/Singleton.h"
 
-#include <map>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 
 template <class T> class Fields;
@@ -46,13 +48,13 @@ class PoolManager : public Singleton<PoolManager>
     void OnSceneUnload() override;
 
   private:
-    using Pool = ObjectPool<SceneObject*>;
-    SceneObject* InstantiateTemplate(SceneObject& prefab, bool startDisabled);
+    using Pool = ObjectPool<Handle<SceneObject>>;
+    Handle<SceneObject> InstantiateTemplate(SceneObject& prefab, bool startDisabled);
 
     bool m_LogStatus = false;
-    SceneNode* m_Root = nullptr;
+    Handle<SceneNode> m_Root;
     bool m_Dirty = false;
-    std::map<SceneObject*, Pool*> m_InstanceLookup;
-    std::map<const SceneObject*, std::unique_ptr<Pool>> m_TemplateLookup;
-    std::unordered_set<const SceneObject*> m_Copies; // every copy the pools made (compared, never read)
+    std::unordered_map<Handle<SceneObject>, Pool*> m_InstanceLookup;
+    std::unordered_map<Handle<SceneObject>, std::unique_ptr<Pool>> m_TemplateLookup;
+    std::unordered_set<Handle<SceneObject>> m_Copies; // every copy the pools made
 };

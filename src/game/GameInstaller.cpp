@@ -48,7 +48,7 @@ template <class T> static std::function<T*()> CopyOf(Scene& scene, T* prefab)
 void GameInstaller::InstallBindings()
 {
     DiContainer& c = Container();
-    Player::BindInto(c, m_Player);
+    Player::BindInto(c, m_Player.Get());
     c.BindInstance<Canvas>(m_MainCanvas);
     c.BindInstanceWithId<RectTransform>("Wallet", m_Wallet);
     c.BindInstanceWithId<RectTransform>("Combo", m_ComboLabel);
@@ -56,7 +56,7 @@ void GameInstaller::InstallBindings()
     c.BindInstanceWithId<Camera>("ui", m_UICamera);
     c.BindInstance<CameraShake>(m_CameraShake);
     c.BindInstance<CameraZoom>(m_CameraZoom);
-    c.BindFactory<ResourceMiningUI>(CopyOf(GetScene(), m_ResourceMiningUI));
+    c.BindFactory<ResourceMiningUI>(CopyOf(GetScene(), m_ResourceMiningUI.Get()));
     c.BindInstance<ResourceMiningUIPool>(m_ResourceMinigUIPool);
     c.BindInstance<DeathPopup>(m_DeathPopup);
     c.BindInstance<ShuttlePopup>(m_ShuttlePopup);
@@ -64,5 +64,5 @@ void GameInstaller::InstallBindings()
     c.BindInstance<Spaceship>(m_Spaceship);
     // Not one of the shared services, but without it a pickup pool in the scene could never be filled.
     if (m_DropableResource)
-        c.BindFactory<DropableResource>(CopyOf(GetScene(), m_DropableResource));
+        c.BindFactory<DropableResource>(CopyOf(GetScene(), m_DropableResource.Get()));
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Binds the scene's shared services into the container, once, before any injected field is filled.
 
+#include "platform/core/Handle.h"
 #include "platform/data/SceneInstaller.h"
 
 template <class T> class Fields;
@@ -25,18 +26,18 @@ class GameInstaller : public SceneInstaller
     void InstallBindings() override;
 
   private:
-    Player* m_Player = nullptr;
-    Canvas* m_MainCanvas = nullptr;
-    RectTransform* m_Wallet = nullptr;
-    RectTransform* m_ComboLabel = nullptr;
-    Camera* m_UICamera = nullptr;
-    CameraShake* m_CameraShake = nullptr;
-    CameraZoom* m_CameraZoom = nullptr;
-    ResourceMiningUI* m_ResourceMiningUI = nullptr; // a template
-    ResourceMiningUIPool* m_ResourceMinigUIPool = nullptr;
-    DeathPopup* m_DeathPopup = nullptr;
-    ShuttlePopup* m_ShuttlePopup = nullptr;
-    DropableResource* m_DropableResource = nullptr; // a template
-    ObjectPositionSaver* m_ObjectPositionSaver = nullptr;
-    Spaceship* m_Spaceship = nullptr;
+    Handle<Player> m_Player;
+    Handle<Canvas> m_MainCanvas;
+    Handle<RectTransform> m_Wallet;
+    Handle<RectTransform> m_ComboLabel;
+    Handle<Camera> m_UICamera;
+    Handle<CameraShake> m_CameraShake;
+    Handle<CameraZoom> m_CameraZoom;
+    Handle<ResourceMiningUI> m_ResourceMiningUI; // a template
+    Handle<ResourceMiningUIPool> m_ResourceMinigUIPool;
+    Handle<DeathPopup> m_DeathPopup;
+    Handle<ShuttlePopup> m_ShuttlePopup;
+    Handle<DropableResource> m_DropableResource; // a template
+    Handle<ObjectPositionSaver> m_ObjectPositionSaver;
+    Handle<Spaceship> m_Spaceship;
 };

@@ -13,7 +13,7 @@ void BreathingSystem::Describe(Fields<BreathingSystem>& f)
 
 void BreathingSystem::SwitchExitsTo(bool enabled)
 {
-    for (SceneObject* exit : m_Exits)
+    for (SceneObject* exit : Targets(m_Exits))
         if (exit)
             exit->SetActive(enabled);
 }

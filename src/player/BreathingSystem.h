@@ -3,6 +3,7 @@
 // Walkable areas are the ship's inside, where the astronaut walks rather than floats. The area's exit
 // objects are shown while the astronaut is inside.
 
+#include "platform/core/Handle.h"
 #include "platform/scene/Component.h"
 
 #include <vector>
@@ -24,7 +25,7 @@ class BreathingSystem : public Component
 
   private:
     bool m_Walkable = false;
-    std::vector<SceneObject*> m_Exits;
-    BreathingSystemAnimationBehaviour* m_Animator = nullptr;
+    std::vector<Handle<SceneObject>> m_Exits;
+    Handle<BreathingSystemAnimationBehaviour> m_Animator;
     bool m_PlayerIsHere = false;
 };

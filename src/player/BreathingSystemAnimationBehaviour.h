@@ -2,6 +2,7 @@
 // Plays one of the breathing system's enter animations, picked at random, when the astronaut walks in:
 // the integer "RNG" chooses the state, the trigger "EMOTE" plays it.
 
+#include "platform/core/Handle.h"
 #include "platform/scene/Component.h"
 
 template <class T> class Fields;
@@ -20,5 +21,5 @@ class BreathingSystemAnimationBehaviour : public Component
 
   private:
     int m_EnterAnimations = 1;
-    Animator* m_Animator = nullptr;
+    Handle<Animator> m_Animator;
 };

@@ -4,6 +4,7 @@
 // the hand off. TriggerRelease lets the animation go on to let go of the astronaut.
 
 #include "platform/core/Event.h"
+#include "platform/core/Handle.h"
 #include "platform/scene/Component.h"
 
 template <class T> class Fields;
@@ -28,7 +29,7 @@ class GodHandAnimationBehaviour : public Component
     Event<> OnFinish;
 
   private:
-    Animator* m_Animator = nullptr;
-    Player* m_Player = nullptr;
-    SceneNode* m_PositionToLock = nullptr;
+    Handle<Animator> m_Animator;
+    Handle<Player> m_Player;
+    Handle<SceneNode> m_PositionToLock;
 };

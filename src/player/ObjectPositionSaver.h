@@ -47,12 +47,12 @@ class ObjectPositionSaver : public Component
     void SaveIfRemoved();
 
     // Entry k is the pickup template of the resource kind with value k.
-    std::vector<DropableResource*> m_DropableResourcesTemplates;
+    std::vector<Handle<DropableResource>> m_DropableResourcesTemplates;
     // Handles: a pickup can be destroyed (with its scene) while it is registered.
     std::vector<Handle<DropableResource>> m_DropableResources;
     std::vector<int32_t> m_DropableResourcesTypes;
     std::vector<glm::vec3> m_DropableResourcesPositions;
-    Player* m_Player = nullptr;
+    Handle<Player> m_Player;
     // Collected during the frame's work, still in m_DropableResources until its end.
     std::unordered_set<DropableResource*> m_Removed;
     bool m_SubscribedFrameEnd = false;

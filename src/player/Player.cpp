@@ -47,6 +47,8 @@ void Player::Describe(Fields<Player>& f)
 void Player::BindInto(DiContainer& container, Player* player)
 {
     container.BindInstance<Player>(player);
+    if (!player)
+        return; // what needs the astronaut then fails at injection, naming what is missing
     if (CharacterIOMovement* mover = player->GetComponent<CharacterIOMovement>())
         container.BindInstanceWithId<CharacterIOMovement>("Astronaut", mover);
     container.BindInstanceWithId<SceneObject>("Astronaut", &player->Object());
@@ -54,9 +56,62 @@ void Player::BindInto(DiContainer& container, Player* player)
     container.BindInstanceWithId<SceneNode>("CameraFocus", focus ? focus : &player->Node());
 }
 
+PlayerOxygen* Player::GetPlayerOxygen() const
+{
+    return m_PlayerOxygen.Get();
+}
+PlayerLife* Player::GetPlayerLife() const
+{
+    return m_PlayerLife.Get();
+}
+CharacterInput* Player::GetCharacterInput() const
+{
+    return m_CharacterInput.Get();
+}
+CharacterIOMovement* Player::GetCharacterIOMovement() const
+{
+    return m_CharacterIOMovement.Get();
+}
+PlayerResourceCollector* Player::GetPlayerResourceCollector() const
+{
+    return m_PlayerResourceCollector.Get();
+}
+PlayerResourceDroper* Player::GetPlayerResourceDroper() const
+{
+    return m_PlayerResourceDroper.Get();
+}
+PlayerFXController* Player::GetPlayerFXController() const
+{
+    return m_PlayerFXController.Get();
+}
+PlayerUIManager* Player::GetPlayerUIManager() const
+{
+    return m_PlayerUIManager.Get();
+}
+Rigidbody* Player::Body() const
+{
+    return m_Rigidbody.Get();
+}
+Collider* Player::CollisionVolume() const
+{
+    return m_Collider.Get();
+}
+SceneNode* Player::CameraFocus() const
+{
+    return m_CameraFocus.Get();
+}
+SceneNode* Player::PlayerSpawn() const
+{
+    return m_PlayerSpawn.Get();
+}
+DeathPopup* Player::GetDeathPopup() const
+{
+    return m_DeathPopup.Get();
+}
+
 void Player::Awake()
 {
-    if (m_BeginAtSpawnPoint && m_PlayerSpawn)
+    if (m_BeginAtSpawnPoint && m_PlayerSpawn.Get())
         TeleportToSpawnPoint();
 }
 
@@ -68,17 +123,17 @@ void Player::Start()
         m_SubscribedSpeed = true;
     }
     SetSpeed();
-    if (m_PlayerResourceCollector)
-        OnShuttleEnter.Subscribe<&PlayerResourceCollector::RemoveAllResourcesInRange>(
-            m_PlayerResourceCollector);
-    // The beam's width is the effects' business: they follow the mining level the beam is drawn at.
-    if (m_PlayerResourceCollector && m_PlayerFXController)
-        m_PlayerResourceCollector->OnBeamDrawn.Subscribe<&PlayerFXController::SetLineWidth>(
-            m_PlayerFXController);
-    if (m_PlayerOxygen)
+    if (PlayerResourceCollector* collector = m_PlayerResourceCollector.Get())
     {
-        m_PlayerOxygen->OnWalkableAreaEnter.Subscribe<&Player::WalkTimeToStop>(this);
-        m_PlayerOxygen->OnWalkableAreaExit.Subscribe<&Player::SpaceTimeToStop>(this);
+        OnShuttleEnter.Subscribe<&PlayerResourceCollector::RemoveAllResourcesInRange>(collector);
+        // The beam's width is the effects' business: they follow the mining level the beam is drawn at.
+        if (PlayerFXController* effects = m_PlayerFXController.Get())
+            collector->OnBeamDrawn.Subscribe<&PlayerFXController::SetLineWidth>(effects);
+    }
+    if (PlayerOxygen* oxygen = m_PlayerOxygen.Get())
+    {
+        oxygen->OnWalkableAreaEnter.Subscribe<&Player::WalkTimeToStop>(this);
+        oxygen->OnWalkableAreaExit.Subscribe<&Player::SpaceTimeToStop>(this);
     }
     OnShuttleEnter.Subscribe<&Player::EnteredShuttle>(this);
     OnShuttleExit.Subscribe<&Player::ExitedShuttle>(this);
@@ -93,28 +148,29 @@ void Player::OnDestroy()
 
 void Player::SetSpeed()
 {
-    if (!m_CharacterIOMovement || !m_Config)
+    CharacterIOMovement* mover = m_CharacterIOMovement.Get();
+    if (!mover || !m_Config)
         return;
     const float bonus = m_SpeedUpgradeData ? m_SpeedUpgradeData->CurrentLevel().Amount() : 0.0f;
-    m_CharacterIOMovement->ChangeSpeed(m_Config->Speed() + bonus);
+    mover->ChangeSpeed(m_Config->Speed() + bonus);
 }
 
 void Player::WalkTimeToStop(PlayerOxygen*)
 {
-    if (m_CharacterIOMovement)
-        m_CharacterIOMovement->ChangeTimeToStop(m_TimeToStopInsideShip);
+    if (CharacterIOMovement* mover = m_CharacterIOMovement.Get())
+        mover->ChangeTimeToStop(m_TimeToStopInsideShip);
 }
 
 void Player::SpaceTimeToStop(PlayerOxygen*)
 {
-    if (m_CharacterIOMovement)
-        m_CharacterIOMovement->ChangeTimeToStop(m_TimeToStopInSpace);
+    if (CharacterIOMovement* mover = m_CharacterIOMovement.Get())
+        mover->ChangeTimeToStop(m_TimeToStopInSpace);
 }
 
 void Player::TeleportToSpawnPoint()
 {
-    if (m_PlayerSpawn)
-        Node().SetPosition(m_PlayerSpawn->Position());
+    if (SceneNode* spawn = m_PlayerSpawn.Get())
+        Node().SetPosition(spawn->Position());
 }
 
 Routine Player::LerpToSpawnPoint(float duration, std::function<void()> onFinish)
@@ -124,7 +180,8 @@ Routine Player::LerpToSpawnPoint(float duration, std::function<void()> onFinish)
     while (counter < duration)
     {
         counter += DeltaTime();
-        const glm::vec3 to = m_PlayerSpawn ? m_PlayerSpawn->Position() : from;
+        const SceneNode* spawn = m_PlayerSpawn.Get();
+        const glm::vec3 to = spawn ? spawn->Position() : from;
         Node().SetPosition(from + (to - from) * std::min(1.0f, counter / duration));
         co_await NextFrame{};
     }
@@ -134,6 +191,6 @@ Routine Player::LerpToSpawnPoint(float duration, std::function<void()> onFinish)
 
 void Player::SetPlayerVisibilityTo(bool visible)
 {
-    if (m_PlayerModel)
-        m_PlayerModel->SetActive(visible);
+    if (SceneObject* model = m_PlayerModel.Get())
+        model->SetActive(visible);
 }

@@ -9,6 +9,7 @@
 // (or the shuttle switching the tank) the long one of open space.
 
 #include "platform/core/Event.h"
+#include "platform/core/Handle.h"
 #include "platform/scene/Component.h"
 
 #include <functional>
@@ -44,21 +45,22 @@ class Player : public Component
     void Start() override;
     void OnDestroy() override;
 
-    PlayerOxygen* GetPlayerOxygen() const { return m_PlayerOxygen; }
-    PlayerLife* GetPlayerLife() const { return m_PlayerLife; }
-    CharacterInput* GetCharacterInput() const { return m_CharacterInput; }
-    CharacterIOMovement* GetCharacterIOMovement() const { return m_CharacterIOMovement; }
-    PlayerResourceCollector* GetPlayerResourceCollector() const { return m_PlayerResourceCollector; }
-    PlayerResourceDroper* GetPlayerResourceDroper() const { return m_PlayerResourceDroper; }
-    PlayerFXController* GetPlayerFXController() const { return m_PlayerFXController; }
-    PlayerUIManager* GetPlayerUIManager() const { return m_PlayerUIManager; }
+    // The parts, each null once it is gone: any of them can be destroyed before the player.
+    PlayerOxygen* GetPlayerOxygen() const;
+    PlayerLife* GetPlayerLife() const;
+    CharacterInput* GetCharacterInput() const;
+    CharacterIOMovement* GetCharacterIOMovement() const;
+    PlayerResourceCollector* GetPlayerResourceCollector() const;
+    PlayerResourceDroper* GetPlayerResourceDroper() const;
+    PlayerFXController* GetPlayerFXController() const;
+    PlayerUIManager* GetPlayerUIManager() const;
     PlayerInventory* Inventory() const { return m_Inventory; }
-    Rigidbody* Body() const { return m_Rigidbody; }
-    Collider* CollisionVolume() const { return m_Collider; }
-    SceneNode* CameraFocus() const { return m_CameraFocus; }
-    SceneNode* PlayerSpawn() const { return m_PlayerSpawn; }
+    Rigidbody* Body() const;
+    Collider* CollisionVolume() const;
+    SceneNode* CameraFocus() const;
+    SceneNode* PlayerSpawn() const;
     PlayerConfig* GetPlayerConfig() const { return m_Config; }
-    DeathPopup* GetDeathPopup() const { return m_DeathPopup; }
+    DeathPopup* GetDeathPopup() const;
     bool IsInsideShuttle() const { return m_IsInsideShuttle; }
 
     // Puts the astronaut at the spawn point (rotation unchanged). Needs a spawn point.
@@ -84,23 +86,23 @@ class Player : public Component
     float m_TimeToStopInsideShip = 0.2f;
     float m_TimeToStopInSpace = 0.8f;
     bool m_BeginAtSpawnPoint = true;
-    PlayerOxygen* m_PlayerOxygen = nullptr;
-    PlayerLife* m_PlayerLife = nullptr;
-    CharacterInput* m_CharacterInput = nullptr;
-    CharacterIOMovement* m_CharacterIOMovement = nullptr;
-    PlayerResourceCollector* m_PlayerResourceCollector = nullptr;
-    PlayerResourceDroper* m_PlayerResourceDroper = nullptr;
-    PlayerFXController* m_PlayerFXController = nullptr;
-    PlayerUIManager* m_PlayerUIManager = nullptr;
+    Handle<PlayerOxygen> m_PlayerOxygen;
+    Handle<PlayerLife> m_PlayerLife;
+    Handle<CharacterInput> m_CharacterInput;
+    Handle<CharacterIOMovement> m_CharacterIOMovement;
+    Handle<PlayerResourceCollector> m_PlayerResourceCollector;
+    Handle<PlayerResourceDroper> m_PlayerResourceDroper;
+    Handle<PlayerFXController> m_PlayerFXController;
+    Handle<PlayerUIManager> m_PlayerUIManager;
     PlayerInventory* m_Inventory = nullptr;
-    Rigidbody* m_Rigidbody = nullptr;
-    Collider* m_Collider = nullptr;
-    SceneObject* m_PlayerModel = nullptr;
-    SceneNode* m_CameraFocus = nullptr;
-    SceneNode* m_PlayerSpawn = nullptr;
+    Handle<Rigidbody> m_Rigidbody;
+    Handle<Collider> m_Collider;
+    Handle<SceneObject> m_PlayerModel;
+    Handle<SceneNode> m_CameraFocus;
+    Handle<SceneNode> m_PlayerSpawn;
     PlayerConfig* m_Config = nullptr;
     UpgradeData* m_SpeedUpgradeData = nullptr;
-    DeathPopup* m_DeathPopup = nullptr;
+    Handle<DeathPopup> m_DeathPopup;
     bool m_IsInsideShuttle = false;
     bool m_SubscribedSpeed = false;
 };

@@ -43,6 +43,11 @@ void PlayerAnimationBehaviour::Describe(Fields<PlayerAnimationBehaviour>& f)
         .Field("m_JetpackVFX", &PlayerAnimationBehaviour::m_JetpackVFX);
 }
 
+SceneNode* PlayerAnimationBehaviour::Model() const
+{
+    return m_Model.Get();
+}
+
 void PlayerAnimationBehaviour::Awake()
 {
     if (!m_Animator)
@@ -108,7 +113,8 @@ SceneNode* PlayerAnimationBehaviour::AimTarget() const
 
 float PlayerAnimationBehaviour::CurrentSpeed() const
 {
-    return BodySpeed(m_Player ? m_Player->Body() : nullptr);
+    const Player* player = m_Player.Get();
+    return BodySpeed(player ? player->Body() : nullptr);
 }
 
 void PlayerAnimationBehaviour::Update()

@@ -35,7 +35,7 @@ class PlayerAnimationBehaviour : public Component
 
     // The node being mined, or null.
     SceneNode* AimTarget() const;
-    SceneNode* Model() const { return m_Model; }
+    SceneNode* Model() const;
 
   protected:
     float CurrentSpeed() const;
@@ -52,13 +52,13 @@ class PlayerAnimationBehaviour : public Component
     void SetGunLayerWeight(float weight);
 
     float m_MiningGunLayerWeight = 0.75f;
-    Animator* m_Animator = nullptr;
-    Player* m_Player = nullptr;
+    Handle<Animator> m_Animator;
+    Handle<Player> m_Player;
     // A handle: the node being mined can be destroyed while it is aimed at.
     Handle<SceneObject> m_AimTarget;
-    SceneNode* m_Model = nullptr;
-    SceneNode* m_ForwardReference = nullptr;
+    Handle<SceneNode> m_Model;
+    Handle<SceneNode> m_ForwardReference;
     glm::quat m_NormalizedRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    SceneObject* m_JetpackVFX = nullptr;
+    Handle<SceneObject> m_JetpackVFX;
     glm::quat m_RestLocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
 };

@@ -12,6 +12,11 @@ void PlayerBackpack::Describe(Fields<PlayerBackpack>& f)
         .Field("m_UpgradeData", &PlayerBackpack::m_UpgradeData);
 }
 
+SceneObject* PlayerBackpack::Current() const
+{
+    return Backpack.Get();
+}
+
 void PlayerBackpack::Start()
 {
     if (m_UpgradeData)
@@ -34,13 +39,13 @@ SceneObject* PlayerBackpack::Choose() const
         return nullptr;
     const int level = m_UpgradeData ? m_UpgradeData->CurrentLevelNumber() : 1;
     const int index = std::clamp(level - 1, 0, static_cast<int>(m_Backpacks.size()) - 1);
-    return m_Backpacks[static_cast<size_t>(index)];
+    return m_Backpacks[static_cast<size_t>(index)].Get();
 }
 
 void PlayerBackpack::AttachCurrent()
 {
     Backpack = Choose();
-    for (SceneObject* model : m_Backpacks)
+    for (SceneObject* model : Targets(m_Backpacks))
         if (model && model != Backpack)
             model->SetActive(false); // only one backpack on the back
     if (!Backpack)

@@ -3,6 +3,7 @@
 // m_Backpacks[n - 1] (the last model once the levels outnumber the models), so a bigger tank shows.
 // Without a track the first model is shown.
 
+#include "platform/core/Handle.h"
 #include "platform/scene/Component.h"
 
 #include <vector>
@@ -17,15 +18,15 @@ class PlayerBackpack : public Component
 
     void Start() override;
     void OnDestroy() override;
-    SceneObject* Current() const { return Backpack; }
+    SceneObject* Current() const;
 
   private:
     // Discards the backpack held, then attaches the chosen one at the node's origin.
     void AttachCurrent();
     SceneObject* Choose() const;
 
-    std::vector<SceneObject*> m_Backpacks;
+    std::vector<Handle<SceneObject>> m_Backpacks;
     UpgradeData* m_UpgradeData = nullptr;
-    SceneObject* Backpack = nullptr;
+    Handle<SceneObject> Backpack;
     bool m_Subscribed = false;
 };

@@ -19,6 +19,11 @@ void PlayerFXController::Describe(Fields<PlayerFXController>& f)
         .Field("m_LineWidthPerUpgradeLevel", &PlayerFXController::m_LineWidthPerUpgradeLevel);
 }
 
+ParticleEffect* PlayerFXController::PlayerFX::Effect() const
+{
+    return m_ParticleSystem.Get();
+}
+
 void PlayerFXController::TriggerFX(const std::string& FXname)
 {
     for (const PlayerFX& fx : m_ParticleEffects)

@@ -2,6 +2,7 @@
 // Named particle effects on the astronaut (upgrade effects, named after the upgrade) and the width of
 // the mining beam by mining upgrade level.
 
+#include "platform/core/Handle.h"
 #include "platform/scene/Component.h"
 
 #include <string>
@@ -19,11 +20,11 @@ class PlayerFXController : public Component
       public:
         static void Describe(Fields<PlayerFX>& f);
         const std::string& EffectName() const { return m_EffectName; }
-        ParticleEffect* Effect() const { return m_ParticleSystem; }
+        ParticleEffect* Effect() const;
 
       private:
         std::string m_EffectName;
-        ParticleEffect* m_ParticleSystem = nullptr;
+        Handle<ParticleEffect> m_ParticleSystem;
     };
 
     static void Describe(Fields<PlayerFXController>& f);
@@ -36,7 +37,7 @@ class PlayerFXController : public Component
 
   private:
     std::vector<PlayerFX> m_ParticleEffects;
-    LineRenderer* m_LineRenderer = nullptr;
+    Handle<LineRenderer> m_LineRenderer;
     std::vector<float> m_LineWidthPerUpgradeLevel;
     bool m_WarnedWidth = false;
 };

@@ -11,6 +11,7 @@
 
 #include "platform/animation/AnimationCurve.h"
 #include "platform/core/Event.h"
+#include "platform/core/Handle.h"
 #include "platform/core/Routine.h"
 #include "platform/scene/Component.h"
 
@@ -74,16 +75,16 @@ class PlayerLife : public Component
     void SetVignetteAlpha(float alpha);
 
     float m_ExtraTime = 3.0f;
-    Image* m_DarkVignette = nullptr;
+    Handle<Image> m_DarkVignette;
     AnimationCurve m_VignetteCurve = AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
     RoutineHandle m_ExtraTimeRoutine;
     float m_ExtraTimeCounter = 0.0f;
     RevivalAnimationSettings m_RevivalSetting = RevivalAnimationSettings::Teleport;
     float m_LerpDuration = 5.0f;
-    Player* m_Player = nullptr;
+    Handle<Player> m_Player;
     bool m_Alive = true;
-    AlphaAnimator* m_DeathFade = nullptr;
-    GodHandAnimationBehaviour* m_GodHand = nullptr;
+    Handle<AlphaAnimator> m_DeathFade;
+    Handle<GodHandAnimationBehaviour> m_GodHand;
 
     // One subscription to the shuttle exit at most, however many rides an extra time has.
     Connection m_ShuttleExitConnection;

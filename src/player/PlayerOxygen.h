@@ -72,12 +72,12 @@ class PlayerOxygen : public Component
     // The area whose exits were switched on when the astronaut came in: with overlapping volumes it
     // is not the one entered last, and it is the one whose exits must go off again.
     Handle<BreathingSystem> m_ExitsShownBy;
-    Image* m_OxygenFill = nullptr;
-    Image* m_UpgradedOxygenFill = nullptr;
+    Handle<Image> m_OxygenFill;
+    Handle<Image> m_UpgradedOxygenFill;
     glm::vec4 m_DefaultColor{1.0f};
     glm::vec4 m_DangerColor{1.0f, 0.2f, 0.2f, 1.0f};
     int m_PercentageToDanger = 30;
-    SceneObject* m_FullParticle = nullptr;
+    Handle<SceneObject> m_FullParticle;
     float m_DangerAnimationCounter = 0.0f;
     bool m_SubscribedUpgrade = false;
 };

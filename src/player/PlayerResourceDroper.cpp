@@ -58,7 +58,7 @@ float PlayerResourceDroper::GetLossPercentage() const
 
 DropableResource* PlayerResourceDroper::FindTemplate(int kind) const
 {
-    for (DropableResource* drop : m_Drops)
+    for (DropableResource* drop : Targets(m_Drops))
         if (drop && static_cast<int>(drop->Type()) == kind)
             return drop;
     return nullptr;
@@ -141,7 +141,7 @@ DropableResource* PlayerResourceDroper::SpawnDrop(SceneObject& prefab, const glm
         PoolManager::ReleaseObject(GetScene(), *clone);
         return nullptr;
     }
-    drop->Initialize(m_ObjectPositionSaver);
+    drop->Initialize(m_ObjectPositionSaver.Get());
     if (m_ObjectPositionSaver)
         m_ObjectPositionSaver->AddDropable(drop);
     return drop;

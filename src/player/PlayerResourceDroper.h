@@ -3,6 +3,7 @@
 // (PlayerConfig's drop percentage) is taken out of the inventory kind by kind, shown on the death popup
 // and scattered around the death spot as pickups of one unit each, which the registry saves.
 
+#include "platform/core/Handle.h"
 #include "platform/scene/Component.h"
 
 #include <glm/vec3.hpp>
@@ -39,9 +40,9 @@ class PlayerResourceDroper : public Component
 
     bool m_DropsEnabled = true;
     float m_DropDistanceRadius = 3.0f;
-    Player* m_Player = nullptr;
+    Handle<Player> m_Player;
     PlayerInventory* m_Inventory = nullptr;
     // One pickup template per kind, matched by its Type (the first one of a kind counts).
-    std::vector<DropableResource*> m_Drops;
-    ObjectPositionSaver* m_ObjectPositionSaver = nullptr;
+    std::vector<Handle<DropableResource>> m_Drops;
+    Handle<ObjectPositionSaver> m_ObjectPositionSaver;
 };

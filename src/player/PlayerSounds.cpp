@@ -36,18 +36,22 @@ void PlayerSounds::Start()
 
 void PlayerSounds::Update()
 {
-    if (!m_Player)
+    Player* const player = m_Player.Get();
+    if (!player)
         return;
-    if (const PlayerOxygen* oxygen = m_Player->GetPlayerOxygen();
+    if (const PlayerOxygen* oxygen = player->GetPlayerOxygen();
         oxygen && oxygen->CurrentOxygen() > oxygen->DangerThreshold())
         m_AlarmPulse = -1;
-    if (const PlayerLife* life = m_Player->GetPlayerLife())
+    if (const PlayerLife* life = player->GetPlayerLife())
         UpdateHeartbeat(*life);
 }
 
 void PlayerSounds::OxygenLow()
 {
-    const PlayerOxygen* oxygen = m_Player->GetPlayerOxygen();
+    Player* const player = m_Player.Get();
+    if (!player)
+        return;
+    const PlayerOxygen* oxygen = player->GetPlayerOxygen();
     const long pulse = static_cast<long>(std::floor(oxygen->DangerAnimationCounter() / TWO_PI));
     if (pulse == m_AlarmPulse)
         return;

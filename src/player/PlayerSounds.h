@@ -4,6 +4,7 @@
 // stings. The alarm follows PlayerOxygen.OnOxygenLow, which comes with every write of a low tank: a
 // beep is due when the bar's pulse has begun a new period since the last one.
 
+#include "platform/core/Handle.h"
 #include "platform/scene/Component.h"
 
 template <class T> class Fields;
@@ -30,7 +31,7 @@ class PlayerSounds : public Component
     void UpdateHeartbeat(const PlayerLife& life);
     void Play(const char* clip, float volume);
 
-    Player* m_Player = nullptr;
+    Handle<Player> m_Player;
     float m_HeartbeatSeconds = 0.75f; // between beats of the extra time
     long m_AlarmPulse = -1;           // the pulse period the last beep was in; -1 once the tank is safe
     bool m_Beating = false;

@@ -14,8 +14,11 @@ void PlayerUIManager::Describe(Fields<PlayerUIManager>& f)
 
 void PlayerUIManager::Start()
 {
-    m_Player->OnShuttleEnter.Subscribe<&PlayerUIManager::DisableOxygenBar>(this);
-    m_Player->OnShuttleExit.Subscribe<&PlayerUIManager::EnableOxygenBar>(this);
+    Player* const player = m_Player.Get();
+    if (!player)
+        return;
+    player->OnShuttleEnter.Subscribe<&PlayerUIManager::DisableOxygenBar>(this);
+    player->OnShuttleExit.Subscribe<&PlayerUIManager::EnableOxygenBar>(this);
 }
 
 void PlayerUIManager::ShuttleUIButtonEnable(std::function<void()> pressedAction)

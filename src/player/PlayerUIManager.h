@@ -2,6 +2,7 @@
 // The astronaut's on-screen controls: the button that leaves the shuttle (what it does is handed over
 // by the shuttle) and the oxygen bar, hidden while aboard.
 
+#include "platform/core/Handle.h"
 #include "platform/scene/Component.h"
 
 #include <functional>
@@ -29,7 +30,7 @@ class PlayerUIManager : public Component
     void DisableOxygenBar();
 
     // The button's object: the scene wires its click to PressShuttleButton.
-    SceneObject* m_ShuttleUIButton = nullptr;
-    SceneObject* m_OxygenBar = nullptr;
-    Player* m_Player = nullptr;
+    Handle<SceneObject> m_ShuttleUIButton;
+    Handle<SceneObject> m_OxygenBar;
+    Handle<Player> m_Player;
 };

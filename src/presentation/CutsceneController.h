@@ -3,6 +3,7 @@
 // — glide over, zoom in by m_ZoomTarget, shake, hold, glide back. It shares the camera with the
 // cutscenes through the scene's CutsceneQueue.
 
+#include "platform/core/Handle.h"
 #include "platform/scene/Component.h"
 #include "presentation/CutsceneRig.h"
 
@@ -26,6 +27,6 @@ class CutsceneController : public Component, public CutsceneRig
 
     RoutineHandle m_Routine;
     float m_ZoomTarget = 0.0f; // the zoom distance
-    FeedbackPlayer* m_Shake = nullptr;
+    Handle<FeedbackPlayer> m_Shake;
     float m_FocusDuration = 1.0f;
 };

@@ -62,7 +62,7 @@ void CutsceneRig::Begin()
         movement->LockMovement(false); // steering is ignored; the astronaut is not forced to a stop
     SetCameraBehaviours(false);
     m_Hidden.clear();
-    for (SceneObject* object : m_ObjectsToInactivate)
+    for (SceneObject* object : Targets(m_ObjectsToInactivate))
         if (object)
         {
             m_Hidden.emplace_back(object);

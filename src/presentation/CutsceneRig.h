@@ -42,12 +42,12 @@ class CutsceneRig
     // Move back to where the shot started, then restore steering, camera behaviours and hidden objects.
     Routine MoveBack(Component& owner);
 
-    CharacterIOMovement* m_PlayerMovement = nullptr;
-    CameraZoom* m_CameraZoom = nullptr;
-    CameraFollow* m_CameraFollow = nullptr;
-    Camera* m_Camera = nullptr;
-    SceneNode* m_CameraHolder = nullptr;
-    std::vector<SceneObject*> m_ObjectsToInactivate;
+    Handle<CharacterIOMovement> m_PlayerMovement;
+    Handle<CameraZoom> m_CameraZoom;
+    Handle<CameraFollow> m_CameraFollow;
+    Handle<Camera> m_Camera;
+    Handle<SceneNode> m_CameraHolder;
+    std::vector<Handle<SceneObject>> m_ObjectsToInactivate;
     AnimationCurve m_PositionCurve = AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
     AnimationCurve m_ZoomCurve = AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
     float m_InitialDelay = 0.0f;

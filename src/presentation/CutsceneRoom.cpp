@@ -18,7 +18,7 @@ void CutsceneRoom::Awake()
 
 Routine CutsceneRoom::Animate()
 {
-    co_await MoveIn(*this, m_ZoomTarget, m_ZoomAmount);
+    co_await MoveIn(*this, m_ZoomTarget.Get(), m_ZoomAmount);
     for (size_t i = 0; i < m_UnlockEffects.size(); ++i)
     {
         co_await WaitForSeconds{m_UnlockEffects[i].Delay()};

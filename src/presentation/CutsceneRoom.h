@@ -2,6 +2,7 @@
 // The repair of a room: the camera glides over to the room and zooms in, the room's repair effects fire
 // one after another, and the camera glides back.
 
+#include "platform/core/Handle.h"
 #include "presentation/CutsceneBase.h"
 #include "presentation/CutsceneRig.h"
 #include "presentation/TimedEvent.h"
@@ -18,7 +19,7 @@ class CutsceneRoom : public CutsceneBase, public CutsceneRig
     Routine Animate() override;
 
   private:
-    SceneNode* m_ZoomTarget = nullptr;
+    Handle<SceneNode> m_ZoomTarget;
     float m_ZoomAmount = 0.0f;
     std::vector<TimedEvent> m_UnlockEffects;
 };

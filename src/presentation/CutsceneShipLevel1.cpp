@@ -20,7 +20,7 @@ void CutsceneShipLevel1::Awake()
 
 Routine CutsceneShipLevel1::Animate()
 {
-    co_await MoveIn(*this, m_ZoomTarget, m_ZoomAmount);
+    co_await MoveIn(*this, m_ZoomTarget.Get(), m_ZoomAmount);
     const Handle<FeedbackPlayer> shake(m_Shake);
     if (FeedbackPlayer* s = shake.Get())
         s->PlayFeedbacks();

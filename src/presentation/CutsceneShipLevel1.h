@@ -2,6 +2,7 @@
 // The ship's level-up: the camera glides over to the ship and zooms in, a camera shake plays, the
 // camera holds for a moment and glides back.
 
+#include "platform/core/Handle.h"
 #include "presentation/CutsceneBase.h"
 #include "presentation/CutsceneRig.h"
 
@@ -17,8 +18,8 @@ class CutsceneShipLevel1 : public CutsceneBase, public CutsceneRig
     Routine Animate() override;
 
   private:
-    SceneNode* m_ZoomTarget = nullptr;
+    Handle<SceneNode> m_ZoomTarget;
     float m_ZoomAmount = 0.0f;
-    FeedbackPlayer* m_Shake = nullptr;
+    Handle<FeedbackPlayer> m_Shake;
     float m_FocusDuration = 1.0f;
 };

@@ -22,7 +22,7 @@ void DeathPopup::Start()
 void DeathPopup::Awake()
 {
     OnOpen.Subscribe<&DeathPopup::Arrange>(this);
-    for (const DeathPopupResourceItem* line : m_LossesResources)
+    for (const DeathPopupResourceItem* line : Targets(m_LossesResources))
         if (line)
         {
             m_FirstRowY = line->Node().LocalPosition().y;
@@ -46,7 +46,7 @@ void DeathPopup::SetLossText(int i, float amount)
 
 void DeathPopup::SetTextsEmpty()
 {
-    for (DeathPopupResourceItem* line : m_LossesResources)
+    for (DeathPopupResourceItem* line : Targets(m_LossesResources))
         if (line)
             line->Hide();
     ShowNothingLost(true);
@@ -62,7 +62,7 @@ void DeathPopup::Arrange()
 {
     float y = m_FirstRowY;
     bool anyListed = false;
-    for (DeathPopupResourceItem* line : m_LossesResources)
+    for (DeathPopupResourceItem* line : Targets(m_LossesResources))
     {
         if (!line || !line->Object().ActiveSelf())
             continue;
@@ -81,7 +81,7 @@ void DeathPopup::Arrange()
 std::vector<const DeathPopupResourceItem*> DeathPopup::ListedLines() const
 {
     std::vector<const DeathPopupResourceItem*> lines;
-    for (const DeathPopupResourceItem* line : m_LossesResources)
+    for (const DeathPopupResourceItem* line : Targets(m_LossesResources))
         if (line && line->Object().ActiveSelf())
             lines.push_back(line);
     return lines;

@@ -8,6 +8,7 @@
 // line's place, m_RowPitch apart, so the list has no gaps (with m_RowPitch 0 the lines stay where they
 // were authored).
 
+#include "platform/core/Handle.h"
 #include "presentation/Popup.h"
 
 #include <vector>
@@ -35,6 +36,6 @@ class DeathPopup : public Popup
     float m_RowPitch = 0.0f;
     float m_FirstRowY = 0.0f;
 
-    std::vector<DeathPopupResourceItem*> m_LossesResources;
-    SceneObject* m_NothingLost = nullptr;
+    std::vector<Handle<DeathPopupResourceItem>> m_LossesResources;
+    Handle<SceneObject> m_NothingLost;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // One loss line of the death popup: the amount of one kind the astronaut lost.
 
+#include "platform/core/Handle.h"
 #include "platform/scene/Component.h"
 
 template <class T> class Fields;
@@ -16,5 +17,5 @@ class DeathPopupResourceItem : public Component
     void Hide();
 
   private:
-    TextLabel* m_Label = nullptr;
+    Handle<TextLabel> m_Label;
 };

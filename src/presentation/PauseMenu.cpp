@@ -40,23 +40,23 @@ void PauseMenu::Awake()
 
 void PauseMenu::Pause()
 {
-    Show(m_SettingsPanel, false);
-    Show(m_PausePanel, true);
+    Show(m_SettingsPanel.Get(), false);
+    Show(m_PausePanel.Get(), true);
     GetEngine().SetGamePaused(true);
 }
 
 void PauseMenu::Resume()
 {
-    Show(m_PausePanel, false);
-    Show(m_SettingsPanel, false);
+    Show(m_PausePanel.Get(), false);
+    Show(m_SettingsPanel.Get(), false);
     GetEngine().SetGamePaused(false);
 }
 
 void PauseMenu::OpenSettings()
 {
-    m_SettingsFromPause = IsShown(m_PausePanel);
-    Show(m_PausePanel, false);
-    Show(m_SettingsPanel, true);
+    m_SettingsFromPause = IsShown(m_PausePanel.Get());
+    Show(m_PausePanel.Get(), false);
+    Show(m_SettingsPanel.Get(), true);
     GetEngine().SetGamePaused(true);
 }
 
@@ -64,19 +64,19 @@ void PauseMenu::CloseSettings()
 {
     if (!m_SettingsFromPause)
         return Resume();
-    Show(m_SettingsPanel, false);
-    Show(m_PausePanel, true);
+    Show(m_SettingsPanel.Get(), false);
+    Show(m_PausePanel.Get(), true);
 }
 
 bool PauseMenu::IsSettingsOpen() const
 {
-    return IsShown(m_SettingsPanel);
+    return IsShown(m_SettingsPanel.Get());
 }
 
 void PauseMenu::TickPanels()
 {
     std::vector<Handle<Button>> buttons;
-    for (const SceneObject* panel : {m_PausePanel, m_SettingsPanel})
+    for (const SceneObject* panel : {m_PausePanel.Get(), m_SettingsPanel.Get()})
         if (IsShown(panel))
             for (Button* b : panel->GetComponentsInChildren<Button>())
                 if (b->IsActiveAndEnabled())

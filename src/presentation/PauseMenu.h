@@ -8,6 +8,7 @@
 // panels itself (all presses first, then all releases, as a frame does). It is on from launch and applies
 // the saved settings when it wakes, before the launch sets the reminders.
 
+#include "platform/core/Handle.h"
 #include "platform/scene/Component.h"
 
 template <class T> class Fields;
@@ -29,7 +30,7 @@ class PauseMenu : public Component
   private:
     void TickPanels();
 
-    SceneObject* m_PausePanel = nullptr;
-    SceneObject* m_SettingsPanel = nullptr;
+    Handle<SceneObject> m_PausePanel;
+    Handle<SceneObject> m_SettingsPanel;
     bool m_SettingsFromPause = false;
 };

@@ -7,6 +7,7 @@
 // does nothing — a second tap on the death popup's button must not revive the astronaut twice.
 
 #include "platform/core/Event.h"
+#include "platform/core/Handle.h"
 #include "platform/scene/Component.h"
 
 #include <functional>
@@ -36,7 +37,7 @@ class Popup : public Component
     Event<> OnClose;
 
   protected:
-    Animator* m_Animator = nullptr; // optional: plays the closing animation on the trigger "Close"
+    Handle<Animator> m_Animator; // optional: plays the closing animation on the trigger "Close"
 
   private:
     Routine WaitAndInactivate(float seconds);

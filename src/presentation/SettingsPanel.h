@@ -4,6 +4,7 @@
 // A row's state is told three ways, never by colour alone: its label reads ON or OFF (bold when on),
 // and its icon is a filled dot when on, an empty ring when off.
 
+#include "platform/core/Handle.h"
 #include "platform/scene/Component.h"
 
 #include <glm/glm.hpp>
@@ -43,8 +44,8 @@ class SettingsPanel : public Component
     void ShowRow(size_t row, bool on, const char* text);
 
     // One per row, in the order of GameSetting, the text size last.
-    std::vector<TextLabel*> m_StateLabels;
-    std::vector<Image*> m_StateIcons;
+    std::vector<Handle<TextLabel>> m_StateLabels;
+    std::vector<Handle<Image>> m_StateIcons;
     glm::vec4 m_OnColor{0.45f, 0.95f, 0.55f, 1.0f};
     glm::vec4 m_OffColor{0.7f, 0.72f, 0.78f, 1.0f};
 };

@@ -25,13 +25,13 @@ void SetShown(SceneObject* button, bool shown)
 
 void ShuttlePopup::ShowEnterButton(std::function<void()> onClick)
 {
-    SetShown(m_EnterButton, true);
+    SetShown(m_EnterButton.Get(), true);
     Enter = std::move(onClick);
 }
 
 void ShuttlePopup::EnterPressed()
 {
-    SetShown(m_EnterButton, false);
+    SetShown(m_EnterButton.Get(), false);
     if (Enter)
         Enter();
 }
@@ -39,18 +39,18 @@ void ShuttlePopup::EnterPressed()
 void ShuttlePopup::ShowExitButton(std::function<void()> onClick)
 {
     Log::Debug("Show Exit Button");
-    SetShown(m_ExitButton, true);
+    SetShown(m_ExitButton.Get(), true);
     Exit = std::move(onClick);
 }
 
 void ShuttlePopup::ExitPressed()
 {
-    SetShown(m_ExitButton, false);
+    SetShown(m_ExitButton.Get(), false);
     if (Exit)
         Exit();
 }
 
 void ShuttlePopup::CloseButtons()
 {
-    SetShown(m_EnterButton, false);
+    SetShown(m_EnterButton.Get(), false);
 }

@@ -4,6 +4,7 @@
 // the board button: the leave button, once shown, stays until it is pressed. As a popup it can also be
 // shown and closed like the others.
 
+#include "platform/core/Handle.h"
 #include "presentation/Popup.h"
 
 #include <functional>
@@ -27,8 +28,8 @@ class ShuttlePopup : public Popup
     void ExitPressed();
 
   private:
-    SceneObject* m_EnterButton = nullptr;
-    SceneObject* m_ExitButton = nullptr;
+    Handle<SceneObject> m_EnterButton;
+    Handle<SceneObject> m_ExitButton;
     std::function<void()> Enter;
     std::function<void()> Exit;
 };

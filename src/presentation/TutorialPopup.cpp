@@ -31,7 +31,7 @@ void TutorialPopup::ShowTutorial(int i)
 
 void TutorialPopup::DisableTutorial()
 {
-    for (SceneObject* panel : m_TutorialPanels)
+    for (SceneObject* panel : Targets(m_TutorialPanels))
         if (panel)
             panel->SetActive(false);
 }

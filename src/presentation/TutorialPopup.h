@@ -2,6 +2,7 @@
 // A popup with several tutorial panels, one shown at a time: ShowTutorial(i) switches panel i on and
 // shows the popup; every close switches all panels off again. Opened from scene wiring.
 
+#include "platform/core/Handle.h"
 #include "presentation/Popup.h"
 
 #include <vector>
@@ -20,5 +21,5 @@ class TutorialPopup : public Popup
   private:
     void DisableTutorial();
 
-    std::vector<SceneObject*> m_TutorialPanels;
+    std::vector<Handle<SceneObject>> m_TutorialPanels;
 };

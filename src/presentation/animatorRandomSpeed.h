@@ -2,6 +2,7 @@
 // Gives the animation state machine on its object a random playback speed from 1 to 1.1 when it
 // starts, so that copies of one animated model drift out of step.
 
+#include "platform/core/Handle.h"
 #include "platform/scene/Component.h"
 
 class Animator;
@@ -14,5 +15,5 @@ class animatorRandomSpeed : public Component
   private:
     static constexpr float speed1 = 1.0f;
     static constexpr float speed2 = 1.1f;
-    Animator* m_Animator = nullptr;
+    Handle<Animator> m_Animator;
 };

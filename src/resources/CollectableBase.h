@@ -4,6 +4,7 @@
 
 #include "foundation/ResourceType.h"
 #include "platform/core/Event.h"
+#include "platform/core/Handle.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Component.h"
 
@@ -36,7 +37,7 @@ class CollectableBase : public Component
     // Authored.
     int m_ID = 0;
     ResourceType m_Type = ResourceType::IRON;
-    SceneObject* m_VisualsObject = nullptr;
-    SceneNode* m_Model = nullptr;
+    Handle<SceneObject> m_VisualsObject;
+    Handle<SceneNode> m_Model;
     Sprite m_Icon;
 };

@@ -3,6 +3,7 @@
 // disappears when empty and, if respawnable, comes back full after a random delay. Stock and countdown
 // are saved, so the world keeps its mined state across restarts.
 
+#include "platform/core/Handle.h"
 #include "platform/render/Mesh.h"
 #include "resources/CollectableBase.h"
 
@@ -81,13 +82,13 @@ class CollectableResource : public CollectableBase
     float m_MinSecondsToRespawn = 120.0f;
     float m_MaxSecondsToRespawn = 600.0f;
     float m_CurrentTimeToRespawn = 0.0f;
-    MeshRenderer* m_MeshFilter = nullptr;
+    Handle<MeshRenderer> m_MeshFilter;
     std::vector<ModelAmount> m_Models;
-    Animator* m_Animator = nullptr;
-    SceneObject* m_CollectionParticles = nullptr; // a template, spawned from the pool
-    SceneObject* m_Canvas = nullptr;
-    Image* m_Fill = nullptr;
-    ResourceMiningUIPool* m_ResourceMiningUIPool = nullptr;
+    Handle<Animator> m_Animator;
+    Handle<SceneObject> m_CollectionParticles; // a template, spawned from the pool
+    Handle<SceneObject> m_Canvas;
+    Handle<Image> m_Fill;
+    Handle<ResourceMiningUIPool> m_ResourceMiningUIPool;
 
     bool m_IndicatorShown = false;
     float m_FillAmount = 0.0f;

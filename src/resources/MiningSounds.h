@@ -4,6 +4,7 @@
 // tick with the pop of its "+N" label.
 
 #include "platform/audio/AudioService.h"
+#include "platform/core/Handle.h"
 #include "platform/scene/Component.h"
 
 template <class T> class Fields;
@@ -33,7 +34,7 @@ class MiningSounds : public Component
     void Upgraded();
     void StopHum();
 
-    PlayerResourceCollector* m_Collector = nullptr;
+    Handle<PlayerResourceCollector> m_Collector;
     UpgradeData* m_UpgradeData = nullptr;
     LoopHandle m_Hum;
     unsigned m_Hits = 0;

@@ -28,12 +28,12 @@ class NodeHitFeedback : public Component
     void SendOre(const glm::vec3& from);
     Routine Punch();
 
-    MeshRenderer* m_Rock = nullptr;
-    SceneObject* m_Flight = nullptr; // a template with an OreFlight, taken from the pool manager
+    Handle<MeshRenderer> m_Rock;
+    Handle<SceneObject> m_Flight; // a template with an OreFlight, taken from the pool manager
     float m_Duration = 0.18f;
-    float m_PunchScale = 0.14f;         // the scale grows by this share at the height of the punch
-    float m_Flash = 0.9f;               // the colour is brightened by this share at the hit, fading out
-    SceneObject* m_Astronaut = nullptr; // where the ore flies
+    float m_PunchScale = 0.14f;      // the scale grows by this share at the height of the punch
+    float m_Flash = 0.9f;            // the colour is brightened by this share at the hit, fading out
+    Handle<SceneObject> m_Astronaut; // where the ore flies
 
     Handle<MeshRenderer> m_RockHandle;
     glm::vec3 m_RestScale{1.0f};

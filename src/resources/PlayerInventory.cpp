@@ -14,6 +14,21 @@ PlayerInventory::ResourceAmount::ResourceAmount(PreferenceStore& store, std::str
     m_Amount = m_Store->GetFloat(m_AmountKey, 0.0f);
 }
 
+void PlayerInventory::ResourceAmount::Reload(const std::string& id)
+{
+    if (id != m_ID)
+    {
+        m_ID = id;
+        m_AmountKey = SaveKeys::InventoryAmount(m_ID, m_Type);
+        m_UnlockedKey = SaveKeys::InventoryUnlocked(m_ID, m_Type);
+    }
+    const float saved = m_Store->GetFloat(m_AmountKey, 0.0f);
+    if (saved == m_Amount)
+        return;
+    m_Amount = saved;
+    OnAmountUpated.Raise();
+}
+
 bool PlayerInventory::ResourceAmount::IsUnlocked() const
 {
     return SaveKeys::IsFlagSet(*m_Store, m_UnlockedKey);
@@ -103,6 +118,12 @@ void PlayerInventory::Init(const std::string& id)
 {
     PreferenceStore& store = Store();
     m_ID = id;
+    if (!m_Resources.empty())
+    {
+        for (const auto& entry : m_Resources)
+            entry->Reload(id);
+        return;
+    }
     std::vector<std::unique_ptr<ResourceAmount>> entries;
     entries.reserve(ALL_RESOURCE_TYPES.size());
     for (ResourceType type : ALL_RESOURCE_TYPES)

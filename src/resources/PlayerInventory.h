@@ -40,7 +40,10 @@ class PlayerInventory : public DataAsset
         Event<> OnAmountUpated;
 
       private:
+        friend class PlayerInventory;
         void SetAmount(float value);
+        // Follows a later Init: the saved amount under the id, raised to subscribers when it differs.
+        void Reload(const std::string& id);
 
         PreferenceStore* m_Store;
         std::string m_ID;
@@ -69,8 +72,8 @@ class PlayerInventory : public DataAsset
     bool CanCollect(ResourceType type);
 
     void Init() { Init(""); }
-    // Rebuilds the entries from the save of the asset's engine; entries of an earlier Init are dropped
-    // with their subscribers.
+    // Reads the entries from the save of the asset's engine. Run again, it keeps the entries of the
+    // earlier Init (and their subscribers) and only re-reads them, so no one holds a dropped entry.
     void Init(const std::string& id);
     const std::string& ID() const { return m_ID; }
 

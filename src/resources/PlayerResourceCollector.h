@@ -71,8 +71,8 @@ class PlayerResourceCollector : public Component
     UpgradeData* m_UpgradeData = nullptr;
     float m_CollectionRate = 0.0f;
     PlayerInventory* m_Inventory = nullptr;
-    LineRenderer* m_Laser = nullptr;
-    SceneObject* m_Muzzle = nullptr;
+    Handle<LineRenderer> m_Laser;
+    Handle<SceneObject> m_Muzzle;
     std::vector<glm::vec3> m_LaserPositions;
     // Handles: a node can be destroyed while it is in range, with no exit report.
     std::vector<Handle<CollectableResource>> m_ResourcesInRange;

@@ -4,6 +4,7 @@
 
 #include "platform/animation/AnimationCurve.h"
 #include "platform/core/Event.h"
+#include "platform/core/Handle.h"
 #include "platform/data/DiContainer.h"
 #include "platform/scene/Component.h"
 
@@ -30,8 +31,8 @@ class ResourceMiningUI : public Component
     Routine Animate();
     void SetColor(const glm::vec4& color);
 
-    SpriteRenderer* m_Icon = nullptr;
-    TextLabel* m_Label = nullptr;
+    Handle<SpriteRenderer> m_Icon;
+    Handle<TextLabel> m_Label;
     float m_AnimationDuration = 1.0f;
     AnimationCurve m_AlphaCurve = AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
 };

@@ -35,8 +35,8 @@ void WalletCurrency::Start()
 
 void WalletCurrency::UpdateValue()
 {
-    if (m_Label)
-        m_Label->SetText(FloatText::Format(m_ResourceAmount->Amount()));
+    if (TextLabel* label = m_Label.Get())
+        label->SetText(FloatText::Format(m_ResourceAmount->Amount()));
 }
 
 void WalletCurrency::ResourceUnlocked()

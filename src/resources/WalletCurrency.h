@@ -2,6 +2,7 @@
 // An on-screen counter of one resource kind. Hidden until the kind is first gained; then it shows the
 // carried amount and follows every change.
 
+#include "platform/core/Handle.h"
 #include "platform/scene/Component.h"
 #include "resources/PlayerInventory.h"
 
@@ -24,6 +25,6 @@ class WalletCurrency : public Component
 
     ResourceType m_Type = ResourceType::IRON;
     PlayerInventory* m_Inventory = nullptr;
-    TextLabel* m_Label = nullptr;
+    Handle<TextLabel> m_Label;
     PlayerInventory::ResourceAmount* m_ResourceAmount = nullptr;
 };

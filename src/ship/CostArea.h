@@ -4,6 +4,7 @@
 // and runs m_OnUnlock, which also runs at every later start.
 
 #include "foundation/ResourceCost.h"
+#include "platform/core/Handle.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/SceneEvent.h"
 
@@ -38,6 +39,6 @@ class CostArea : public Component
     SceneEvent m_OnUnlock;
     PlayerInventory* m_PlayerInventory = nullptr;
     ResourceCost m_Cost;
-    SceneObject* m_Content = nullptr;
+    Handle<SceneObject> m_Content;
     std::vector<UpgradeUIResource*> m_ResourcesCost;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // Makes an engine's animator react to each paid unit that lands in its stash area.
 
+#include "platform/core/Handle.h"
 #include "platform/scene/Component.h"
 
 #include <string>
@@ -23,6 +24,6 @@ class EngineAnimatorController : public Component
   private:
     void AnimateDrop();
 
-    Animator* m_Animator = nullptr;
-    StashArea* m_StashArea = nullptr;
+    Handle<Animator> m_Animator;
+    Handle<StashArea> m_StashArea;
 };

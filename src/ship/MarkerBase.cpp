@@ -80,14 +80,20 @@ glm::vec2 MarkerBase::ToMarkerSpace(glm::vec3 screenPoint) const
     return inFrame - glm::vec2(c_ScreenWidthHalf, c_ScreenHeightHalf);
 }
 
+Player* MarkerBase::GetPlayer() const
+{
+    return m_Player.Get();
+}
+
 void MarkerBase::Update()
 {
     SceneNode* tracked = Tracked();
     const Camera* camera = MainCamera.Get();
-    if (!tracked || !camera || !m_Player || !Marker)
+    const Player* player = m_Player.Get();
+    if (!tracked || !camera || !player || !Marker)
         return;
     glm::vec3 target = tracked->Position();
-    const glm::vec3 astronaut = m_Player->Node().Position();
+    const glm::vec3 astronaut = player->Node().Position();
     if (glm::distance(astronaut, target) > MAX_TARGET_DISTANCE)
         target = astronaut + MAX_TARGET_DISTANCE * glm::normalize(target - astronaut);
 

@@ -11,6 +11,7 @@
 //
 // The component must not sit on the marker object itself: hiding the marker would stop it.
 
+#include "platform/core/Handle.h"
 #include "platform/scene/Component.h"
 
 #include <glm/glm.hpp>
@@ -40,7 +41,7 @@ class MarkerBase : public Component
     bool IsOnScreen(const glm::vec3& worldPoint) const;
     static bool IsOnScreen(const glm::vec2& viewportPoint);
 
-    Player* GetPlayer() const { return m_Player; }
+    Player* GetPlayer() const; // null once the astronaut is gone
 
   protected:
     MarkerBase() = default;
@@ -53,14 +54,14 @@ class MarkerBase : public Component
     }
 
     Handle<Camera> MainCamera;
-    RectTransform* Marker = nullptr;
+    Handle<RectTransform> Marker;
 
   private:
     // A screen point (pixels) in marker space: reference pixels less the centre of the reference area.
     glm::vec2 ToMarkerSpace(glm::vec3 screenPoint) const;
 
-    SceneObject* m_Marker = nullptr;
-    SceneNode* m_MarketPivot = nullptr;
-    Player* m_Player = nullptr;
+    Handle<SceneObject> m_Marker;
+    Handle<SceneNode> m_MarketPivot;
+    Handle<Player> m_Player;
     Handle<SceneObject> TrackedObject; // the node's object: an outline point may go before the marker
 };

@@ -18,8 +18,9 @@ void MarkerShip::Awake()
 {
     // The first choice is made in the first frame.
     LastTimeCheckedEnemy = -c_TimeToCheckEnemy;
-    m_HasBounds = m_ShipBounds.size() == BOUND_COUNT &&
-                  std::none_of(m_ShipBounds.begin(), m_ShipBounds.end(), [](SceneNode* n) { return !n; });
+    m_HasBounds =
+        m_ShipBounds.size() == BOUND_COUNT &&
+        std::none_of(m_ShipBounds.begin(), m_ShipBounds.end(), [](const Handle<SceneNode>& n) { return !n; });
     if (!m_HasBounds)
         Log::Error("Component MarkerShip on '{}' needs m_ShipBounds, four points of the ship's outline "
                    "(greatest z, least x, greatest x, least z).",
@@ -35,8 +36,14 @@ void MarkerShip::Update()
 
 bool MarkerShip::IsInsideOutline(const glm::vec3& p) const
 {
-    return p.z >= m_ShipBounds[LEAST_Z]->Position().z && p.z <= m_ShipBounds[GREATEST_Z]->Position().z &&
-           p.x >= m_ShipBounds[LEAST_X]->Position().x && p.x <= m_ShipBounds[GREATEST_X]->Position().x;
+    const SceneNode* leastZ = m_ShipBounds[LEAST_Z].Get();
+    const SceneNode* greatestZ = m_ShipBounds[GREATEST_Z].Get();
+    const SceneNode* leastX = m_ShipBounds[LEAST_X].Get();
+    const SceneNode* greatestX = m_ShipBounds[GREATEST_X].Get();
+    if (!leastZ || !greatestZ || !leastX || !greatestX) // the outline is gone with the ship
+        return false;
+    return p.z >= leastZ->Position().z && p.z <= greatestZ->Position().z && p.x >= leastX->Position().x &&
+           p.x <= greatestX->Position().x;
 }
 
 void MarkerShip::Track()
@@ -53,12 +60,22 @@ void MarkerShip::Track()
 
 void MarkerShip::TrackClosestPoint()
 {
-    const glm::vec3 astronaut = GetPlayer()->Node().Position();
-    // The first of the nearest: of two points at the same distance the earlier one wins.
-    SceneNode* closest = *std::min_element(
-        m_ShipBounds.begin(), m_ShipBounds.end(),
-        [&](SceneNode* a, SceneNode* b)
-        { return glm::distance(astronaut, a->Position()) < glm::distance(astronaut, b->Position()); });
+    const Player* player = GetPlayer();
+    if (!player)
+        return;
+    const glm::vec3 astronaut = player->Node().Position();
+    // The first of the nearest: of two points at the same distance the earlier one wins. A point that
+    // is gone is passed over.
+    SceneNode* closest = nullptr;
+    float nearest = 0.0f;
+    for (SceneNode* point : Targets(m_ShipBounds))
+        if (point && (!closest || glm::distance(astronaut, point->Position()) < nearest))
+        {
+            closest = point;
+            nearest = glm::distance(astronaut, point->Position());
+        }
+    if (!closest)
+        return;
     if (IsOnScreen(closest->Position()))
         StopTracking();
     else

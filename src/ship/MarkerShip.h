@@ -4,6 +4,7 @@
 // screen. No new choice is made while the astronaut is aboard or inside the outline's rectangle; the
 // marker then keeps following the last point.
 
+#include "platform/core/Handle.h"
 #include "ship/MarkerBase.h"
 
 #include <vector>
@@ -34,8 +35,8 @@ class MarkerShip : public MarkerBase
     void TrackClosestPoint();
     bool IsInsideOutline(const glm::vec3& p) const;
 
-    std::vector<SceneNode*> m_ShipBounds;
-    Spaceship* m_Spaceship = nullptr;
+    std::vector<Handle<SceneNode>> m_ShipBounds;
+    Handle<Spaceship> m_Spaceship;
     double LastTimeCheckedEnemy = 0.0; // game time of the last choice
     bool m_HasBounds = false;
 };

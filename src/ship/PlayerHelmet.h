@@ -30,11 +30,11 @@ class PlayerHelmet : public Component
     void AddHelmet() { m_TargetValue = 1.0f; }
 
     float m_OpenDuration = 1.0f;
-    Renderer* m_Renderer = nullptr;
+    Handle<Renderer> m_Renderer;
     float m_Speed = 0.0f;
     float m_CurrentValue = 0.0f;
     float m_TargetValue = 0.0f;
     Material* m_Material = nullptr; // the renderer's own instance of its second material
     Handle<Renderer> m_MaterialOwner;
-    Spaceship* m_Spaceship = nullptr;
+    Handle<Spaceship> m_Spaceship;
 };

@@ -32,9 +32,10 @@ void ResourcePile::Start()
     }
     ResourceAmount& entry = m_PlayerInventory->GetResourceAmount(m_Type);
     for (int i = 0; i < ModelCount() && static_cast<float>(i) < entry.Amount(); ++i)
-        if (m_Items[i])
-            m_Items[i]->Object().SetActive(true);
-    m_Spaceship->OnPlayerEntered.Subscribe<&ResourcePile::UpdateAmount>(this);
+        if (ResourcePileItem* item = m_Items[i].Get())
+            item->Object().SetActive(true);
+    if (Spaceship* ship = m_Spaceship.Get())
+        ship->OnPlayerEntered.Subscribe<&ResourcePile::UpdateAmount>(this);
     entry.OnAmountUpated.Subscribe<&ResourcePile::CheckNewAmount>(this);
     m_CurrentResources = entry.Amount();
 }
@@ -49,7 +50,7 @@ Routine ResourcePile::FillUp()
     // The amount is read again at every step: it may change while models are flying in.
     for (int i = 0; i < ModelCount() && static_cast<float>(i) < Carried(); ++i)
     {
-        ResourcePileItem* item = m_Items[i];
+        ResourcePileItem* item = m_Items[i].Get();
         if (!item || item->IsShown())
             continue;
         item->Show(nullptr);
@@ -70,7 +71,7 @@ Routine ResourcePile::HideSurplus()
 {
     for (int i = ModelCount() - 1; i >= 0; --i)
     {
-        ResourcePileItem* item = m_Items[i];
+        ResourcePileItem* item = m_Items[i].Get();
         if (!item || !item->IsShown() || static_cast<float>(i) < Carried())
             continue;
         item->Hide();

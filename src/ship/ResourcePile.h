@@ -5,6 +5,7 @@
 // 0.1 s apart. A rise while aboard waits for the next boarding.
 
 #include "foundation/ResourceType.h"
+#include "platform/core/Handle.h"
 #include "platform/scene/Component.h"
 
 #include <vector>
@@ -35,8 +36,8 @@ class ResourcePile : public Component
     int ModelCount() const { return static_cast<int>(m_Items.size()); }
 
     ResourceType m_Type = ResourceType::IRON;
-    std::vector<ResourcePileItem*> m_Items;
+    std::vector<Handle<ResourcePileItem>> m_Items;
     PlayerInventory* m_PlayerInventory = nullptr;
-    Spaceship* m_Spaceship = nullptr;
+    Handle<Spaceship> m_Spaceship;
     float m_CurrentResources = 0.0f;
 };

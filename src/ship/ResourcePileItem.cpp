@@ -35,7 +35,9 @@ void ResourcePileItem::Show(std::function<void()> onFinish)
 
 void ResourcePileItem::Show(const SceneNode& target, std::function<void()> onFinish)
 {
-    Show(m_Player->Node(), target, std::move(onFinish));
+    // With the astronaut gone the unit rises from where it lies.
+    const Player* player = m_Player.Get();
+    Show(player ? player->Node() : Node(), target, std::move(onFinish));
 }
 
 void ResourcePileItem::Show(const SceneNode& origin, const SceneNode& target, std::function<void()> onFinish)

@@ -4,6 +4,7 @@
 
 #include "platform/animation/AnimationCurve.h"
 #include "platform/core/Event.h"
+#include "platform/core/Handle.h"
 #include "platform/scene/Component.h"
 
 #include <glm/glm.hpp>
@@ -48,7 +49,7 @@ class ResourcePileItem : public Component
 
     float m_Duration = 0.5f;
     AnimationCurve m_Curve = AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
-    Player* m_Player = nullptr;
+    Handle<Player> m_Player;
 
     RoutineHandle m_Flight;
     RoutineHandle m_Hiding;

@@ -91,7 +91,7 @@ void Room::Unlocked()
 
 void Room::FixItems()
 {
-    for (RoomItem* item : m_ItemsToFix)
+    for (RoomItem* item : Targets(m_ItemsToFix))
         if (item)
             item->OnFix.Invoke();
 }
@@ -112,4 +112,14 @@ void Room::OnTriggerExit(Collider& other)
     m_IsPlayerInside = false;
     if (IsStashAreaUnlocked())
         ChangeColor(m_UnlockedColor);
+}
+
+StashArea* Room::GetStashArea() const
+{
+    return m_StashArea.Get();
+}
+
+TextLabel* Room::Label() const
+{
+    return m_Label.Get();
 }

@@ -5,6 +5,7 @@
 // repaired, through m_OnAlreadyUnlocked and its items, without the cutscene.
 
 #include "platform/core/Event.h"
+#include "platform/core/Handle.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/SceneEvent.h"
 
@@ -32,8 +33,8 @@ class Room : public Component
     void OnTriggerExit(Collider& other) override;
 
     bool IsPlayerInside() const { return m_IsPlayerInside; }
-    StashArea* GetStashArea() const { return m_StashArea; }
-    TextLabel* Label() const { return m_Label; }
+    StashArea* GetStashArea() const;
+    TextLabel* Label() const;
 
   private:
     void ChangeColor(const glm::vec4& color);
@@ -44,16 +45,16 @@ class Room : public Component
     bool IsStashAreaUnlocked() const;
 
     SceneEvent m_OnAlreadyUnlocked;
-    StashArea* m_StashArea = nullptr;
-    TextLabel* m_Label = nullptr;
-    Renderer* m_Strip = nullptr;
+    Handle<StashArea> m_StashArea;
+    Handle<TextLabel> m_Label;
+    Handle<Renderer> m_Strip;
     Material* m_StripMaterial = nullptr;
     glm::vec4 m_LockedColor{0.8f, 0.2f, 0.2f, 1.0f};
     glm::vec4 m_UnlockingColor{1.0f, 0.7f, 0.2f, 1.0f};
     glm::vec4 m_UnlockedColor{0.3f, 0.8f, 0.4f, 1.0f};
     glm::vec4 m_PlayerInsideColor{0.4f, 0.8f, 1.0f, 1.0f};
-    CutsceneBase* m_Cutscene = nullptr;
-    std::vector<RoomItem*> m_ItemsToFix;
+    Handle<CutsceneBase> m_Cutscene;
+    std::vector<Handle<RoomItem>> m_ItemsToFix;
     bool m_IsPlayerInside = false;
     Connection m_UnlockListener;
 };

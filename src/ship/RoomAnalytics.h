@@ -4,6 +4,7 @@
 
 #include "foundation/ResourceType.h"
 #include "platform/core/Event.h"
+#include "platform/core/Handle.h"
 #include "platform/scene/Component.h"
 
 #include <string>
@@ -23,6 +24,6 @@ class RoomAnalytics : public Component
     void FinishFix();
 
     std::string m_RoomName;
-    StashArea* m_StashArea = nullptr;
+    Handle<StashArea> m_StashArea;
     Connection m_FixListener;
 };

@@ -61,8 +61,8 @@ class ShipSounds : public Component
     void UpdateThruster();
     void Play(const char* clip, float volume, float pitch = 1.0f);
 
-    Spaceship* m_Spaceship = nullptr;
-    CharacterIOMovement* m_ShuttleMovement = nullptr;
+    Handle<Spaceship> m_Spaceship;
+    Handle<CharacterIOMovement> m_ShuttleMovement;
     float m_DripRampSeconds = 2.0f;
     std::vector<Area> m_Areas;
     std::vector<Door> m_Doors;

@@ -106,22 +106,25 @@ void SpaceShuttle::OfferBoarding(bool offer)
 
 void SpaceShuttle::PlayerEnterShuttle()
 {
-    CharacterInput* input = m_Player->GetCharacterInput();
-    if (m_Player->IsInsideShuttle() || !input || !m_VehicleMovement)
+    Player* const player = m_Player.Get();
+    if (!player)
+        return;
+    CharacterInput* input = player->GetCharacterInput();
+    if (player->IsInsideShuttle() || !input || !m_VehicleMovement)
         return;
     // A dead astronaut would drive on and be revived aboard.
-    if (const PlayerLife* life = m_Player->GetPlayerLife(); life && !life->IsAlive())
+    if (const PlayerLife* life = player->GetPlayerLife(); life && !life->IsAlive())
         return;
-    input->ChangeVehicle(m_VehicleMovement);
-    if (PlayerResourceCollector* collector = m_Player->GetPlayerResourceCollector())
+    input->ChangeVehicle(m_VehicleMovement.Get());
+    if (PlayerResourceCollector* collector = player->GetPlayerResourceCollector())
         collector->SwitchCanCollectTo(false);
 
-    SceneNode& astronaut = m_Player->Node();
+    SceneNode& astronaut = player->Node();
     const glm::vec3 p = astronaut.Position();
     astronaut.SetPosition({Node().Position().x, p.y, p.z}); // only the shuttle's x: the seat is along it
     astronaut.SetRotation(Node().Rotation());
     astronaut.SetParent(&Node(), true);
-    m_Player->SetPlayerVisibilityTo(m_PlayerIsVisible);
+    player->SetPlayerVisibilityTo(m_PlayerIsVisible);
 
     const Handle<SpaceShuttle> self(this);
     auto leave = [self]
@@ -133,7 +136,7 @@ void SpaceShuttle::PlayerEnterShuttle()
     {
         if (m_ShuttleCanvas)
             m_ShuttleCanvas->SetActive(false);
-        if (PlayerUIManager* ui = m_Player->GetPlayerUIManager())
+        if (PlayerUIManager* ui = player->GetPlayerUIManager())
             ui->ShuttleUIButtonEnable(leave);
     }
     else if (m_ShuttlePopup)
@@ -141,7 +144,7 @@ void SpaceShuttle::PlayerEnterShuttle()
 
     IgnorePlayerCollision(true);
     SwitchOxygenUse(false);
-    m_Player->OnShuttleEnter.Raise();
+    player->OnShuttleEnter.Raise();
     if (m_CameraZoom)
         m_CameraZoom->ZoomOut();
     AnalyticsHelper::EnterShuttle(GetEngine());
@@ -149,30 +152,33 @@ void SpaceShuttle::PlayerEnterShuttle()
 
 void SpaceShuttle::PlayerExitsShuttle()
 {
-    CharacterInput* input = m_Player->GetCharacterInput();
-    if (!m_Player->IsInsideShuttle() || !input)
+    Player* const player = m_Player.Get();
+    if (!player)
+        return;
+    CharacterInput* input = player->GetCharacterInput();
+    if (!player->IsInsideShuttle() || !input)
         return;
     input->ChangeVehicle(nullptr);
-    if (PlayerResourceCollector* collector = m_Player->GetPlayerResourceCollector())
+    if (PlayerResourceCollector* collector = player->GetPlayerResourceCollector())
         collector->SwitchCanCollectTo(true);
 
-    SceneNode& astronaut = m_Player->Node();
+    SceneNode& astronaut = player->Node();
     astronaut.SetParent(nullptr, true);
     if (m_ExitPoint)
         astronaut.SetPosition(m_ExitPoint->Position());
-    m_Player->SetPlayerVisibilityTo(true);
+    player->SetPlayerVisibilityTo(true);
     if (m_ShowButtonOnShuttle)
     {
         if (m_ShuttleCanvas)
             m_ShuttleCanvas->SetActive(true);
-        if (PlayerUIManager* ui = m_Player->GetPlayerUIManager())
+        if (PlayerUIManager* ui = player->GetPlayerUIManager())
             ui->ShuttleUIButtonDisable();
     }
     // With the popup the leave button has already hidden itself when pressed.
 
     IgnorePlayerCollision(false);
     SwitchOxygenUse(true);
-    m_Player->OnShuttleExit.Raise();
+    player->OnShuttleExit.Raise();
     if (m_CameraZoom)
         m_CameraZoom->SetZoomToDefault();
     AnalyticsHelper::ExitShuttle(GetEngine());
@@ -185,16 +191,22 @@ void SpaceShuttle::TeleportToSpawn()
 
 void SpaceShuttle::IgnorePlayerCollision(bool ignore)
 {
-    if (m_Collider && m_Player->CollisionVolume())
-        Physics::IgnoreCollision(*m_Collider, *m_Player->CollisionVolume(), ignore);
+    Player* const player = m_Player.Get();
+    if (!player)
+        return;
+    if (m_Collider && player->CollisionVolume())
+        Physics::IgnoreCollision(*m_Collider, *player->CollisionVolume(), ignore);
 }
 
 void SpaceShuttle::SwitchOxygenUse(bool canConsume)
 {
+    Player* const player = m_Player.Get();
+    if (!player)
+        return;
     // The tank's switch also raises its walkable-area exit, which gives the astronaut the in-space
     // stopping time; an astronaut without a tank still gets that stopping time.
-    if (PlayerOxygen* oxygen = m_Player->GetPlayerOxygen())
+    if (PlayerOxygen* oxygen = player->GetPlayerOxygen())
         oxygen->SwitchCanConsumeTo(canConsume);
     else
-        m_Player->SpaceTimeToStop(nullptr);
+        player->SpaceTimeToStop(nullptr);
 }

@@ -5,6 +5,7 @@
 // button. Leaving puts the astronaut at the exit point and undoes all of it. The thruster effect is on
 // exactly while the shuttle's mover moves; a revival puts the shuttle back where it started.
 
+#include "platform/core/Handle.h"
 #include "platform/scene/Component.h"
 
 #include <glm/glm.hpp>
@@ -46,16 +47,16 @@ class SpaceShuttle : public Component
     void SwitchOxygenUse(bool canConsume);
     void IgnorePlayerCollision(bool ignore);
 
-    Player* m_Player = nullptr;
-    CameraZoom* m_CameraZoom = nullptr;
+    Handle<Player> m_Player;
+    Handle<CameraZoom> m_CameraZoom;
     bool m_PlayerIsVisible = false;
     bool m_ShowButtonOnShuttle = true;
-    SceneNode* m_ExitPoint = nullptr;
-    CharacterIOMovement* m_VehicleMovement = nullptr;
-    SceneObject* m_ShuttleCanvas = nullptr;
-    Collider* m_Collider = nullptr;
-    SceneObject* m_ParticleEffect = nullptr;
+    Handle<SceneNode> m_ExitPoint;
+    Handle<CharacterIOMovement> m_VehicleMovement;
+    Handle<SceneObject> m_ShuttleCanvas;
+    Handle<Collider> m_Collider;
+    Handle<SceneObject> m_ParticleEffect;
     glm::vec3 m_SpawnPosition{0.0f};
     glm::quat m_SpawnRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    ShuttlePopup* m_ShuttlePopup = nullptr;
+    Handle<ShuttlePopup> m_ShuttlePopup;
 };

@@ -10,6 +10,7 @@
 // ignored.
 
 #include "platform/core/Event.h"
+#include "platform/core/Handle.h"
 #include "platform/scene/Component.h"
 
 #include <utility>
@@ -63,9 +64,9 @@ class Spaceship : public Component
     void ShowLevel();
 
     int m_TriggerCount = 0;
-    Animator* m_Animator = nullptr;
+    Handle<Animator> m_Animator;
     std::vector<LevelStashAreas> m_LevelsStashAreas;
-    CutsceneBase* m_Cutscene = nullptr;
+    Handle<CutsceneBase> m_Cutscene;
     int m_CurrentLevel = 1;
     std::vector<std::pair<Handle<StashArea>, Connection>> m_LevelUpListeners;
 };

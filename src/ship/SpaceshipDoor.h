@@ -2,6 +2,7 @@
 // A ship door: it opens while the player stands in its trigger volume, unless it is locked. Locking
 // enables the blocker across the doorway; neither locking nor unlocking opens or closes the door.
 
+#include "platform/core/Handle.h"
 #include "platform/scene/Component.h"
 
 template <class T> class Fields;
@@ -25,7 +26,7 @@ class SpaceshipDoor : public Component
   private:
     void SetOpen(const Collider& other, bool open);
 
-    Animator* m_Animator = nullptr;
-    Collider* m_LockCollider = nullptr;
+    Handle<Animator> m_Animator;
+    Handle<Collider> m_LockCollider;
     bool m_IsLocked = false;
 };

@@ -91,13 +91,19 @@ void SpaceshipProgressionBar::UpdateUI()
 
 Routine SpaceshipProgressionBar::AnimateFill(float to)
 {
-    const float from = m_Fill->fillAmount;
+    // The fill is asked for again after every wait: it can go while it fills.
+    const Image* start = m_Fill.Get();
+    if (!start)
+        co_return;
+    const float from = start->fillAmount;
     float counter = 0.0f;
     do
     {
         counter += GetEngine().Clock().UnscaledFrameTime();
-        m_Fill->SetFillAmount(from + (to - from) * std::clamp(counter / FILL_SECONDS, 0.0f, 1.0f));
+        if (Image* fill = m_Fill.Get())
+            fill->SetFillAmount(from + (to - from) * std::clamp(counter / FILL_SECONDS, 0.0f, 1.0f));
         co_await NextFrame{};
     } while (counter < FILL_SECONDS);
-    m_Fill->SetFillAmount(to);
+    if (Image* fill = m_Fill.Get())
+        fill->SetFillAmount(to);
 }

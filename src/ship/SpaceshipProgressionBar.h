@@ -3,6 +3,7 @@
 // much of the current level's stash areas is paid, refreshed whenever a paid unit lands in one of them.
 // Author its object active: it hides itself when created and shows with the ship's presence events.
 
+#include "platform/core/Handle.h"
 #include "platform/scene/Component.h"
 
 #include <vector>
@@ -31,9 +32,9 @@ class SpaceshipProgressionBar : public Component
     void StopListening();
     Routine AnimateFill(float to);
 
-    Spaceship* m_Spaceship = nullptr;
-    TextLabel* m_LevelFrom = nullptr;
-    TextLabel* m_LevelTo = nullptr;
-    Image* m_Fill = nullptr;
+    Handle<Spaceship> m_Spaceship;
+    Handle<TextLabel> m_LevelFrom;
+    Handle<TextLabel> m_LevelTo;
+    Handle<Image> m_Fill;
     std::vector<StashArea*> m_CurrentStashAreas;
 };

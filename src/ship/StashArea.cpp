@@ -105,8 +105,8 @@ void StashArea::Start()
 bool StashArea::IsUnlocked() const
 {
     const bool unlocked = SaveKeys::IsFlagSet(Store(), SaveKeys::StashUnlocked(m_ID));
-    if (m_Animator)
-        m_Animator->SetBool(FIXED_KEY, unlocked);
+    if (Animator* animator = m_Animator.Get())
+        animator->SetBool(FIXED_KEY, unlocked);
     return unlocked;
 }
 
@@ -170,7 +170,7 @@ void StashArea::OnTriggerEnter(Collider& other)
 {
     if (IsUnlocked() || !IsPlayer(other))
         return;
-    SetActive(m_Content, true);
+    SetActive(m_Content.Get(), true);
     OnEnter.Raise();
 }
 
@@ -178,7 +178,7 @@ void StashArea::OnTriggerExit(Collider& other)
 {
     if (IsUnlocked() || !IsPlayer(other))
         return;
-    SetActive(m_Content, false);
+    SetActive(m_Content.Get(), false);
     OnExit.Raise();
 }
 
@@ -197,7 +197,7 @@ void StashArea::StopSpent()
         StopRoutine(m_SpentRoutine);
         m_SpentRoutine.Reset();
     }
-    SetActive(m_Circle, false);
+    SetActive(m_Circle.Get(), false);
     OnFinishSpendResources.Raise();
 }
 
@@ -222,24 +222,24 @@ Routine StashArea::SpendResources()
 {
     if (m_PlayerInventory && m_PlayerInventory->HasResource())
     {
-        SetActive(m_Circle, true);
+        SetActive(m_Circle.Get(), true);
         float charge = 0.0f;
         do
         {
             charge += FrameTime();
-            if (m_CircleFill)
-                m_CircleFill->SetFillAmount(charge / CHARGE_SECONDS);
+            if (Image* fill = m_CircleFill.Get())
+                fill->SetFillAmount(charge / CHARGE_SECONDS);
             co_await NextFrame{};
         } while (charge < CHARGE_SECONDS);
-        SetActive(m_Circle, false);
+        SetActive(m_Circle.Get(), false);
         OnStartSpendResources.Raise();
         const double dripStart = GameTime();
         const std::vector<ResourceCostType> cost = m_Cost.RealCost();
         for (const ResourceCostType& entry : cost)
         {
             const ResourceType kind = entry.Type();
-            const ResourceAmount& held = m_PlayerInventory->GetResourceAmount(kind);
-            while (Owed(entry) > 0.0f && held.Amount() > 0.0f)
+            // The entry is asked for again after every wait: nothing of it is held across one.
+            while (Owed(entry) > 0.0f && m_PlayerInventory->GetResourceAmount(kind).Amount() > 0.0f)
             {
                 AnimateResource(kind);
                 AddResourceSpent(kind);
@@ -274,11 +274,11 @@ ResourcePileItem* StashArea::FlightTemplate(ResourceType type) const
     switch (type)
     {
     case ResourceType::GOLD:
-        return m_Gold;
+        return m_Gold.Get();
     case ResourceType::NICKEL:
-        return m_Nickel;
+        return m_Nickel.Get();
     case ResourceType::IRON:
-        return m_Iron;
+        return m_Iron.Get();
     default:
         return nullptr;
     }
@@ -289,16 +289,18 @@ void StashArea::AnimateResource(ResourceType type)
     // Whoever listens now hears of this unit's landing, even if it lands after the area is gone.
     Event<> listeners = OnResourceStashed;
     ResourcePileItem* prefab = FlightTemplate(type);
-    if (!prefab)
+    const Player* player = m_Player.Get();
+    if (!prefab || !player)
     {
-        // Nothing to fly for this kind: the unit lands at once, so the landing listeners stay in step.
+        // Nothing to fly for this kind (or no one to fly from): the unit lands at once, so the landing
+        // listeners stay in step.
         listeners.Raise();
         return;
     }
     SceneObject& copy = GetScene().Instantiate(prefab->Object());
     ResourcePileItem* item = copy.GetComponent<ResourcePileItem>();
     Handle<SceneObject> flight(&copy);
-    item->Show(m_Player->Node(), Node(),
+    item->Show(player->Node(), Node(),
                [flight, listeners]()
                {
                    if (SceneObject* landed = flight.Get())

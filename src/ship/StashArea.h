@@ -10,6 +10,7 @@
 
 #include "foundation/ResourceCost.h"
 #include "platform/core/Event.h"
+#include "platform/core/Handle.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/SceneEvent.h"
 
@@ -87,15 +88,15 @@ class StashArea : public Component
     int m_MinResourcesDropPerSecond = 5;
     int m_MaxResourcesDropPerSecond = 15;
     float m_TimeToReachMaxDrop = 2.0f;
-    Animator* m_Animator = nullptr;
-    ResourcePileItem* m_Iron = nullptr;
-    ResourcePileItem* m_Gold = nullptr;
-    ResourcePileItem* m_Nickel = nullptr;
-    SceneObject* m_Content = nullptr;
-    std::vector<UpgradeUIResource*> m_ResourcesCost;
-    SceneObject* m_Circle = nullptr;
-    Image* m_CircleFill = nullptr;
-    Player* m_Player = nullptr;
+    Handle<Animator> m_Animator;
+    Handle<ResourcePileItem> m_Iron;
+    Handle<ResourcePileItem> m_Gold;
+    Handle<ResourcePileItem> m_Nickel;
+    Handle<SceneObject> m_Content;
+    std::vector<UpgradeUIResource*> m_ResourcesCost; // labels inside the area itself
+    Handle<SceneObject> m_Circle;
+    Handle<Image> m_CircleFill;
+    Handle<Player> m_Player;
 
     RoutineHandle m_SpentRoutine;
 };

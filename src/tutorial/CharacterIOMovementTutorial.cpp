@@ -12,7 +12,10 @@ void CharacterIOMovementTutorial::Describe(Fields<CharacterIOMovementTutorial>& 
 
 void CharacterIOMovementTutorial::Start()
 {
-    m_Movement = m_Player->GetCharacterIOMovement();
+    Player* const player = m_Player.Get();
+    if (!player)
+        return;
+    m_Movement = player->GetCharacterIOMovement();
 }
 
 void CharacterIOMovementTutorial::Update()

@@ -17,6 +17,6 @@ class CharacterIOMovementTutorial : public Component
     void Update() override;
 
   private:
-    Player* m_Player = nullptr;
+    Handle<Player> m_Player;
     Handle<CharacterIOMovement> m_Movement; // the player's mover, taken at start
 };

@@ -92,9 +92,9 @@ void TutorialController::Start()
     }
     if (!Step2Completed())
     {
-        SetActive(m_PlayerOxygenUI, false);
+        SetActive(m_PlayerOxygenUI.Get(), false);
         m_Spaceship->OnPlayerExit.Subscribe<&TutorialController::ShowOxygen>(this);
-        SetActive(m_ExitSigns, false);
+        SetActive(m_ExitSigns.Get(), false);
     }
 }
 
@@ -143,7 +143,7 @@ Routine TutorialController::WaitAndDo(float waitTime, std::function<void()> call
 void TutorialController::ShowOxygen()
 {
     m_Spaceship->OnPlayerExit.Unsubscribe<&TutorialController::ShowOxygen>(this);
-    SetActive(m_PlayerOxygenUI, true);
+    SetActive(m_PlayerOxygenUI.Get(), true);
 }
 
 void TutorialController::StoryFinished()
@@ -160,7 +160,7 @@ bool TutorialController::MachineRepaired() const
 
 void TutorialController::SetDoorsLocked(bool locked)
 {
-    for (SpaceshipDoor* door : m_Doors)
+    for (SpaceshipDoor* door : Targets(m_Doors))
         if (door)
             locked ? door->Lock() : door->Unlock();
 }
@@ -197,7 +197,7 @@ void TutorialController::FinishStep2()
         m_MachineStashArea->OnSpendResource.Unsubscribe<&TutorialController::FinishStep2>(this);
     }
     SetDoorsLocked(false);
-    SetActive(m_ExitSigns, true);
+    SetActive(m_ExitSigns.Get(), true);
     HideArrow();
     SetStored(STEP_2_SAVE_KEY, true);
     StartStep3();
@@ -231,7 +231,7 @@ void TutorialController::StartMining()
 
 CollectableResource* TutorialController::FirstUndepleted() const
 {
-    for (CollectableResource* node : m_ResourcesToMine)
+    for (CollectableResource* node : Targets(m_ResourcesToMine))
         if (node && !node->IsDepleted())
             return node;
     return nullptr;

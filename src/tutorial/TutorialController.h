@@ -80,15 +80,15 @@ class TutorialController : public Component
     std::string STEP_4_SAVE_KEY;
     std::string STEP_OXYGEN_SAVE_KEY;
 
-    Player* m_Player = nullptr;
-    LineRenderer* m_Arrow = nullptr;
+    Handle<Player> m_Player;
+    Handle<LineRenderer> m_Arrow;
     RoutineHandle m_ArrowRoutine;
-    TutorialStoryTelling* m_StoryTelling = nullptr;
-    StashArea* m_MachineStashArea = nullptr;
-    SceneObject* m_PlayerOxygenUI = nullptr;
-    std::vector<SpaceshipDoor*> m_Doors;
-    SceneObject* m_ExitSigns = nullptr;
-    Spaceship* m_Spaceship = nullptr;
-    std::vector<CollectableResource*> m_ResourcesToMine;
-    SceneNode* m_StashAreaDropPlace = nullptr;
+    Handle<TutorialStoryTelling> m_StoryTelling;
+    Handle<StashArea> m_MachineStashArea;
+    Handle<SceneObject> m_PlayerOxygenUI;
+    std::vector<Handle<SpaceshipDoor>> m_Doors;
+    Handle<SceneObject> m_ExitSigns;
+    Handle<Spaceship> m_Spaceship;
+    std::vector<Handle<CollectableResource>> m_ResourcesToMine;
+    Handle<SceneNode> m_StashAreaDropPlace;
 };

@@ -4,6 +4,7 @@
 // remembered as told. Quitting during the fade tells it again at the next run.
 
 #include "platform/core/Event.h"
+#include "platform/core/Handle.h"
 #include "platform/data/DataAsset.h"
 #include "platform/scene/Component.h"
 
@@ -74,8 +75,8 @@ class TutorialStoryTelling : public Component
 
     std::vector<StoryPart> m_Story;
     StoryData* m_StoryData = nullptr;
-    SceneObject* m_Content = nullptr;
-    TextLabel* m_Label = nullptr;
+    Handle<SceneObject> m_Content;
+    Handle<TextLabel> m_Label;
     float m_TextSpeed = 30.0f; // characters per second; 0 or less shows each message whole
-    CanvasGroup* m_CanvasGroup = nullptr;
+    Handle<CanvasGroup> m_CanvasGroup;
 };

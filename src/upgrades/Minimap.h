@@ -2,6 +2,7 @@
 // The minimap on screen: hidden while the astronaut stands in the upgrade zone (the panel needs the
 // room), shown again when it leaves. It listens even while hidden.
 
+#include "platform/core/Handle.h"
 #include "platform/scene/Component.h"
 
 template <class T> class Fields;
@@ -17,5 +18,5 @@ class Minimap : public Component
     void Show();
     void Hide();
 
-    UpgradeArea* m_UpgradeArea = nullptr;
+    Handle<UpgradeArea> m_UpgradeArea;
 };

@@ -3,6 +3,7 @@
 // once the first resource was ever collected and the movement hint is gone — and leaving closes it.
 
 #include "platform/core/Event.h"
+#include "platform/core/Handle.h"
 #include "platform/scene/Component.h"
 
 template <class T> class Fields;
@@ -24,7 +25,7 @@ class UpgradeArea : public Component
     Event<> OnPlayerExit;
 
   private:
-    SceneObject* m_UpgradeUIContent = nullptr;
+    Handle<SceneObject> m_UpgradeUIContent;
     PlayerInventory* m_PlayerInventory = nullptr;
-    SceneObject* m_MovementTutorial = nullptr;
+    Handle<SceneObject> m_MovementTutorial;
 };

@@ -71,7 +71,7 @@ void UpgradeUIItem::UpdateUI()
                                     : fmt::format(LEVEL_TEXT, m_UpgradeData->CurrentLevelNumber()));
     if (atMax)
     {
-        for (UpgradeUIResource* label : m_ResourcesCost)
+        for (UpgradeUIResource* label : Targets(m_ResourcesCost))
             if (label)
                 label->ShowMax();
     }
@@ -127,7 +127,7 @@ void UpgradeUIItem::ShowGain()
 void UpgradeUIItem::ShowCosts()
 {
     const std::vector<ResourceCostType>& cost = m_UpgradeData->NextLevelCost().Cost();
-    for (UpgradeUIResource* label : m_ResourcesCost)
+    for (UpgradeUIResource* label : Targets(m_ResourcesCost))
     {
         if (!label)
             continue;
@@ -163,11 +163,11 @@ void UpgradeUIItem::TakeAuthoredColors()
         return;
     m_AuthoredColorsTaken = true;
     m_OriginalColorImages.clear();
-    for (const Image* image : m_GrayImages)
+    for (const Image* image : Targets(m_GrayImages))
         m_OriginalColorImages.push_back(image ? image->color : glm::vec4(1.0f));
     m_OriginalColorTexts.clear();
     m_OriginalBoldTexts.clear();
-    for (const TextLabel* text : m_GrayTexts)
+    for (const TextLabel* text : Targets(m_GrayTexts))
     {
         m_OriginalColorTexts.push_back(text ? text->Color() : glm::vec4(1.0f));
         m_OriginalBoldTexts.push_back(text && text->IsBold());

@@ -8,6 +8,7 @@
 // m_GainBase ("Speed", "MaxOxygen" or "MiningPower" of the player's configuration) plus the current
 // bonus. At the last level, or without a base to measure against, the line is hidden.
 
+#include "platform/core/Handle.h"
 #include "platform/scene/Component.h"
 
 #include <glm/glm.hpp>
@@ -55,17 +56,17 @@ class UpgradeUIItem : public Component
 
     UpgradeData* m_UpgradeData = nullptr;
     PlayerInventory* m_Inventory = nullptr;
-    TextLabel* m_LevelLabel = nullptr;
-    TextLabel* m_GainLabel = nullptr;
+    Handle<TextLabel> m_LevelLabel;
+    Handle<TextLabel> m_GainLabel;
     std::string m_GainText = "+{0} %";
     std::string m_GainBase;
-    std::vector<UpgradeUIResource*> m_ResourcesCost;
-    ParticleEffect* m_ParticleSystem = nullptr;
-    std::vector<Image*> m_GrayImages;
-    std::vector<TextLabel*> m_GrayTexts;
+    std::vector<Handle<UpgradeUIResource>> m_ResourcesCost;
+    Handle<ParticleEffect> m_ParticleSystem;
+    std::vector<Handle<Image>> m_GrayImages;
+    std::vector<Handle<TextLabel>> m_GrayTexts;
     std::vector<glm::vec4> m_OriginalColorImages;
     std::vector<glm::vec4> m_OriginalColorTexts;
     std::vector<bool> m_OriginalBoldTexts; // unaffordable is told by weight too, not by colour alone
     bool m_AuthoredColorsTaken = false;
-    Player* m_Player = nullptr;
+    Handle<Player> m_Player;
 };

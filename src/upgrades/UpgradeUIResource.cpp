@@ -30,10 +30,10 @@ PlayerInventory* ReadyInventory(const Player* player)
 
 void UpgradeUIResource::Start()
 {
-    if (!m_Label)
+    if (!m_Label.Get())
         Log::Error("Component UpgradeUIResource on '{}' needs m_Label, a TextLabel; set it in the scene file",
                    Object().Name());
-    PlayerInventory* inventory = ReadyInventory(m_Player);
+    PlayerInventory* inventory = ReadyInventory(m_Player.Get());
     if (!inventory)
     {
         Log::Error("Component UpgradeUIResource on '{}' needs the Player with an initialised m_Inventory; "
@@ -51,37 +51,38 @@ void UpgradeUIResource::OnEnable()
 
 void UpgradeUIResource::UpdateColor()
 {
-    if (!m_UpdateColor || m_Amount < 0.0f || !m_Label)
+    TextLabel* label = m_Label.Get();
+    if (!m_UpdateColor || m_Amount < 0.0f || !label)
         return;
-    PlayerInventory* inventory = ReadyInventory(m_Player);
+    PlayerInventory* inventory = ReadyInventory(m_Player.Get());
     if (!inventory)
         return;
-    m_Label->SetColor(inventory->HasResourceAmount(m_Type, m_Amount) ? m_UnlockedColor : m_LockedColor);
+    label->SetColor(inventory->HasResourceAmount(m_Type, m_Amount) ? m_UnlockedColor : m_LockedColor);
 }
 
 void UpgradeUIResource::UpdateValue(float amount)
 {
     m_Amount = amount;
-    if (m_Label)
-        m_Label->SetText(FloatText::Format(amount));
+    if (TextLabel* label = m_Label.Get())
+        label->SetText(FloatText::Format(amount));
 }
 
 void UpgradeUIResource::Show(float amount)
 {
     UpdateValue(amount);
     UpdateColor();
-    if (m_Label)
-        m_Label->Object().SetActive(true);
+    if (TextLabel* label = m_Label.Get())
+        label->Object().SetActive(true);
 }
 
 void UpgradeUIResource::ShowMax()
 {
-    if (m_Label)
-        m_Label->SetText(MAX_TEXT);
+    if (TextLabel* label = m_Label.Get())
+        label->SetText(MAX_TEXT);
 }
 
 void UpgradeUIResource::Hide()
 {
-    if (m_Label)
-        m_Label->Object().SetActive(false);
+    if (TextLabel* label = m_Label.Get())
+        label->Object().SetActive(false);
 }

@@ -5,6 +5,7 @@
 // areas and cost areas.
 
 #include "foundation/ResourceType.h"
+#include "platform/core/Handle.h"
 #include "platform/scene/Component.h"
 
 #include <glm/glm.hpp>
@@ -42,7 +43,7 @@ class UpgradeUIResource : public Component
     bool m_UpdateColor = true;
     glm::vec4 m_UnlockedColor{1.0f};
     glm::vec4 m_LockedColor{1.0f, 0.3f, 0.3f, 1.0f};
-    TextLabel* m_Label = nullptr;
-    Player* m_Player = nullptr;
+    Handle<TextLabel> m_Label;
+    Handle<Player> m_Player;
     float m_Amount = -1.0f;
 };

@@ -99,19 +99,23 @@ TEST_F(PlayerInventoryTest, DirectEntryWritesSkipTheInventoryEvent)
     EXPECT_EQ(Store().GetFloat("Player_IRON_KEY"), 1.0f);
 }
 
-TEST_F(PlayerInventoryTest, InitReadsSavedAmountsAndDropsOldSubscribers)
+TEST_F(PlayerInventoryTest, InitReadsSavedAmountsAndARepeatKeepsTheEntriesAndTheirSubscribers)
 {
     Store().SetFloat("Player_PLATINUM_KEY", 7.5f);
     PlayerInventory& inventory = MakeInventory();
+    const ResourceAmount* entry = &inventory.GetResourceAmount(ResourceType::PLATINUM);
     int calls = 0;
     inventory.GetResourceAmount(ResourceType::PLATINUM).OnAmountUpated.Subscribe([&] { ++calls; });
     inventory.Init("Player");
+    EXPECT_EQ(&inventory.GetResourceAmount(ResourceType::PLATINUM), entry) << "no one holds a dropped entry";
     EXPECT_EQ(inventory.GetResourceAmount(ResourceType::PLATINUM).Amount(), 7.5f);
+    EXPECT_EQ(calls, 0) << "nothing changed, nothing raised";
     inventory.AddResource(ResourceType::PLATINUM, 1);
-    EXPECT_EQ(calls, 0);
-    // Another identifier keeps its own keys.
+    EXPECT_EQ(calls, 1);
+    // Another identifier keeps its own keys; the entry's subscribers hear of the amount it reads.
     inventory.Init("Chest");
     EXPECT_EQ(inventory.GetResourceAmount(ResourceType::PLATINUM).Amount(), 0.0f);
+    EXPECT_EQ(calls, 2);
     inventory.AddResource(ResourceType::PLATINUM, 2);
     EXPECT_EQ(Store().GetFloat("Chest_PLATINUM_KEY"), 2.0f);
     EXPECT_EQ(Store().GetFloat("Player_PLATINUM_KEY"), 8.5f);

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 struct HandleId
@@ -60,8 +61,16 @@ struct LifeRef
     bool IsLive() const { return !Table || Table->Get(Id) != nullptr; }
 };
 
+// How a handle of T reads its target from the address its table keeps: the base object's address,
+// adjusted to T. Specialised where the table keeps something else (a scene node lives by its object).
+template <class T> struct HandleTarget
+{
+    static T* From(void* stored) { return static_cast<T*>(static_cast<typename T::HandleBase*>(stored)); }
+};
+
 // A handle to a T that has a LifeReference() and names its base as HandleBase (scene objects and
-// components). Reading a handle whose target was destroyed gives null.
+// components), or one with a HandleTarget of its own (scene nodes). Reading a handle whose target was
+// destroyed gives null.
 template <class T> class Handle
 {
   public:
@@ -75,8 +84,7 @@ template <class T> class Handle
     T* Get() const
     {
         void* stored = m_Ref.Table ? m_Ref.Table->Get(m_Ref.Id) : nullptr;
-        // The table stores the base object's address; adjust from it to T.
-        return stored ? static_cast<T*>(static_cast<typename T::HandleBase*>(stored)) : nullptr;
+        return stored ? HandleTarget<T>::From(stored) : nullptr;
     }
     bool IsLive() const { return Get() != nullptr; }
     explicit operator bool() const { return IsLive(); }
@@ -93,4 +101,42 @@ template <class T> class Handle
 
   private:
     LifeRef m_Ref;
+};
+
+// Walks a list of handles as the pointers they hold (null for one that is gone), without copying it:
+// `for (T* item : Targets(m_List)) if (item) ...`.
+template <class T> class HandleTargets
+{
+  public:
+    explicit HandleTargets(const std::vector<Handle<T>>& list) : m_List(list) {}
+    struct Iterator
+    {
+        typename std::vector<Handle<T>>::const_iterator At;
+        T* operator*() const { return At->Get(); }
+        Iterator& operator++()
+        {
+            ++At;
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return At != other.At; }
+    };
+    Iterator begin() const { return {m_List.begin()}; }
+    Iterator end() const { return {m_List.end()}; }
+
+  private:
+    const std::vector<Handle<T>>& m_List;
+};
+template <class T> HandleTargets<T> Targets(const std::vector<Handle<T>>& list)
+{
+    return HandleTargets<T>(list);
+}
+
+// Handles as keys: the same slot and generation hash alike.
+template <class T> struct std::hash<Handle<T>>
+{
+    size_t operator()(const Handle<T>& h) const
+    {
+        const HandleId id = h.Reference().Id;
+        return std::hash<uint64_t>()((static_cast<uint64_t>(id.Generation) << 32) | id.Slot);
+    }
 };

@@ -13,7 +13,7 @@ std::string Asker(const std::string& requester)
 }
 } // namespace
 
-void DiContainer::Bind(std::type_index type, const std::string& id, void* instance,
+void DiContainer::Bind(std::type_index type, const std::string& id, void* instance, LifeRef life,
                        const std::string& typeName)
 {
     auto key = std::make_pair(type, id);
@@ -26,7 +26,7 @@ void DiContainer::Bind(std::type_index type, const std::string& id, void* instan
                 ? fmt::format("the binding of {} has no instance; set it in the scene file", typeName)
                 : fmt::format("the binding of {} with id \"{}\" has no instance; set it in the scene file",
                               typeName, id));
-    m_Instances[key] = instance;
+    m_Instances[key] = Bound{instance, life};
 }
 
 void DiContainer::BindFactoryImpl(std::type_index type, std::shared_ptr<void> factory,
@@ -42,7 +42,7 @@ void* DiContainer::Find(std::type_index type, const std::string& id, const std::
 {
     auto it = m_Instances.find({type, id});
     if (it != m_Instances.end())
-        return it->second;
+        return it->second.Life.IsLive() ? it->second.Instance : nullptr;
     if (id.empty())
         throw ResolutionError(
             fmt::format("{}{}, but nothing is bound for {}; bind it in the scene's installer",

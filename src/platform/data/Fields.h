@@ -12,10 +12,15 @@
 // references with the file and JSON path), copies templates (remapping references into the copy) and
 // tells the container what to inject. Defaults are the members' initialisers.
 //
+// A link to a component or scene object is described as a Handle<T> exactly as a T* would be: it loads
+// from the same reference, copies into the copy and is injected alike, and reads as gone once its
+// target is destroyed. Hold a handle wherever the target can be destroyed first.
+//
 // A derived type takes its base class's description with Base<B>() where its base's fields belong in
 // the order: `f.Base<CollectableBase>().Field("m_Amount", ...)`. A name described twice is refused at
 // registration, and a registered type that has only its base's Describe does not compile.
 
+#include "platform/core/Handle.h"
 #include "platform/core/Text.h"
 #include "platform/data/DataAsset.h"
 #include "platform/data/DataPath.h"
@@ -236,6 +241,24 @@ template <class T> struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Comp
     static void Copy(T* const& from, T*& to, CopyContext& ctx)
     {
         to = static_cast<T*>(ctx.Map(static_cast<Component*>(from)));
+    }
+};
+
+// A handle is authored and copied as the pointer it holds; a destroyed source copies as gone.
+template <class T> struct FieldCodec<Handle<T>>
+{
+    static void Load(const nlohmann::json& v, Handle<T>& out, LoadContext& ctx, const DataPath& path)
+    {
+        T* target = nullptr;
+        FieldCodec<T*>::Load(v, target, ctx, path);
+        out = target;
+    }
+    static void Copy(const Handle<T>& from, Handle<T>& to, CopyContext& ctx)
+    {
+        T* target = nullptr;
+        if (T* source = from.Get())
+            FieldCodec<T*>::Copy(source, target, ctx);
+        to = target;
     }
 };
 

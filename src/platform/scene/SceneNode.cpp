@@ -6,6 +6,11 @@
 
 #include <algorithm>
 
+LifeRef SceneNode::LifeReference() const
+{
+    return m_Object.LifeReference();
+}
+
 SceneNode* SceneNode::FindChild(std::string_view name) const
 {
     for (SceneNode* child : m_Children)

@@ -5,6 +5,7 @@
 // told when the node's world pose may have changed — its own pose was set, or an ancestor's, or it was
 // re-parented — once, until it clears the mark; so systems touch only what moved instead of polling.
 
+#include "platform/core/Handle.h"
 #include "platform/core/Math.h"
 
 #include <string_view>
@@ -30,6 +31,8 @@ class SceneNode
     SceneNode& operator=(const SceneNode&) = delete;
 
     SceneObject& Object() const { return m_Object; }
+    // A node lives exactly as long as its object: a Handle<SceneNode> is its object's handle.
+    LifeRef LifeReference() const;
     SceneNode* Parent() const { return m_Parent; }
     const std::vector<SceneNode*>& Children() const { return m_Children; }
     // The first direct child whose object has this name, or null.

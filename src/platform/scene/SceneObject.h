@@ -78,6 +78,11 @@ class SceneObject
     HandleId m_Id;
 };
 
+template <> struct HandleTarget<SceneNode>
+{
+    static SceneNode* From(void* stored) { return &static_cast<SceneObject*>(stored)->Node(); }
+};
+
 template <class T> T& SceneObject::AddComponent()
 {
     static_assert(std::is_base_of_v<Component, T>);
