@@ -35,7 +35,7 @@ void CameraCutaway::Update()
 
 void CameraCutaway::Apply()
 {
-    for (Renderer* occluder : m_Occluders)
+    for (Renderer* occluder : Targets(m_Occluders))
         if (occluder)
             for (int i = 0; i < std::max(1, occluder->MaterialCount()); ++i)
                 occluder->GetMaterial(i).SetFloat(Material::ALPHA_CONTROL, m_Alpha);

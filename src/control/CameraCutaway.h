@@ -28,8 +28,8 @@ class CameraCutaway : public Component
   private:
     void Apply();
 
-    SceneObject* m_Target = nullptr;
-    std::vector<Renderer*> m_Occluders;
+    Handle<SceneObject> m_Target;
+    std::vector<Handle<Renderer>> m_Occluders;
     glm::vec3 m_RegionMin{0.0f};
     glm::vec3 m_RegionMax{0.0f};
     float m_FadedAlpha = 0.2f;

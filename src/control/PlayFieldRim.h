@@ -3,6 +3,7 @@
 // the ground, so the rim the player sees is the one that stops them (the rock's own mesh may reach
 // further or less far).
 
+#include "platform/core/Handle.h"
 #include "platform/scene/Component.h"
 
 #include <glm/glm.hpp>
@@ -23,7 +24,7 @@ class PlayFieldRim : public Component
     static std::vector<glm::vec3> Loop(const glm::vec3& min, const glm::vec3& max, float height);
 
   private:
-    PlayFieldBounds* m_Bounds = nullptr;
-    LineRenderer* m_Line = nullptr;
+    Handle<PlayFieldBounds> m_Bounds;
+    Handle<LineRenderer> m_Line;
     float m_Height = 0.06f;
 };

@@ -6,6 +6,7 @@
 // The three figures are kept in the save ("STATS_..." keys) so that they cover every session: the time
 // in steps of STATS_SAVE_SECONDS, the ore at every hit, the deaths at every death.
 
+#include "platform/core/Handle.h"
 #include "platform/scene/Component.h"
 
 #include <string>
@@ -56,12 +57,12 @@ class EndingPanel : public Component
     void SaveTime();
     Routine ShowWhenCameraFree();
 
-    Spaceship* m_Spaceship = nullptr;
-    Player* m_Player = nullptr;
-    SceneObject* m_Content = nullptr;
-    TextLabel* m_StatsLabel = nullptr;
-    CutsceneController* m_Camera = nullptr;
-    SceneObject* m_ShipFocus = nullptr;
+    Handle<Spaceship> m_Spaceship;
+    Handle<Player> m_Player;
+    Handle<SceneObject> m_Content;
+    Handle<TextLabel> m_StatsLabel;
+    Handle<CutsceneController> m_Camera;
+    Handle<SceneObject> m_ShipFocus;
 
     bool m_WasWhole = false;
     bool m_Ended = false;

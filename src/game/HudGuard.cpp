@@ -27,7 +27,7 @@ bool HudGuard::ButtonsAllowed() const
 {
     if (m_Player && m_Player->GetPlayerLife() && !m_Player->GetPlayerLife()->IsAlive())
         return false;
-    for (const SceneObject* modal : m_Modals)
+    for (const SceneObject* modal : Targets(m_Modals))
         if (modal && modal->ActiveInHierarchy())
             return false;
     return true;
@@ -36,7 +36,7 @@ bool HudGuard::ButtonsAllowed() const
 void HudGuard::Apply()
 {
     const bool allowed = ButtonsAllowed();
-    for (SceneObject* button : m_Buttons)
+    for (SceneObject* button : Targets(m_Buttons))
         if (button && button->ActiveSelf() != allowed)
             button->SetActive(allowed);
 }

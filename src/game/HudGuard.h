@@ -3,6 +3,7 @@
 // attention: they are hidden while a modal popup is open (the death popup, a tutorial panel, the ending)
 // and while the astronaut is dead, so nothing draws over a popup and the game cannot be paused at death.
 
+#include "platform/core/Handle.h"
 #include "platform/scene/Component.h"
 
 #include <vector>
@@ -24,7 +25,7 @@ class HudGuard : public Component
   private:
     void Apply();
 
-    std::vector<SceneObject*> m_Buttons;
-    std::vector<SceneObject*> m_Modals;
-    Player* m_Player = nullptr;
+    std::vector<Handle<SceneObject>> m_Buttons;
+    std::vector<Handle<SceneObject>> m_Modals;
+    Handle<Player> m_Player;
 };

@@ -4,6 +4,7 @@
 // head back, until the astronaut breathes again. Hidden in the shuttle (the tank is frozen there) and
 // while dead. It only reads the oxygen tank; the tank's rules are the tank's own.
 
+#include "platform/core/Handle.h"
 #include "platform/scene/Component.h"
 
 #include <string>
@@ -26,10 +27,10 @@ class AirWarning : public Component
   private:
     void Show(const std::string* text);
 
-    PlayerOxygen* m_Oxygen = nullptr;
-    PlayerLife* m_Life = nullptr;
-    SceneObject* m_Content = nullptr;
-    TextLabel* m_Label = nullptr;
+    Handle<PlayerOxygen> m_Oxygen;
+    Handle<PlayerLife> m_Life;
+    Handle<SceneObject> m_Content;
+    Handle<TextLabel> m_Label;
     std::string m_LeaveText = "No air out here — watch your O2";
     std::string m_HeadBackText = "Half your air is gone — head back";
     float m_AnnounceSeconds = 4.0f;

@@ -40,5 +40,5 @@ class CostArea : public Component
     PlayerInventory* m_PlayerInventory = nullptr;
     ResourceCost m_Cost;
     Handle<SceneObject> m_Content;
-    std::vector<UpgradeUIResource*> m_ResourcesCost;
+    std::vector<Handle<UpgradeUIResource>> m_ResourcesCost;
 };

@@ -16,10 +16,10 @@ const ResourceCostType* Asked(const std::vector<ResourceCostType>& cost, Resourc
 }
 } // namespace
 
-void Show(const std::vector<UpgradeUIResource*>& labels, const ResourceCost& cost, const Owed& owed)
+void Show(const std::vector<Handle<UpgradeUIResource>>& labels, const ResourceCost& cost, const Owed& owed)
 {
     const std::vector<ResourceCostType> real = cost.RealCost();
-    for (UpgradeUIResource* label : labels)
+    for (UpgradeUIResource* label : Targets(labels))
     {
         if (!label)
             continue;
@@ -29,10 +29,10 @@ void Show(const std::vector<UpgradeUIResource*>& labels, const ResourceCost& cos
     }
 }
 
-void Update(const std::vector<UpgradeUIResource*>& labels, const ResourceCost& cost, const Owed& owed)
+void Update(const std::vector<Handle<UpgradeUIResource>>& labels, const ResourceCost& cost, const Owed& owed)
 {
     const std::vector<ResourceCostType> real = cost.RealCost();
-    for (UpgradeUIResource* label : labels)
+    for (UpgradeUIResource* label : Targets(labels))
         if (label)
             if (const ResourceCostType* entry = Asked(real, label->Type()))
                 label->UpdateValue(owed(*entry));

@@ -31,11 +31,11 @@ void Spaceship::Awake()
             "areas of level 1, then of level 2). Add them in the scene file.",
             Object().Name(), m_LevelsStashAreas.size(), c_MaxLevel);
     m_CurrentLevel = 1;
-    const std::vector<StashArea*>& first = LevelAreas(0);
+    const std::vector<Handle<StashArea>>& first = LevelAreas(0);
     if (AreAllUnlocked(first))
         m_CurrentLevel = 2;
     else
-        for (StashArea* area : first)
+        for (StashArea* area : Targets(first))
             if (area)
                 m_LevelUpListeners.push_back(
                     {Handle<StashArea>(area),
@@ -47,23 +47,24 @@ std::vector<StashArea*> Spaceship::AllStashAreas() const
 {
     std::vector<StashArea*> all;
     for (const LevelStashAreas& level : m_LevelsStashAreas)
-        for (StashArea* area : level.StashAreas())
+        for (StashArea* area : Targets(level.StashAreas()))
             if (area)
                 all.push_back(area);
     return all;
 }
 
-const std::vector<StashArea*>& Spaceship::LevelAreas(int levelIndex) const
+const std::vector<Handle<StashArea>>& Spaceship::LevelAreas(int levelIndex) const
 {
-    static const std::vector<StashArea*> NONE;
+    static const std::vector<Handle<StashArea>> NONE;
     return levelIndex >= 0 && static_cast<size_t>(levelIndex) < m_LevelsStashAreas.size()
                ? m_LevelsStashAreas[levelIndex].StashAreas()
                : NONE;
 }
 
-bool Spaceship::AreAllUnlocked(const std::vector<StashArea*>& areas) const
+bool Spaceship::AreAllUnlocked(const std::vector<Handle<StashArea>>& areas) const
 {
-    return std::all_of(areas.begin(), areas.end(), [](const StashArea* a) { return !a || a->IsUnlocked(); });
+    return std::all_of(areas.begin(), areas.end(),
+                       [](const Handle<StashArea>& a) { return !a || a->IsUnlocked(); });
 }
 
 int Spaceship::CurrentLevel() const
@@ -76,9 +77,12 @@ int Spaceship::NextLevel() const
     return std::min(m_CurrentLevel + 1, c_MaxLevel);
 }
 
-const std::vector<StashArea*>& Spaceship::CurrentLevelStashAreas() const
+std::vector<StashArea*> Spaceship::CurrentLevelStashAreas() const
 {
-    return LevelAreas(CurrentLevel() - 1);
+    std::vector<StashArea*> areas;
+    for (StashArea* area : Targets(LevelAreas(CurrentLevel() - 1)))
+        areas.push_back(area);
+    return areas;
 }
 
 void Spaceship::ShowLevel()

@@ -25,10 +25,10 @@ class LevelStashAreas
 {
   public:
     static void Describe(Fields<LevelStashAreas>& f);
-    const std::vector<StashArea*>& StashAreas() const { return m_StashAreas; }
+    const std::vector<Handle<StashArea>>& StashAreas() const { return m_StashAreas; }
 
   private:
-    std::vector<StashArea*> m_StashAreas;
+    std::vector<Handle<StashArea>> m_StashAreas;
 };
 
 class Spaceship : public Component
@@ -43,8 +43,9 @@ class Spaceship : public Component
 
     int CurrentLevel() const;
     int NextLevel() const;
-    // The stash areas of the current level (none when the scene lists none for it).
-    const std::vector<StashArea*>& CurrentLevelStashAreas() const;
+    // The stash areas of the current level (none when the scene lists none for it; null for one that is
+    // gone), as they are now: a copy, not to be kept.
+    std::vector<StashArea*> CurrentLevelStashAreas() const;
     // The stash areas of every level, level 1 first.
     std::vector<StashArea*> AllStashAreas() const;
     bool m_PlayerIsHere() const { return m_TriggerCount > 0; }
@@ -58,8 +59,8 @@ class Spaceship : public Component
     Event<> OnLevelUp;
 
   private:
-    const std::vector<StashArea*>& LevelAreas(int levelIndex) const;
-    bool AreAllUnlocked(const std::vector<StashArea*>& areas) const;
+    const std::vector<Handle<StashArea>>& LevelAreas(int levelIndex) const;
+    bool AreAllUnlocked(const std::vector<Handle<StashArea>>& areas) const;
     void CheckLevelUp();
     void ShowLevel();
 

@@ -28,15 +28,15 @@ void SpaceshipProgressionBar::Awake()
 
 void SpaceshipProgressionBar::ListenTo(const std::vector<StashArea*>& areas)
 {
-    m_CurrentStashAreas = areas;
-    for (StashArea* area : m_CurrentStashAreas)
+    m_CurrentStashAreas.assign(areas.begin(), areas.end());
+    for (StashArea* area : Targets(m_CurrentStashAreas))
         if (area)
             area->OnResourceStashed.Subscribe<&SpaceshipProgressionBar::UpdateUI>(this);
 }
 
 void SpaceshipProgressionBar::StopListening()
 {
-    for (StashArea* area : m_CurrentStashAreas)
+    for (StashArea* area : Targets(m_CurrentStashAreas))
         if (area)
             area->OnResourceStashed.Unsubscribe<&SpaceshipProgressionBar::UpdateUI>(this);
 }
@@ -73,7 +73,7 @@ void SpaceshipProgressionBar::UpdateUI()
         m_LevelTo->SetText(from == to ? "MAX" : std::to_string(to));
     float progress = 0.0f;
     int counted = 0;
-    for (const StashArea* area : m_CurrentStashAreas)
+    for (const StashArea* area : Targets(m_CurrentStashAreas))
         if (area)
         {
             progress += area->UnlockProgression();

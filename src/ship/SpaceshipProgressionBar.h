@@ -36,5 +36,5 @@ class SpaceshipProgressionBar : public Component
     Handle<TextLabel> m_LevelFrom;
     Handle<TextLabel> m_LevelTo;
     Handle<Image> m_Fill;
-    std::vector<StashArea*> m_CurrentStashAreas;
+    std::vector<Handle<StashArea>> m_CurrentStashAreas;
 };

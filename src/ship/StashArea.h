@@ -93,7 +93,7 @@ class StashArea : public Component
     Handle<ResourcePileItem> m_Gold;
     Handle<ResourcePileItem> m_Nickel;
     Handle<SceneObject> m_Content;
-    std::vector<UpgradeUIResource*> m_ResourcesCost; // labels inside the area itself
+    std::vector<Handle<UpgradeUIResource>> m_ResourcesCost; // labels inside the area itself
     Handle<SceneObject> m_Circle;
     Handle<Image> m_CircleFill;
     Handle<Player> m_Player;

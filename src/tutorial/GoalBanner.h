@@ -51,15 +51,15 @@ class GoalBanner : public Component
     void StoryFinished();
     void Refresh();
 
-    TextLabel* m_Label = nullptr;
-    StashArea* m_Machine = nullptr;
-    Spaceship* m_Spaceship = nullptr;
+    Handle<TextLabel> m_Label;
+    Handle<StashArea> m_Machine;
+    Handle<Spaceship> m_Spaceship;
     std::vector<UpgradeData*> m_Upgrades;
     PlayerInventory* m_Inventory = nullptr;
     TutorialStoryTelling* m_StoryTelling = nullptr;
-    CutsceneController* m_Camera = nullptr;
-    SceneObject* m_RewardContent = nullptr;
-    TextLabel* m_RewardLabel = nullptr;
+    Handle<CutsceneController> m_Camera;
+    Handle<SceneObject> m_RewardContent;
+    Handle<TextLabel> m_RewardLabel;
     float m_RewardSeconds = 3.0f;
 
     struct Watched

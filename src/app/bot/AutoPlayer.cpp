@@ -577,12 +577,12 @@ std::vector<StashArea*> AutoPlayer::Candidates() const
     Scene& scene = m_Engine.GetScene();
     const Spaceship* ship = scene.FindFirstActive<Spaceship>();
     std::vector<StashArea*> candidates;
+    const std::vector<StashArea*> level = ship ? ship->CurrentLevelStashAreas() : std::vector<StashArea*>{};
     for (StashArea* area : scene.FindAll<StashArea>())
     {
         if (area->IsUnlocked())
             continue;
-        const bool current = ship && std::count(ship->CurrentLevelStashAreas().begin(),
-                                                ship->CurrentLevelStashAreas().end(), area) > 0;
+        const bool current = std::count(level.begin(), level.end(), area) > 0;
         // The machine waits for the tutorial to lead there: repaired while its step runs, the step would
         // wait for an area that is gone.
         const bool machine = area->Object().Name() == MACHINE_STASH;
