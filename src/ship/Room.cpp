@@ -64,7 +64,7 @@ void Room::ChangeColor(const glm::vec4& color)
 {
     if (m_Label)
         m_Label->SetColor(color);
-    if (m_StripMaterial)
+    if (m_StripMaterial && m_Strip) // the material is the strip renderer's own: gone with it
         m_StripMaterial->SetColor(Material::COLOR, color);
 }
 

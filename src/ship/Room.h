@@ -48,7 +48,7 @@ class Room : public Component
     Handle<StashArea> m_StashArea;
     Handle<TextLabel> m_Label;
     Handle<Renderer> m_Strip;
-    Material* m_StripMaterial = nullptr;
+    Material* m_StripMaterial = nullptr; // m_Strip's own instance: read only while m_Strip lives
     glm::vec4 m_LockedColor{0.8f, 0.2f, 0.2f, 1.0f};
     glm::vec4 m_UnlockingColor{1.0f, 0.7f, 0.2f, 1.0f};
     glm::vec4 m_UnlockedColor{0.3f, 0.8f, 0.4f, 1.0f};

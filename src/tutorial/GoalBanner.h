@@ -56,7 +56,7 @@ class GoalBanner : public Component
     Handle<Spaceship> m_Spaceship;
     std::vector<UpgradeData*> m_Upgrades;
     PlayerInventory* m_Inventory = nullptr;
-    TutorialStoryTelling* m_StoryTelling = nullptr;
+    Handle<TutorialStoryTelling> m_StoryTelling;
     Handle<CutsceneController> m_Camera;
     Handle<SceneObject> m_RewardContent;
     Handle<TextLabel> m_RewardLabel;
