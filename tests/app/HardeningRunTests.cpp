@@ -230,14 +230,23 @@ TEST_F(HardeningRunTest, AReadOnlySaveFolderPlaysOnInMemoryAndSaysSoOnce)
     const std::string before =
         Query(save / "save.sqlite", "SELECT group_concat(key || '=' || "
                                     "coalesce(int_value, float_value, text_value)) FROM prefs;");
-    // Root writes anywhere: it plays as nobody in a folder that nobody may write.
+    // Root writes anywhere: it plays as nobody in a folder that nobody may write. The checkout may lie
+    // where nobody cannot read (a private temporary folder), so nobody plays a copy of the game and its
+    // assets kept beside the save.
     std::string command = ShellQuote(STARWRECK_EXE) + " --headless --seed 7 --frames 600 --save-dir " +
                           ShellQuote(save.string());
     if (::geteuid() == 0)
     {
         fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                  fs::perms::others_read | fs::perms::others_exec);
-        command = "setpriv --reuid=65534 --regid=65534 --clear-groups " + command;
+        const fs::path exe = dir / "starwreck";
+        const fs::path assets = dir / "assets";
+        fs::copy_file(STARWRECK_EXE, exe, fs::copy_options::overwrite_existing);
+        fs::copy(STARWRECK_ASSET_DIR, assets,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        command = "STARWRECK_ASSETS=" + ShellQuote(assets.string()) +
+                  " setpriv --reuid=65534 --regid=65534 --clear-groups " + ShellQuote(exe.string()) +
+                  " --headless --seed 7 --frames 600 --save-dir " + ShellQuote(save.string());
     }
     else
         fs::permissions(save, fs::perms::owner_read | fs::perms::owner_exec);
