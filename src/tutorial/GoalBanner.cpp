@@ -58,9 +58,13 @@ void GoalBanner::Start()
         if (track)
             track->OnUpgrade.Subscribe(LifeReference(), [this, track] { Upgraded(track); });
     if (m_Spaceship)
-        m_Spaceship->OnLevelUp.Subscribe(
-            LifeReference(),
-            [this] { ShowReward(fmt::format("Ship level {}!", m_Spaceship->CurrentLevel())); });
+        m_Spaceship->OnLevelUp.Subscribe(LifeReference(),
+                                         [this]
+                                         {
+                                             m_LevelUpAt = GameTime();
+                                             ShowReward(
+                                                 fmt::format("Ship level {}!", m_Spaceship->CurrentLevel()));
+                                         });
     if (m_StoryTelling && !m_StoryTelling->Completed())
         m_StoryTelling->OnCompleted.Subscribe<&GoalBanner::StoryFinished>(this);
     Refresh();
@@ -88,7 +92,11 @@ void GoalBanner::AreaUnlocked(StashArea* area)
         if (w.Area.Get() != area || w.WasUnlocked || !area->IsUnlocked())
             continue;
         w.WasUnlocked = true;
-        ShowReward(Capitalised(w.Name) + " repaired!");
+        // The last area of a level raises the level-up first, in the same frame: keep its line too.
+        std::string text = Capitalised(w.Name) + " repaired!";
+        if (m_LevelUpAt == GameTime())
+            text += "\n" + m_RewardShown;
+        ShowReward(std::move(text));
         // The unlock's own cutscenes (a room, the level-up) show it already.
         if (m_Camera && GetScene().Service<CutsceneQueue>().PlayCount() == w.CutscenesBefore)
             m_Camera->FocusAndZoom(&area->Node());

@@ -72,5 +72,6 @@ class GoalBanner : public Component
     std::vector<Watched> m_Areas;
     std::string m_RewardShown;
     float m_RewardLeft = 0.0f;
+    double m_LevelUpAt = -1.0; // game time of the last level-up's reward
     float m_RefreshLeft = 0.0f;
 };

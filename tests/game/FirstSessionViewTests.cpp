@@ -19,6 +19,7 @@
 #include "resources/UpgradeData.h"
 #include "ship/Spaceship.h"
 #include "ship/StashArea.h"
+#include "tutorial/GoalBanner.h"
 #include "upgrades/UpgradeUIItem.h"
 
 #include <fmt/format.h>
@@ -225,6 +226,32 @@ TEST_F(FirstSessionViewTest, TheEndingComesOnceWhenTheLastShipAreaIsPaid)
     RunFrames(*m_Engine, 60);
     EXPECT_FALSE(Object("Ending Panel Content").ActiveSelf());
     EXPECT_FALSE(Get<EndingPanel>("Ending Panel").Ended());
+}
+
+TEST_F(FirstSessionViewTest, TheLastAreaOfALevelKeepsTheLevelUpInItsReward)
+{
+    Launch();
+    PreferenceStore& store = m_Engine->Store();
+    store.SetInt("STASH_AREA_1_UNLOCKED_KEY", 1); // the machine
+    const StashArea& last = Get<StashArea>("Ship Level 1 Stash Area Engine");
+    for (const StashArea* area : Get<Spaceship>("Spaceship").CurrentLevelStashAreas())
+        if (area != &last)
+            store.SetInt("STASH_AREA_" + std::to_string(area->ID()) + "_UNLOCKED_KEY", 1);
+    for (const char* key :
+         {"TUTORIAL_STORY_TELLING_SAVE_KEY", "TUTORIAL_STEP2_COMPLETED", "TUTORIAL_STEP3_COMPLETED",
+          "TUTORIAL_STEP4_COMPLETED", "TUTORIAL_STEPOXYGEN_COMPLETED"})
+        store.SetInt(key, 1);
+    store.Flush();
+    Launch();
+    PlayerInventory& inventory = *m_Engine->Assets().Find<PlayerInventory>("PlayerInventory");
+    inventory.AddResource(ResourceType::IRON, 320);
+    inventory.AddResource(ResourceType::NICKEL, 160);
+    inventory.AddResource(ResourceType::GOLD, 80);
+    const GoalBanner& banner = Get<GoalBanner>("Goals");
+    MoveTo(Object("Ship Level 1 Stash Area Engine").Node().Position());
+    RunUntil([&] { return banner.RewardText().find("repaired") != std::string::npos; }, 60 * 60);
+    EXPECT_NE(banner.RewardText().find("Engine repaired!"), std::string::npos) << banner.RewardText();
+    EXPECT_NE(banner.RewardText().find("Ship level 2!"), std::string::npos) << banner.RewardText();
 }
 
 TEST(EndingTextTest, GivesTimeOreAndDeaths)
