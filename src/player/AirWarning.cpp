@@ -52,8 +52,8 @@ void AirWarning::Update()
 void AirWarning::Show(const std::string* text)
 {
     m_Shown = text != nullptr;
-    if (m_Label && text)
+    if (m_Label && text && m_Label->Text() != *text)
         m_Label->SetText(*text);
-    if (m_Content && m_Content->ActiveSelf() != m_Shown)
+    if (m_Content)
         m_Content->SetActive(m_Shown);
 }

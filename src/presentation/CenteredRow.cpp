@@ -9,28 +9,31 @@ void CenteredRow::Describe(Fields<CenteredRow>& f)
     f.Field("m_Spacing", &CenteredRow::m_Spacing).Field("m_Offset", &CenteredRow::m_Offset);
 }
 
-std::vector<float> CenteredRow::Places(int count, float spacing, float offset)
+namespace
 {
-    std::vector<float> places;
-    for (int i = 0; i < count; ++i)
-        places.push_back(offset + spacing * (static_cast<float>(i) - 0.5f * static_cast<float>(count - 1)));
-    return places;
+float Place(int index, int count, float spacing, float offset)
+{
+    return offset + spacing * (static_cast<float>(index) - 0.5f * static_cast<float>(count - 1));
 }
+} // namespace
 
+// Every frame, so it allocates nothing: a count of the shown children, then their places.
 void CenteredRow::LateUpdate()
 {
-    std::vector<SceneNode*> shown;
+    int count = 0;
     for (SceneNode* child : Node().Children())
-        if (child->Object().ActiveSelf())
-            shown.push_back(child);
-    const std::vector<float> places = Places(static_cast<int>(shown.size()), m_Spacing, m_Offset);
-    for (size_t i = 0; i < shown.size(); ++i)
+        count += child->Object().ActiveSelf() ? 1 : 0;
+    int index = 0;
+    for (SceneNode* child : Node().Children())
     {
-        glm::vec3 at = shown[i]->LocalPosition();
-        if (at.x != places[i])
+        if (!child->Object().ActiveSelf())
+            continue;
+        const float x = Place(index++, count, m_Spacing, m_Offset);
+        glm::vec3 at = child->LocalPosition();
+        if (at.x != x)
         {
-            at.x = places[i];
-            shown[i]->SetLocalPosition(at);
+            at.x = x;
+            child->SetLocalPosition(at);
         }
     }
 }

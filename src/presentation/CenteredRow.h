@@ -5,8 +5,6 @@
 
 #include "platform/scene/Component.h"
 
-#include <vector>
-
 template <class T> class Fields;
 
 class CenteredRow : public Component
@@ -14,9 +12,6 @@ class CenteredRow : public Component
   public:
     static void Describe(Fields<CenteredRow>& f);
     void LateUpdate() override;
-
-    // The x of each of `count` entries.
-    static std::vector<float> Places(int count, float spacing, float offset);
 
   private:
     float m_Spacing = 1.0f;

@@ -37,14 +37,13 @@ void PlayerHelmet::Start()
                    Object().Name());
         return;
     }
-    m_MaterialOwner = m_Renderer;
     m_Material = &m_Renderer->GetMaterial(1);
     m_CurrentValue = m_TargetValue = m_Material->GetFloat(SHADER_PROPERTY);
 }
 
 void PlayerHelmet::Update()
 {
-    if (m_TargetValue == m_CurrentValue || !m_MaterialOwner)
+    if (m_TargetValue == m_CurrentValue || !m_Material || !m_Renderer) // the material is the renderer's
         return;
     const float step = m_Speed > 0.0f ? m_Speed * DeltaTime() : 1.0f;
     m_CurrentValue += m_TargetValue < m_CurrentValue ? -step : step;

@@ -34,7 +34,6 @@ class PlayerHelmet : public Component
     float m_Speed = 0.0f;
     float m_CurrentValue = 0.0f;
     float m_TargetValue = 0.0f;
-    Material* m_Material = nullptr; // the renderer's own instance of its second material
-    Handle<Renderer> m_MaterialOwner;
+    Material* m_Material = nullptr; // m_Renderer's own instance of its second material: read while it lives
     Handle<Spaceship> m_Spaceship;
 };

@@ -128,8 +128,8 @@ float StashArea::GetResourceSpent(ResourceType type) const
     // Nothing pays past the price: a larger total is damage, read as the price with one warning.
     float price = 0.0f;
     bool priced = false;
-    for (const ResourceCostType& entry : m_Cost.RealCost())
-        if (entry.Type() == type)
+    for (const ResourceCostType& entry : m_Cost.Cost()) // the real cost, without copying it every unit
+        if (entry.Type() == type && entry.Amount() != 0.0f)
         {
             price += entry.Amount();
             priced = true;
