@@ -130,6 +130,8 @@ template <class T> HandleTargets<T> Targets(const std::vector<Handle<T>>& list)
 {
     return HandleTargets<T>(list);
 }
+// The walk keeps a reference to the list: a temporary one would be gone before the loop starts.
+template <class T> HandleTargets<T> Targets(std::vector<Handle<T>>&&) = delete;
 
 // Handles as keys: the same slot and generation hash alike.
 template <class T> struct std::hash<Handle<T>>

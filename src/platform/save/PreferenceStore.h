@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -87,10 +88,15 @@ class PreferenceStore
     class FlushHold
     {
       public:
-        explicit FlushHold(PreferenceStore& store) : m_Store(store) { ++m_Store.m_Holds; }
+        explicit FlushHold(PreferenceStore& store) : m_Store(store), m_Exceptions(std::uncaught_exceptions())
+        {
+            ++m_Store.m_Holds;
+        }
+        // Work that ends by an exception did not finish: its state is not written (the flush stays asked
+        // for, for the next one that runs).
         ~FlushHold()
         {
-            if (--m_Store.m_Holds == 0 && m_Store.m_FlushAsked)
+            if (--m_Store.m_Holds == 0 && m_Store.m_FlushAsked && std::uncaught_exceptions() == m_Exceptions)
                 m_Store.Flush();
         }
         FlushHold(const FlushHold&) = delete;
@@ -98,6 +104,7 @@ class PreferenceStore
 
       private:
         PreferenceStore& m_Store;
+        int m_Exceptions;
     };
     bool FlushesHeld() const { return m_Holds > 0; }
     // Successful commits so far (a flush with nothing to write commits nothing).

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -127,6 +129,24 @@ TEST_F(FrameFlushTest, HoldsNestAndOnlyTheLastOneToEndWrites)
         EXPECT_TRUE(OnDisk().empty()) << "still inside the outer unit of work";
         Store().SetInt("y", 2);
     }
+    EXPECT_EQ(OnDisk(), (std::map<std::string, int>{{"x", 1}, {"y", 2}}));
+}
+
+TEST_F(FrameFlushTest, WorkEndedByAnExceptionWritesNothingUntilTheNextFlush)
+{
+    Store().SetInt("x", 1);
+    try
+    {
+        PreferenceStore::FlushHold hold(Store());
+        EXPECT_TRUE(Store().Flush());
+        Store().SetInt("y", 2);
+        throw std::runtime_error("a handler failed halfway");
+    }
+    catch (const std::runtime_error&)
+    {
+    }
+    EXPECT_TRUE(OnDisk().empty()) << "the half-done work is not written";
+    EXPECT_TRUE(Store().Flush());
     EXPECT_EQ(OnDisk(), (std::map<std::string, int>{{"x", 1}, {"y", 2}}));
 }
 } // namespace
